@@ -1,0 +1,69 @@
+// NullAudio and the active-backend slot; see AudioEngine.h, NullAudio.h.
+#include "engine/audio/NullAudio.h"
+
+namespace vm {
+
+namespace {
+std::unique_ptr<AudioEngine>& slot() {
+    static std::unique_ptr<AudioEngine> backend = std::make_unique<NullAudio>();
+    return backend;
+}
+}
+
+AudioEngine& AudioEngine::instance() { return *slot(); }
+
+void AudioEngine::install(std::unique_ptr<AudioEngine> backend) {
+    slot() = backend ? std::move(backend) : std::make_unique<NullAudio>();
+}
+
+NullAudio* activeNullAudio() { return dynamic_cast<NullAudio*>(slot().get()); }
+
+void NullAudio::preloadEffect(const std::string& f) { calls_.push_back({"preloadEffect", f}); }
+void NullAudio::preloadBackgroundMusic(const std::string& f) { calls_.push_back({"preloadMusic", f}); }
+
+unsigned NullAudio::playEffect(const std::string& f, bool loop, float, float, float) {
+    calls_.push_back({"playEffect", f, loop});
+    return nextId_++;
+}
+
+void NullAudio::playBackgroundMusic(const std::string& f, bool loop) {
+    calls_.push_back({"playMusic", f, loop});
+    music_ = f;
+    musicPlaying_ = true;
+    musicPaused_ = false;
+}
+
+void NullAudio::stopBackgroundMusic(bool release) {
+    calls_.push_back({"stopMusic", release ? "release" : ""});
+    musicPlaying_ = false;
+    musicPaused_ = false;
+}
+
+void NullAudio::pauseBackgroundMusic() {
+    calls_.push_back({"pauseMusic", {}});
+    if (musicPlaying_) musicPaused_ = true;
+}
+
+void NullAudio::resumeBackgroundMusic() {
+    calls_.push_back({"resumeMusic", {}});
+    musicPaused_ = false;
+}
+
+void NullAudio::setBackgroundMusicVolume(float v) {
+    calls_.push_back({"musicVolume", std::to_string(v)});
+    musicVolume_ = v;
+}
+
+void NullAudio::setEffectsVolume(float v) {
+    calls_.push_back({"effectsVolume", std::to_string(v)});
+    effectsVolume_ = v;
+}
+
+std::vector<std::string> NullAudio::playedEffects() const {
+    std::vector<std::string> out;
+    for (const auto& c : calls_)
+        if (c.op == "playEffect") out.push_back(c.file);
+    return out;
+}
+
+}  // namespace vm

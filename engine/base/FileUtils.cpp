@@ -1,0 +1,69 @@
+// FileUtils: see FileUtils.h.
+#include "engine/base/FileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace vm {
+
+namespace fs = std::filesystem;
+
+FileUtils& FileUtils::instance() {
+    static FileUtils utils;
+    return utils;
+}
+
+void FileUtils::setResourceRoots(std::vector<std::string> roots) { roots_ = std::move(roots); }
+void FileUtils::setSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
+
+static bool isRegularFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    fs::path asGiven(name);
+    if (asGiven.is_absolute()) return isRegularFile(asGiven) ? name : std::string();
+    for (const auto& root : roots_) {
+        for (const auto& folder : searchPaths_) {
+            fs::path p = fs::path(root) / folder / name;
+            if (isRegularFile(p)) return p.string();
+        }
+        fs::path p = fs::path(root) / name;
+        if (isRegularFile(p)) return p.string();
+    }
+    return {};
+}
+
+std::optional<std::vector<unsigned char>> FileUtils::readFileAtPath(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+std::optional<std::vector<unsigned char>> FileUtils::readBytes(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return std::nullopt;
+    return readFileAtPath(path);
+}
+
+std::optional<std::string> FileUtils::readText(const std::string& name) const {
+    auto bytes = readBytes(name);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::string FileUtils::writablePath() const {
+    std::string dir = writablePath_;
+    if (dir.empty()) dir = (fs::temp_directory_path() / "velmora").string();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+}  // namespace vm
