@@ -1,0 +1,73 @@
+// MosaroGameManager: the game's global state and a few shared services:
+// the current mode, the sound and music switches, the result of the game that
+// just ended, the advert cadence, the saved records and the best-score setters.
+// All state is static; the singleton object only exists to run initGame once.
+#pragma once
+#include <string>
+
+#include "core/SavedRecords.h"
+#include "engine/base/Ref.h"
+
+class MosaroMainMenuLayer;
+
+class MosaroGameManager : public vm::Ref {
+public:
+    static MosaroGameManager* getInstance();
+    void initGame();
+
+    // --- modes, switches, results, adverts (Game manager) ---
+    static int eCurGameMode;  // 0 classic, 1 rotate, 2 none, 3 bomb, 4 hex
+    static bool SoundOn;
+    static bool MusicOn;
+    static int TotalScore;
+    static bool bNewRecord;
+    static bool bBombLayer;
+    static MosaroMainMenuLayer* pMainMenuLayer;
+    static bool bInEEA;
+    static bool PreparedFullAd;
+    static int PlayFullAdCount;
+    static bool bReceiveInterstitialAds;
+
+    static void playSoundEffect(std::string name);
+    static void playMusic(const std::string& name, bool loop);
+
+    static void setComboMaxScore(int score);
+    static void setGameMaxScore(int score);
+    static void setBombGameMaxScore(int score);
+    static void setTimeGameMaxScore(int score);
+    static void setHexGameMaxScore(int score);
+
+    void prepareFullAd();
+    void playFullAd();
+    static void showGameOverLayer();
+    static void showChangeConsentButton();
+
+    // --- saved records ---
+    static SPlayerData playerData;                         // "data"
+    static SPlayerDataV2 playerDataV2;                     // "playerdatav2"
+    static SMatrixData playerMatrixData;                   // "matrixdata"
+    static SComboMatrixData playerComboMatrixData;         // "combomodematrixdata"
+    static SRotateMatrixData playerRotateModeMatrixData;   // "rotatemodematrixdata"
+    static SComboMatrixData playerTimeMatrixData;          // "timemodematrixdata"
+    static SBombMatrixData playerBombMatrixData;           // "bombmatrixdata"
+    static SMatrixData playerHexMatrixData;                // "hexmodematrixdata"
+
+    static void loadData();
+    static void saveData();
+    static bool validComboModeMatrixData();
+    static bool validRotateMatrixData();
+    static bool validHexModeMatrixData();
+    static bool validBombMatrixData();
+    static void resetMatrixData();
+    static void resetComboModeMatrixData();
+    static void resetRotateMatrixData();
+    static void resetHexModeMatrixData();
+    static void resetBombMatrixData();
+    // Back to the launch state: best scores 0, every board record empty
+    // (tests and a fresh start use it).
+    static void clearRecordsInMemory();
+
+private:
+    MosaroGameManager() = default;
+    friend MosaroGameManager* makeGameManager();
+};
