@@ -1,0 +1,138 @@
+// MosaroGameManager, saved records: the eight record members, loading and
+// saving them through the key-value store, and the valid and reset rules of
+// the board records. Depends on SavedRecords (codec) and engine/store.
+#include <algorithm>
+#include <iterator>
+
+#include "core/MosaroGameManager.h"
+#include "engine/store/KeyValueStore.h"
+
+SPlayerData MosaroGameManager::playerData;
+SPlayerDataV2 MosaroGameManager::playerDataV2;
+SMatrixData MosaroGameManager::playerMatrixData;
+SComboMatrixData MosaroGameManager::playerComboMatrixData;
+SRotateMatrixData MosaroGameManager::playerRotateModeMatrixData;
+SComboMatrixData MosaroGameManager::playerTimeMatrixData;
+SBombMatrixData MosaroGameManager::playerBombMatrixData;
+SMatrixData MosaroGameManager::playerHexMatrixData;
+
+// Stored sizes in key order: data, matrixdata, bombmatrixdata, playerdatav2,
+// timemodematrixdata, hexmodematrixdata, combomodematrixdata,
+// rotatemodematrixdata.
+static_assert(kRecordBytes<decltype(MosaroGameManager::playerData)> == 16);
+static_assert(kRecordBytes<decltype(MosaroGameManager::playerMatrixData)> == 428);
+static_assert(kRecordBytes<decltype(MosaroGameManager::playerBombMatrixData)> == 1232);
+static_assert(kRecordBytes<decltype(MosaroGameManager::playerDataV2)> == 16);
+static_assert(kRecordBytes<decltype(MosaroGameManager::playerTimeMatrixData)> == 436);
+static_assert(kRecordBytes<decltype(MosaroGameManager::playerHexMatrixData)> == 428);
+static_assert(kRecordBytes<decltype(MosaroGameManager::playerComboMatrixData)> == 436);
+static_assert(kRecordBytes<decltype(MosaroGameManager::playerRotateModeMatrixData)> == 436);
+
+namespace {
+
+template <class R>
+void loadRecord(vm::KeyValueStore& store, const char* key, R& record) {
+    decodeRecord(store.getData(key), record);  // empty value: record unchanged
+}
+
+template <class R>
+void saveRecord(vm::KeyValueStore& store, const char* key, const R& record) {
+    store.setData(key, encodeRecord(record));
+}
+
+template <class R>
+bool boardHoldsGame(const R& record) {
+    if (record.score > 0) return true;
+    return std::any_of(std::begin(record.cells), std::end(record.cells),
+                       [](int32_t c) { return c != kEmptyCell; });
+}
+
+bool boardHoldsGame(const SBombMatrixData& record) {
+    if (record.score > 0) return true;
+    return std::any_of(std::begin(record.cells), std::end(record.cells),
+                       [](const SBombCell& c) { return c.color != kEmptyCell; });
+}
+
+constexpr int32_t emptyCellOf(int32_t) { return kEmptyCell; }
+constexpr SBombCell emptyCellOf(const SBombCell&) { return SBombCell{}; }  // (-1, 0, 0)
+
+// Empty board, score 0, tray pairs 0; the extras are left to the caller.
+template <class R>
+void clearBoardScoreTray(R& record) {
+    std::fill(std::begin(record.cells), std::end(record.cells), emptyCellOf(record.cells[0]));
+    record.score = 0;
+    std::fill(std::begin(record.tray), std::end(record.tray), STrayPair{});
+}
+
+}  // namespace
+
+void MosaroGameManager::loadData() {
+    auto& store = vm::KeyValueStore::instance();
+    loadRecord(store, "data", playerData);
+    loadRecord(store, "matrixdata", playerMatrixData);
+    loadRecord(store, "bombmatrixdata", playerBombMatrixData);
+    loadRecord(store, "playerdatav2", playerDataV2);
+    loadRecord(store, "timemodematrixdata", playerTimeMatrixData);
+    loadRecord(store, "hexmodematrixdata", playerHexMatrixData);
+    loadRecord(store, "combomodematrixdata", playerComboMatrixData);
+    loadRecord(store, "rotatemodematrixdata", playerRotateModeMatrixData);
+}
+
+void MosaroGameManager::saveData() {
+    auto& store = vm::KeyValueStore::instance();
+    saveRecord(store, "data", playerData);
+    saveRecord(store, "matrixdata", playerMatrixData);
+    saveRecord(store, "bombmatrixdata", playerBombMatrixData);
+    saveRecord(store, "playerdatav2", playerDataV2);
+    saveRecord(store, "timemodematrixdata", playerTimeMatrixData);
+    saveRecord(store, "hexmodematrixdata", playerHexMatrixData);
+    saveRecord(store, "combomodematrixdata", playerComboMatrixData);
+    saveRecord(store, "rotatemodematrixdata", playerRotateModeMatrixData);
+    // A failed flush keeps the changes staged; the next save commits them.
+    store.flush();
+}
+
+bool MosaroGameManager::validComboModeMatrixData() { return boardHoldsGame(playerComboMatrixData); }
+bool MosaroGameManager::validRotateMatrixData() { return boardHoldsGame(playerRotateModeMatrixData); }
+bool MosaroGameManager::validHexModeMatrixData() { return boardHoldsGame(playerHexMatrixData); }
+bool MosaroGameManager::validBombMatrixData() { return boardHoldsGame(playerBombMatrixData); }
+
+void MosaroGameManager::resetMatrixData() {
+    clearBoardScoreTray(playerMatrixData);  // bytes 404-427: tray
+    saveData();
+}
+
+void MosaroGameManager::resetHexModeMatrixData() {
+    clearBoardScoreTray(playerHexMatrixData);  // bytes 404-427: tray
+    saveData();
+}
+
+void MosaroGameManager::resetRotateMatrixData() {
+    // bytes 404-427 are the tray; the bottles (428-435) carry over.
+    clearBoardScoreTray(playerRotateModeMatrixData);
+    saveData();
+}
+
+void MosaroGameManager::resetComboModeMatrixData() {
+    // bytes 408-431 are the tray; the reserved word at 404 stays as loaded.
+    clearBoardScoreTray(playerComboMatrixData);
+    playerComboMatrixData.barValue = 120;  // a full bottle
+    saveData();
+}
+
+void MosaroGameManager::resetBombMatrixData() {
+    // every entry (-1, 0, 0); bytes 1208-1231 are the tray; movesSinceBomb stays.
+    clearBoardScoreTray(playerBombMatrixData);
+    saveData();
+}
+
+void MosaroGameManager::clearRecordsInMemory() {
+    playerData = SPlayerData{};
+    playerDataV2 = SPlayerDataV2{};
+    playerMatrixData = SMatrixData{};
+    playerComboMatrixData = SComboMatrixData{};
+    playerRotateModeMatrixData = SRotateMatrixData{};
+    playerTimeMatrixData = SComboMatrixData{};
+    playerBombMatrixData = SBombMatrixData{};
+    playerHexMatrixData = SMatrixData{};
+}
