@@ -1,0 +1,78 @@
+// HeadlessRenderer: see HeadlessRenderer.h.
+#include "engine/backend/headless/HeadlessRenderer.h"
+
+#include <algorithm>
+
+#include "engine/render/Texture.h"
+
+namespace vm {
+
+void HeadlessRenderer::beginFrame(const FrameInfo& info) {
+    info_ = info;
+    current_.clear();
+    clips_.clear();
+    drawCalls_ = 0;
+    batchOpen_ = false;
+}
+
+void HeadlessRenderer::drawQuad(const QuadCommand& q) {
+    // Same batching rule as the GPU backend: a new draw call whenever the
+    // texture, blend mode or program changes, or a clip bracket intervenes.
+    if (!batchOpen_ || q.texture != batchTexture_ || q.blend != batchBlend_ || q.program != batchProgram_) {
+        ++drawCalls_;
+        batchOpen_ = true;
+        batchTexture_ = q.texture;
+        batchBlend_ = q.blend;
+        batchProgram_ = q.program;
+    }
+    if (!recording) return;
+    RecordedQuad r;
+    r.textureName = q.texture ? q.texture->name() : std::string();
+    float minX = q.corners[0].x, maxX = minX, minY = q.corners[0].y, maxY = minY;
+    for (const auto& c : q.corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    r.bounds = Rect(minX, minY, maxX - minX, maxY - minY);
+    r.color = q.corners[0].color;
+    r.clipDepth = int(clips_.size());
+    r.stencil = !clips_.empty() && clips_.back().drawingMask;
+    r.clipInverted = !clips_.empty() && clips_.back().info.inverted;
+    r.source = q.source;
+    current_.push_back(std::move(r));
+}
+
+void HeadlessRenderer::beginClip(const ClipInfo& clip) {
+    clips_.push_back({clip, true});
+    batchOpen_ = false;
+}
+
+void HeadlessRenderer::beginClippedContent() {
+    if (!clips_.empty()) clips_.back().drawingMask = false;
+    batchOpen_ = false;
+}
+
+void HeadlessRenderer::endClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    batchOpen_ = false;
+}
+
+void HeadlessRenderer::endFrame() {
+    lastFrame_.swap(current_);
+    current_.clear();
+    lastInfo_ = info_;
+    lastDrawCalls_ = drawCalls_;
+    ++frames_;
+}
+
+std::vector<uint8_t> HeadlessRenderer::readPixels(int& width, int& height) {
+    width = std::max(1, lastInfo_.windowWidth);
+    height = std::max(1, lastInfo_.windowHeight);
+    std::vector<uint8_t> px(size_t(width) * size_t(height) * 4, 0);
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    return px;
+}
+
+}  // namespace vm

@@ -1,0 +1,51 @@
+// Texture: an RGBA8 picture (premultiplied alpha) that sprites draw from.
+// Decoded on the CPU so sizes are known headless; a rendering backend uploads
+// it on first use and keeps its own handle in `backendHandle`.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace vm {
+
+class Texture : public Ref {
+public:
+    // Takes straight-alpha RGBA8 pixels and premultiplies them.
+    static Texture* createFromRGBA(const std::string& name, int width, int height,
+                                   std::vector<uint8_t> straightRGBA);
+    bool init(const std::string& name, int width, int height, std::vector<uint8_t> straightRGBA);
+
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Size size() const { return Size(float(width_), float(height_)); }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }  // premultiplied RGBA8
+    // Replaces the pixels (same size or new size); the backend re-uploads.
+    void updatePixels(int width, int height, std::vector<uint8_t> straightRGBA);
+    uint64_t generation() const { return generation_; }
+
+    // Backend bookkeeping (only backends touch these).
+    uint32_t backendHandle = 0;
+    uint64_t uploadedGeneration = 0;
+    class TextureReleaser* releaser = nullptr;  // told when the texture dies
+
+    ~Texture() override;
+
+private:
+    std::string name_;
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+    uint64_t generation_ = 1;
+};
+
+// Implemented by a backend that holds GPU resources for textures.
+class TextureReleaser {
+public:
+    virtual ~TextureReleaser() = default;
+    virtual void releaseTexture(Texture& texture) = 0;
+};
+
+}  // namespace vm

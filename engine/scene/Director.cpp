@@ -1,0 +1,203 @@
+// Director: see Director.h.
+#include "engine/scene/Director.h"
+
+#include "engine/backend/headless/HeadlessRenderer.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/input/KeyboardDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
+
+namespace vm {
+
+namespace {
+Director* gDirector = nullptr;
+}
+
+Director* Director::getInstance() {
+    if (!gDirector) {
+        gDirector = new Director();
+    }
+    return gDirector;
+}
+
+bool Director::exists() { return gDirector != nullptr; }
+
+void Director::destroyInstance() {
+    if (!gDirector) return;
+    gDirector->purge();
+    Director* d = gDirector;
+    delete d;
+    gDirector = nullptr;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      touch_(std::make_unique<TouchDispatcher>()),
+      keys_(std::make_unique<KeyboardDispatcher>()),
+      headless_(std::make_unique<HeadlessRenderer>()) {
+    renderer_ = headless_.get();
+    MainThreadQueue::instance().adoptCurrentThreadAsMain();
+}
+
+Director::~Director() = default;
+
+// ---- canvas ----
+void Director::setFrameSize(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    frameSize_ = Size(float(w), float(h));
+    applyPolicy();
+}
+
+void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) {
+    if (w <= 0 || h <= 0) return;
+    designSize_ = Size(w, h);
+    policy_ = policy;
+    applyPolicy();
+}
+
+void Director::applyPolicy() {
+    if (policy_ == ResolutionPolicy::FixedWidth) {
+        scale_ = frameSize_.width / designSize_.width;
+        winSize_ = Size(designSize_.width, frameSize_.height / scale_);
+    } else {
+        scale_ = frameSize_.height / designSize_.height;
+        winSize_ = Size(frameSize_.width / scale_, designSize_.height);
+    }
+}
+
+Vec2 Director::windowToCanvas(Vec2 p) const {
+    return Vec2(p.x / scale_, (frameSize_.height - p.y) / scale_);
+}
+
+// ---- scenes ----
+void Director::runWithScene(Scene* scene) {
+    if (!scene || running_) {
+        if (scene) replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    running_ = scene;
+    running_->onEnter();
+    running_->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (!running_) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    if (next_) next_->release();
+    next_ = scene;
+}
+
+bool Director::isInTransition() const { return dynamic_cast<TransitionScene*>(running_) != nullptr; }
+
+void Director::end() { ending_ = true; }
+
+void Director::setNextScene() {
+    Scene* incoming = next_;
+    next_ = nullptr;
+    Scene* old = running_;
+    auto* oldTransition = dynamic_cast<TransitionScene*>(old);
+    auto* newTransition = dynamic_cast<TransitionScene*>(incoming);
+    running_ = incoming;
+    if (oldTransition && oldTransition->getInScene() == incoming) {
+        // A finished transition: the new scene has entered already.
+        oldTransition->onExit();
+        oldTransition->cleanup();
+    } else if (newTransition) {
+        // The old scene stays alive (held by the transition) until it ends.
+        newTransition->start(old);
+    } else {
+        if (old) {
+            old->onExitTransitionDidStart();
+            old->onExit();
+            old->cleanup();
+        }
+        incoming->onEnter();
+        incoming->onEnterTransitionDidFinish();
+    }
+    if (old) old->release();  // destroys the old screen unless a transition holds it
+    touch_->cancelAll();
+}
+
+// ---- frame loop ----
+void Director::mainLoop() { mainLoop(float(interval_)); }
+
+void Director::stepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) mainLoop();
+}
+
+void Director::mainLoop(float dt) {
+    MainThreadQueue::instance().runPending();
+    if (!animating_ || ending_) return;
+    for (auto& fn : frameObservers_) fn(frames_);
+    scheduler_->update(dt);
+    if (next_) setNextScene();
+    drawScene();
+    AutoreleasePool::instance().drain();
+    ++frames_;
+}
+
+void Director::drawScene() {
+    if (!renderer_) return;
+    FrameInfo info;
+    info.canvasSize = winSize_;
+    info.windowWidth = int(frameSize_.width);
+    info.windowHeight = int(frameSize_.height);
+    renderer_->beginFrame(info);
+    if (running_) {
+        DrawContext ctx;
+        ctx.renderer = renderer_;
+        running_->visit(ctx);
+    }
+    renderer_->endFrame();
+    if (shots_.empty()) return;
+    std::vector<PendingShot> shots;
+    shots.swap(shots_);
+    int w = 0, h = 0;
+    std::vector<uint8_t> px = renderer_->readPixels(w, h);
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // a screenshot is opaque
+    for (auto& s : shots) {
+        bool ok = writePng(s.path, w, h, px);
+        if (!ok) logWarning("could not write screenshot \"" + s.path + "\"");
+        if (s.done) s.done(ok, s.path);
+    }
+}
+
+void Director::saveScreenshot(const std::string& file, std::function<void(bool, const std::string&)> done) {
+    std::string path = file;
+    if (path.find('/') == std::string::npos) path = FileUtils::instance().writablePath() + "/" + file;
+    shots_.push_back({path, std::move(done)});
+}
+
+void Director::purge() {
+    if (next_) {
+        next_->release();
+        next_ = nullptr;
+    }
+    if (running_) {
+        Scene* s = running_;
+        running_ = nullptr;
+        s->onExitTransitionDidStart();
+        s->onExit();
+        s->cleanup();
+        s->release();
+    }
+    touch_->cancelAll();
+    AutoreleasePool::instance().drain();
+    shots_.clear();
+    frameObservers_.clear();
+    ending_ = false;
+    animating_ = true;
+    frames_ = 0;
+}
+
+}  // namespace vm

@@ -1,0 +1,130 @@
+// Scheduler: see Scheduler.h.
+#include "engine/scene/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+
+namespace vm {
+
+void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Callback cb) {
+    for (auto& u : updates_)
+        if (u.target == target && !u.removed) {
+            u.priority = priority;
+            u.cb = std::move(cb);
+            return;
+        }
+    UpdateEntry e{target, priority, nextOrder_++, paused, false, updating_, std::move(cb)};
+    // Keep sorted by (priority, order) so the walk is a plain loop.
+    auto pos = std::upper_bound(updates_.begin(), updates_.end(), e, [](const UpdateEntry& a, const UpdateEntry& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+    });
+    updates_.insert(pos, std::move(e));
+}
+
+void Scheduler::unscheduleUpdate(const void* target) {
+    for (auto& u : updates_)
+        if (u.target == target) u.removed = true;
+    if (!updating_)
+        updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.removed; }),
+                       updates_.end());
+}
+
+void Scheduler::schedule(const void* target, const std::string& key, Callback cb, float interval,
+                         unsigned repeat, float delay, bool paused) {
+    for (auto& t : timers_)
+        if (t.target == target && t.key == key && !t.removed) {
+            // Rescheduling the same key replaces its settings, like a reset.
+            t.cb = std::move(cb);
+            t.interval = interval;
+            t.repeat = repeat;
+            t.delay = delay;
+            t.elapsed = 0;
+            t.waitingDelay = delay > 0;
+            return;
+        }
+    timers_.push_back(Timer{target, key, std::move(cb), interval, repeat, delay, 0.0, delay > 0, paused, false, updating_});
+}
+
+void Scheduler::unschedule(const void* target, const std::string& key) {
+    for (auto& t : timers_)
+        if (t.target == target && t.key == key) t.removed = true;
+    if (!updating_)
+        timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
+                      timers_.end());
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    unscheduleUpdate(target);
+    for (auto& t : timers_)
+        if (t.target == target) t.removed = true;
+    if (!updating_)
+        timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
+                      timers_.end());
+}
+
+bool Scheduler::isScheduled(const void* target, const std::string& key) const {
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [&](const Timer& t) { return t.target == target && t.key == key && !t.removed; });
+}
+
+bool Scheduler::hasUpdate(const void* target) const {
+    return std::any_of(updates_.begin(), updates_.end(),
+                       [&](const UpdateEntry& u) { return u.target == target && !u.removed; });
+}
+
+void Scheduler::pauseTarget(const void* target) {
+    for (auto& u : updates_)
+        if (u.target == target) u.paused = true;
+    for (auto& t : timers_)
+        if (t.target == target) t.paused = true;
+}
+
+void Scheduler::resumeTarget(const void* target) {
+    for (auto& u : updates_)
+        if (u.target == target) u.paused = false;
+    for (auto& t : timers_)
+        if (t.target == target) t.paused = false;
+}
+
+void Scheduler::update(float dt) {
+    actions_.update(dt);
+
+    updating_ = true;
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        if (updates_[i].removed || updates_[i].paused || updates_[i].fresh) continue;
+        Callback cb = updates_[i].cb;  // a copy: the callback may unschedule itself
+        cb(dt);
+    }
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        if (timers_[i].removed || timers_[i].paused || timers_[i].fresh) continue;
+        Timer& t = timers_[i];
+        t.elapsed += dt;
+        bool fire = false;
+        if (t.waitingDelay) {
+            if (t.elapsed + Action::kTimeEpsilon >= t.delay) {
+                fire = true;
+                t.waitingDelay = false;
+            }
+        } else if (t.interval <= 0 || t.elapsed + Action::kTimeEpsilon >= t.interval) {
+            fire = true;
+        }
+        if (!fire) continue;
+        float passed = float(t.elapsed);
+        t.elapsed = 0;
+        bool last = t.repeat == 0;
+        if (!last && t.repeat != kRepeatForever) --t.repeat;
+        if (last) t.removed = true;
+        Callback cb = t.cb;  // timers_ may grow (reallocate) inside the callback
+        cb(passed);
+    }
+    updating_ = false;
+    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.removed; }),
+                   updates_.end());
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
+                  timers_.end());
+    for (auto& u : updates_) u.fresh = false;
+    for (auto& t : timers_) t.fresh = false;
+}
+
+}  // namespace vm

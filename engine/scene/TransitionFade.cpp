@@ -1,0 +1,100 @@
+// TransitionScene and TransitionFade: see TransitionFade.h.
+#include "engine/scene/TransitionFade.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/QuadBuilder.h"
+
+namespace vm {
+
+bool TransitionScene::initTransition(float duration, Scene* incoming) {
+    if (!incoming || !Scene::init()) return false;
+    duration_ = std::max(0.0f, duration);
+    in_ = incoming;
+    in_->retain();
+    return true;
+}
+
+TransitionScene::~TransitionScene() {
+    if (out_) out_->release();
+    if (in_) in_->release();
+}
+
+float TransitionScene::progress() const {
+    if (duration_ <= 0) return 1.0f;
+    return float(std::min(1.0, elapsed_ / double(duration_)));
+}
+
+void TransitionScene::start(Scene* outgoing) {
+    if (outgoing) {
+        outgoing->retain();
+        out_ = outgoing;
+        out_->onExitTransitionDidStart();
+    }
+    onEnter();
+    in_->onEnter();
+    inEntered_ = true;
+    scheduleUpdate();
+}
+
+void TransitionScene::update(float dt) {
+    if (finished_) return;
+    elapsed_ += dt;
+    if (elapsed_ + Action::kTimeEpsilon >= double(duration_)) finish();
+}
+
+void TransitionScene::finish() {
+    finished_ = true;
+    unscheduleUpdate();
+    if (out_) {
+        Scene* old = out_;
+        out_ = nullptr;
+        old->onExit();
+        old->cleanup();
+        old->release();  // the old screen is destroyed here
+    }
+    in_->onEnterTransitionDidFinish();
+    Director::getInstance()->replaceScene(in_);
+}
+
+void TransitionScene::onExit() {
+    Scene::onExit();
+    if (!finished_) {
+        // Replaced before it ended: both scenes leave the stage.
+        if (out_) {
+            out_->onExit();
+            out_->cleanup();
+            out_->release();
+            out_ = nullptr;
+        }
+        if (inEntered_ && in_->isRunning()) {
+            in_->onExit();
+            in_->cleanup();
+        }
+    }
+}
+
+bool TransitionFade::init(float duration, Scene* scene, const Color3B& color) {
+    color_ = color;
+    return initTransition(duration, scene);
+}
+
+void TransitionFade::visit(DrawContext& ctx) {
+    float t = progress();
+    Scene* shown = t < 0.5f ? out_ : in_;
+    if (!out_ && t < 0.5f) shown = nullptr;
+    if (shown) shown->visit(ctx);
+    float cover = t < 0.5f ? t * 2.0f : (1.0f - t) * 2.0f;
+    uint8_t alpha = uint8_t(std::clamp(cover, 0.0f, 1.0f) * 255.0f + 0.5f);
+    if (alpha > 0 && ctx.renderer) {
+        Size s = Director::getInstance()->getWinSize();
+        QuadCommand q = solidQuad(AffineTransform::identity(), Rect(0, 0, s.width, s.height), color_, alpha);
+        q.source = this;
+        ctx.renderer->drawQuad(q);
+    }
+}
+
+}  // namespace vm

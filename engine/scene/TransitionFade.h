@@ -1,0 +1,46 @@
+// TransitionScene and TransitionFade: a scene that stands in for the running
+// scene while it hands over to the next one. The fade covers the old scene
+// with a colour during the first half and uncovers the new one during the
+// second; then the new scene becomes the running scene and the old one is
+// destroyed. Both scenes keep running (actions, updates) meanwhile; touches
+// are not delivered during a transition.
+#pragma once
+#include "engine/scene/Scene.h"
+
+namespace vm {
+
+class TransitionScene : public Scene {
+public:
+    Scene* getInScene() const { return in_; }
+    Scene* getOutScene() const { return out_; }
+    float getDuration() const { return duration_; }
+    float progress() const;
+    // Called by the director when the transition becomes the running scene.
+    void start(Scene* outgoing);
+    void update(float dt) override;
+    void onExit() override;
+    ~TransitionScene() override;
+
+protected:
+    bool initTransition(float duration, Scene* incoming);
+    void finish();
+    Scene* in_ = nullptr;   // retained
+    Scene* out_ = nullptr;  // retained until the transition finishes
+    float duration_ = 0;
+    double elapsed_ = 0;
+    bool finished_ = false;
+    bool inEntered_ = false;
+};
+
+class TransitionFade : public TransitionScene {
+public:
+    static TransitionFade* create(float duration, Scene* scene, const Color3B& color = Color3B::black()) {
+        return makeObject<TransitionFade>(duration, scene, color);
+    }
+    bool init(float duration, Scene* scene, const Color3B& color);
+    void visit(DrawContext& ctx) override;
+private:
+    Color3B color_;
+};
+
+}  // namespace vm

@@ -1,0 +1,196 @@
+// Scene graph contract: draw order, transforms, opacity cascading, clipping
+// brackets and the destruction of replaced scenes.
+#include <gtest/gtest.h>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/TransitionFade.h"
+#include "tests/support/HeadlessEngine.h"
+
+using namespace vm;
+
+namespace {
+
+// A layer that counts its destruction.
+class CountingLayer : public Layer {
+public:
+    static CountingLayer* create(int* destroyed) {
+        auto* l = makeObject<CountingLayer>();
+        if (l) l->destroyed_ = destroyed;
+        return l;
+    }
+    ~CountingLayer() override {
+        if (destroyed_) ++*destroyed_;
+    }
+private:
+    int* destroyed_ = nullptr;
+};
+
+// Draws one solid quad tagged with its own name.
+ColorLayer* block(const std::string& name, float x, float y) {
+    ColorLayer* c = ColorLayer::create(Color4B{200, 10, 10, 255}, 10, 10);
+    c->setName(name);
+    c->setPosition(x, y);
+    return c;
+}
+
+std::vector<std::string> drawnNames(const HeadlessRenderer& r) {
+    std::vector<std::string> names;
+    for (const auto& q : r.lastFrame())
+        if (q.source) names.push_back(static_cast<const Node*>(q.source)->getName());
+    return names;
+}
+
+}  // namespace
+
+using SceneGraph = testsupport::HeadlessEngine;
+
+TEST_F(SceneGraph, ChildrenDrawByZOrderThenInsertionOrder) {
+    Layer* root = Layer::create();
+    root->addChild(block("b", 0, 0), 5);
+    root->addChild(block("a", 0, 0), 1);
+    root->addChild(block("c", 0, 0), 5);   // tie with "b": added later, drawn later
+    root->addChild(block("neg", 0, 0), -1);
+    runInScene(root);
+    EXPECT_EQ(drawnNames(renderer()), (std::vector<std::string>{"neg", "a", "b", "c"}));
+
+    root->getChildByName("b")->setLocalZOrder(10);
+    step();
+    EXPECT_EQ(drawnNames(renderer()), (std::vector<std::string>{"neg", "a", "c", "b"}));
+
+    root->getChildByName("a")->setVisible(false);
+    step();
+    EXPECT_EQ(drawnNames(renderer()), (std::vector<std::string>{"neg", "c", "b"}));
+}
+
+TEST_F(SceneGraph, TransformsComposeWithClockwiseRotationAndAnchors) {
+    Node* parent = Node::create();
+    parent->setPosition(100, 200);
+    parent->setScale(2.0f);
+    Node* child = Node::create();
+    child->setContentSize(Size(10, 20));
+    child->setAnchorPoint(Vec2(0.5f, 0.5f));
+    child->setPosition(10, 0);
+    parent->addChild(child);
+    // The anchor sits at the position: local (5, 10) is parent's (10, 0).
+    Vec2 w = child->convertToWorldSpace(Vec2(5, 10));
+    EXPECT_NEAR(w.x, 120, 1e-4);
+    EXPECT_NEAR(w.y, 200, 1e-4);
+    child->setRotation(90);  // clockwise: local +y turns to parent's +x
+    Vec2 up = child->convertToWorldSpace(Vec2(5, 11)) - child->convertToWorldSpace(Vec2(5, 10));
+    EXPECT_NEAR(up.x, 2.0f, 1e-4);
+    EXPECT_NEAR(up.y, 0.0f, 1e-4);
+    Vec2 back = child->convertToNodeSpace(w);
+    EXPECT_NEAR(back.x, 5, 1e-3);
+    EXPECT_NEAR(back.y, 10, 1e-3);
+    Rect box = child->getBoundingBox();  // rotated 10 x 20 -> 20 x 10 around (10, 0)
+    EXPECT_NEAR(box.size.width, 20, 1e-3);
+    EXPECT_NEAR(box.size.height, 10, 1e-3);
+}
+
+TEST_F(SceneGraph, OpacityCascadesToChildren) {
+    Node* piece = Node::create();
+    ColorLayer* cell = block("cell", 0, 0);
+    piece->addChild(cell);
+    piece->setOpacity(128);
+    cell->setOpacity(128);
+    EXPECT_EQ(cell->getDisplayedOpacity(), 64);
+    runInScene(piece);
+    ASSERT_EQ(renderer().lastFrame().size(), 1u);
+    EXPECT_EQ(renderer().lastFrame()[0].color.a, 64);
+    cell->setCascadeOpacityEnabled(false);
+    EXPECT_EQ(cell->getDisplayedOpacity(), 128);
+}
+
+TEST_F(SceneGraph, ClippingNodeBracketsItsStencilAndChildren) {
+    Node* stencil = Node::create();
+    stencil->addChild(block("mask", 0, 0));
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setInverted(true);
+    clip->setAlphaThreshold(0.05f);
+    clip->addChild(block("inside", 0, 0));
+    Layer* root = Layer::create();
+    root->addChild(clip);
+    root->addChild(block("after", 0, 0), 1);
+    runInScene(root);
+    const auto& f = renderer().lastFrame();
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_TRUE(f[0].stencil);
+    EXPECT_EQ(f[0].clipDepth, 1);
+    EXPECT_FALSE(f[1].stencil);
+    EXPECT_EQ(f[1].clipDepth, 1);
+    EXPECT_TRUE(f[1].clipInverted);
+    EXPECT_EQ(f[2].clipDepth, 0);
+}
+
+TEST_F(SceneGraph, ReplacingTheSceneDestroysTheOldScreen) {
+    int destroyed = 0;
+    runInScene(CountingLayer::create(&destroyed));
+    Scene* next = Scene::create();
+    next->addChild(CountingLayer::create(&destroyed));
+    Director::getInstance()->replaceScene(next);
+    EXPECT_EQ(destroyed, 0) << "replacement waits for the frame";
+    step();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
+    Director::getInstance()->purge();
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(SceneGraph, FadeKeepsTheOldScreenUntilItEndsThenDestroysIt) {
+    int destroyed = 0;
+    runInScene(CountingLayer::create(&destroyed));
+    Scene* next = Scene::create();
+    bool entered = false;
+    auto* inner = CountingLayer::create(&destroyed);
+    inner->scheduleOnce([&](float) { entered = true; }, 0.0f, "probe");
+    next->addChild(inner);
+    Director::getInstance()->replaceScene(TransitionFade::create(0.36f, next));
+    step();  // the fade starts
+    EXPECT_TRUE(Director::getInstance()->isInTransition());
+    step(21);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_TRUE(entered) << "the incoming screen runs during the fade";
+    step(1);  // 22 frames = 0.3667 s >= 0.36 s
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
+    EXPECT_FALSE(Director::getInstance()->isInTransition());
+}
+
+TEST_F(SceneGraph, StoppedLoopRunsNothingUntilRestarted) {
+    Node* n = Node::create();
+    runInScene(n);
+    int updates = 0;
+    n->schedule([&](float) { ++updates; }, 0, "tick");
+    Director::getInstance()->stopAnimation();
+    step(10);
+    EXPECT_EQ(updates, 0);
+    Director::getInstance()->startAnimation();
+    step(3);
+    EXPECT_EQ(updates, 3);
+}
+
+TEST_F(SceneGraph, CanvasPolicyFollowsTheWindow) {
+    struct Case { int w, h; ResolutionPolicy policy; float cw, ch; };
+    for (Case c : {Case{1080, 2340, ResolutionPolicy::FixedWidth, 720, 1560},
+                   Case{1536, 2048, ResolutionPolicy::FixedHeight, 960, 1280},
+                   Case{720, 1280, ResolutionPolicy::FixedHeight, 720, 1280}}) {
+        Director* d = Director::getInstance();
+        d->setFrameSize(c.w, c.h);
+        d->setDesignResolutionSize(720, 1280, c.policy);
+        EXPECT_NEAR(d->getVisibleSize().width, c.cw, 0.01) << c.w << "x" << c.h;
+        EXPECT_NEAR(d->getVisibleSize().height, c.ch, 0.01) << c.w << "x" << c.h;
+        Vec2 topLeft = d->windowToCanvas(Vec2(0, 0));
+        EXPECT_NEAR(topLeft.y, c.ch, 0.01);
+    }
+}
+
+TEST_F(SceneGraph, ReleasePoolFreesUnownedObjectsAtTheEndOfTheFrame) {
+    int64_t before = Ref::liveObjectCount();
+    for (int i = 0; i < 100; ++i) Node::create();
+    EXPECT_EQ(Ref::liveObjectCount(), before + 100);
+    step();
+    EXPECT_EQ(Ref::liveObjectCount(), before);
+}
