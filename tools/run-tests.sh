@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the debug and sanitizer presets once each and runs every test of
+# both in parallel. Exits non-zero on the first failing preset.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+presets=(${VELMORA_TEST_PRESETS:-debug asan})
+for preset in "${presets[@]}"; do
+  echo "=== preset $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "=== preset $preset: tests"
+  ctest --preset "$preset" -j "$jobs" --timeout 600
+done
