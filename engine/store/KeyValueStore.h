@@ -8,7 +8,12 @@
 //
 // Location: the folder given to `open`, else $VELMORA_DATA_DIR, else
 // $XDG_DATA_HOME/velmora, else ~/.local/share/velmora; the file is
-// "store.sqlite" inside it.
+// "store.sqlite" inside it. When that folder cannot be used the store lives
+// in memory for the session (seeded from a readable existing file), and an
+// existing file is never touched.
+//
+// Each key holds one typed value; reading it as another type gives the
+// default (setting it as another type replaces it). Main thread only.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -31,8 +36,10 @@ public:
     // changes of a previous store are flushed first. Returns false when the
     // store could only be kept in memory (the reason was logged once).
     bool open(const std::string& dir = {});
-    void close();  // flushes, then closes
-    std::string path() const;                // the database file in use, or empty
+    // Flushes, then closes; the next use opens the default location again
+    // unless `open` is called first.
+    void close();
+    std::string path() const;  // the database file in use; empty in memory or closed
     static std::string defaultDirectory();
 
     bool getBool(const std::string& key, bool def = false);
@@ -46,7 +53,8 @@ public:
     void setData(const std::string& key, const DataValue& v);
 
     // Commits staged changes in one transaction; false when the write failed
-    // (the changes stay staged, the previous committed values stay intact).
+    // (the changes stay staged, the previous committed values stay intact,
+    // one warning is logged) and also when the store is only in memory.
     bool flush();
 
     ~KeyValueStore();

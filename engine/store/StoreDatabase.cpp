@@ -1,0 +1,233 @@
+// StoreDatabase: see StoreDatabase.h. Depends on sqlite3 and StoreLocation.
+#include "engine/store/StoreDatabase.h"
+
+#include <sqlite3.h>
+
+#include "engine/store/StoreLocation.h"
+
+namespace vm::store {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS kv("
+    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value BLOB NOT NULL)";
+constexpr const char* kSelect = "SELECT type, value FROM kv WHERE key = ?1";
+constexpr const char* kUpsert = "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)";
+
+std::string describe(sqlite3* db, int rc) {
+    std::string text = sqlite3_errstr(rc);
+    if (db) {
+        const char* msg = sqlite3_errmsg(db);
+        if (msg && text != msg) text += std::string(" (") + msg + ")";
+    }
+    return text;
+}
+
+// Runs `sql` to the end; `firstText` receives the first column of the first
+// row. Returns SQLITE_OK or the failing code.
+int run(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    bool first = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (first && firstText) {
+            const unsigned char* t = sqlite3_column_text(stmt, 0);
+            *firstText = t ? reinterpret_cast<const char*>(t) : "";
+        }
+        first = false;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+OpenStatus classify(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenStatus::Damaged
+                                                                 : OpenStatus::Unusable;
+}
+
+// "file:" URI for a path, escaping everything that URI parsing would read.
+std::string fileUri(const std::string& path, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+// Copies a healthy store file into `memory`. Tries a plain read-only open
+// first (sees a crashed session's journal) and then an immutable one (needs
+// no -shm file, so works in folders nobody may write).
+bool copyStoreInto(sqlite3* memory, const std::string& file) {
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        sqlite3* src = nullptr;
+        const std::string uri = fileUri(file, query);
+        bool copied = false;
+        if (sqlite3_open_v2(uri.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(src, kBusyTimeoutMs);
+            std::string check;
+            if (run(src, "PRAGMA quick_check", &check) == SQLITE_OK && check == "ok") {
+                if (sqlite3_backup* b = sqlite3_backup_init(memory, "main", src, "main")) {
+                    const int rc = sqlite3_backup_step(b, -1);
+                    copied = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
+                }
+            }
+        }
+        sqlite3_close(src);
+        if (copied) return true;
+    }
+    return false;
+}
+
+sqlite3* openBlankMemory() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+}  // namespace
+
+StoreDatabase::~StoreDatabase() {
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    sqlite3_close(db_);  // also checkpoints and removes the -wal file
+}
+
+bool StoreDatabase::prepare(std::string& reason) {
+    int rc = run(db_, kCreateTable);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kSelect, -1, &select_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
+    if (rc != SQLITE_OK) reason = describe(db_, rc);
+    return rc == SQLITE_OK;
+}
+
+std::unique_ptr<StoreDatabase> StoreDatabase::openFile(const std::string& path, OpenStatus& status,
+                                                       std::string& reason) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<StoreDatabase> db(new StoreDatabase(raw));
+    auto fail = [&](OpenStatus s, std::string why) {
+        status = s;
+        reason = std::move(why);
+        return nullptr;
+    };
+    if (rc != SQLITE_OK) return fail(classify(rc), describe(raw, rc));
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+
+    // Reading every page once is cheap for a store this small and catches a
+    // damaged file now, not when the game reads a record.
+    std::string check;
+    if ((rc = run(raw, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(classify(rc), describe(raw, rc));
+    if (check != "ok") return fail(OpenStatus::Damaged, "integrity check failed: " + check);
+    if (sqlite3_db_readonly(raw, "main") == 1) return fail(OpenStatus::Unusable, "the file is read-only");
+
+    // WAL keeps the last committed state intact whatever happens mid-write.
+    // synchronous=FULL syncs the log at every commit, so a commit that
+    // returned survives a power cut too (NORMAL could lose the latest
+    // saves); commits are rare (pause, background, game over), so the cost
+    // is nothing. If WAL is refused (e.g. no shared memory on this file
+    // system) the rollback journal still makes commits atomic.
+    std::string mode;
+    if ((rc = run(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(classify(rc), describe(raw, rc));
+    if ((rc = run(raw, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(classify(rc), describe(raw, rc));
+    if (!db->prepare(reason)) return fail(OpenStatus::Unusable, reason);
+    status = OpenStatus::Ok;
+    return db;
+}
+
+std::unique_ptr<StoreDatabase> StoreDatabase::openMemory(const std::string& seedFile) {
+    sqlite3* raw = openBlankMemory();
+    if (!raw) return nullptr;
+    std::unique_ptr<StoreDatabase> db(new StoreDatabase(raw));
+    std::string reason;
+    if (!seedFile.empty() && pathExists(seedFile) && copyStoreInto(raw, seedFile) && db->prepare(reason))
+        return db;
+    // No seed, or a seed we cannot use: start empty.
+    db.reset();
+    raw = openBlankMemory();
+    if (!raw) return nullptr;
+    db.reset(new StoreDatabase(raw));
+    if (!db->prepare(reason)) return nullptr;
+    return db;
+}
+
+std::optional<StoredValue> StoreDatabase::read(const std::string& key, std::string& reason) {
+    sqlite3_reset(select_);
+    sqlite3_bind_text64(select_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    std::optional<StoredValue> out;
+    const int rc = sqlite3_step(select_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) reason = describe(db_, rc);
+    if (rc == SQLITE_ROW) {
+        StoredValue v;
+        v.type = static_cast<ValueType>(sqlite3_column_int(select_, 0));
+        const int columnType = sqlite3_column_type(select_, 1);
+        switch (v.type) {
+            case ValueType::Bool:
+            case ValueType::Int:
+                if (columnType == SQLITE_INTEGER) {
+                    v.number = sqlite3_column_int64(select_, 1);
+                    out = std::move(v);
+                }
+                break;
+            case ValueType::String:
+            case ValueType::Data:
+                if (columnType == SQLITE_BLOB || columnType == SQLITE_TEXT) {
+                    const void* p = sqlite3_column_blob(select_, 1);
+                    const int n = sqlite3_column_bytes(select_, 1);
+                    if (p && n > 0) v.bytes.assign(static_cast<const char*>(p), static_cast<size_t>(n));
+                    out = std::move(v);
+                }
+                break;
+        }
+        // Any other type number comes from a newer or foreign writer: absent.
+    }
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+    return out;
+}
+
+bool StoreDatabase::write(const ChangeSet& changes, std::string& reason) {
+    int rc = run(db_, "BEGIN IMMEDIATE");
+    for (auto it = changes.begin(); rc == SQLITE_OK && it != changes.end(); ++it) {
+        const auto& [key, v] = *it;
+        sqlite3_reset(upsert_);
+        sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(v.type));
+        if (v.type == ValueType::Bool || v.type == ValueType::Int)
+            sqlite3_bind_int64(upsert_, 3, v.number);
+        else if (v.bytes.empty())
+            sqlite3_bind_zeroblob(upsert_, 3, 0);  // a null pointer would bind NULL
+        else
+            sqlite3_bind_blob64(upsert_, 3, v.bytes.data(), v.bytes.size(), SQLITE_STATIC);
+        rc = sqlite3_step(upsert_);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc == SQLITE_OK) rc = run(db_, "COMMIT");
+    if (rc == SQLITE_OK) return true;
+    reason = describe(db_, rc);
+    // Some errors roll back by themselves; otherwise undo the whole batch.
+    if (!sqlite3_get_autocommit(db_)) run(db_, "ROLLBACK");
+    return false;
+}
+
+}  // namespace vm::store

@@ -1,0 +1,123 @@
+// StoreLocation: see StoreLocation.h. Depends on POSIX only.
+#include "engine/store/StoreLocation.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vm::store {
+
+namespace {
+
+std::string envValue(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+std::string defaultStoreDirectory() {
+    if (std::string d = envValue("VELMORA_DATA_DIR"); !d.empty()) return d;
+    if (std::string x = envValue("XDG_DATA_HOME"); !x.empty() && x.front() == '/')
+        return joinPath(x, "velmora");
+    std::string home = envValue("HOME");
+    if (home.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    }
+    if (home.empty()) return {};
+    return joinPath(home, ".local/share/velmora");
+}
+
+bool prepareDirectory(const std::string& dir, std::string& reason) {
+    if (dir.empty()) {
+        reason = "no data folder is known (set VELMORA_DATA_DIR or HOME)";
+        return false;
+    }
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        reason = "'" + dir + "' exists but is not a folder";
+        return false;
+    }
+    // Create each missing component in turn, like mkdir -p.
+    for (size_t pos = 1; pos <= dir.size(); ++pos) {
+        if (pos != dir.size() && dir[pos] != '/') continue;
+        const std::string part = dir.substr(0, pos);
+        if (isDirectory(part)) continue;
+        if (::mkdir(part.c_str(), 0700) != 0 && !(errno == EEXIST && isDirectory(part))) {
+            reason = "cannot create folder '" + part + "': " + errnoText(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool canCreateFilesIn(const std::string& dir, std::string& reason) {
+    std::string probe = joinPath(dir, ".store-probe-XXXXXX");
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        reason = "cannot write in folder '" + dir + "': " + errnoText(errno);
+        return false;
+    }
+    // One byte, so a full disk shows up here rather than mid-game.
+    const char byte = 0;
+    const bool wrote = ::write(fd, &byte, 1) == 1;
+    const int writeErr = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!wrote) {
+        reason = "cannot write in folder '" + dir + "': " + errnoText(writeErr);
+        return false;
+    }
+    return true;
+}
+
+bool pathExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string moveAside(const std::string& file, std::string& reason) {
+    const std::string base = file + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string target = base;
+    for (int n = 2; pathExists(target) || pathExists(target + "-wal") || pathExists(target + "-shm"); ++n) {
+        if (n > 1000) {
+            reason = "no free name next to '" + file + "'";
+            return {};
+        }
+        target = base + "-" + std::to_string(n);
+    }
+    if (::rename(file.c_str(), target.c_str()) != 0) {
+        reason = "cannot rename '" + file + "': " + errnoText(errno);
+        return {};
+    }
+    // The companions belong to the damaged file; a fresh store must not
+    // replay them, so failing to move one means no fresh store here.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string from = file + suffix;
+        if (pathExists(from) && ::rename(from.c_str(), (target + suffix).c_str()) != 0) {
+            reason = "cannot rename '" + from + "': " + errnoText(errno);
+            return {};
+        }
+    }
+    return target;
+}
+
+}  // namespace vm::store

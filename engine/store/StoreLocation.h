@@ -1,0 +1,33 @@
+// StoreLocation: where the store file lives and how its folder is prepared.
+// Pure POSIX file-system helpers (no SQLite); used by KeyValueStore.
+#pragma once
+#include <string>
+
+namespace vm::store {
+
+inline constexpr const char* kStoreFileName = "store.sqlite";
+
+// $VELMORA_DATA_DIR, else $XDG_DATA_HOME/velmora (absolute values only, as
+// XDG asks), else $HOME/.local/share/velmora, else the passwd home; empty
+// when none of these is known.
+std::string defaultStoreDirectory();
+
+std::string joinPath(const std::string& dir, const std::string& name);
+
+// Makes sure `dir` is an existing folder, creating missing parts with mode
+// 0700. False (with a reason) when it cannot be.
+bool prepareDirectory(const std::string& dir, std::string& reason);
+
+// True when a file can really be created in `dir` (permission bits alone do
+// not tell: read-only mounts, full disks, other users).
+bool canCreateFilesIn(const std::string& dir, std::string& reason);
+
+bool pathExists(const std::string& path);
+
+// Renames `file` and its "-wal"/"-shm" companions to
+// "<file>.damaged-<unix time>" (plus a counter when that name is taken).
+// Returns the new name of the main file, or empty (with a reason) when a
+// file could not be moved; nothing is ever deleted.
+std::string moveAside(const std::string& file, std::string& reason);
+
+}  // namespace vm::store
