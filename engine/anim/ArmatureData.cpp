@@ -1,0 +1,300 @@
+// ArmatureData: see ArmatureData.h. The checker walks only the keys the
+// format defines, so a hostile file cannot make it recurse or allocate more
+// than the file itself holds.
+#include "engine/anim/ArmatureData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+namespace vm {
+
+using Json = nlohmann::json;
+
+const MovementData* ArmatureData::findMovement(std::string_view movementName) const {
+    for (const MovementData& m : movements)
+        if (m.name == movementName) return &m;
+    return nullptr;
+}
+
+int ArmatureData::findBone(std::string_view boneName) const {
+    for (size_t i = 0; i < bones.size(); ++i)
+        if (bones[i].name == boneName) return int(i);
+    return -1;
+}
+
+namespace {
+
+// The first fault found; thrown inside the checker only.
+struct Fault {
+    std::string where;
+    std::string what;
+};
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) { throw Fault{where, what}; }
+
+std::string at(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
+std::string at(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
+
+const Json& requireObject(const Json& j, const std::string& path) {
+    if (!j.is_object()) fail(path, "expected an object");
+    return j;
+}
+
+const Json* find(const Json& obj, const char* key) {
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+const Json& require(const Json& obj, const char* key, const std::string& path) {
+    const Json* v = find(obj, key);
+    if (!v) fail(at(path, key), "required key is missing");
+    return *v;
+}
+
+const Json& requireArray(const Json& obj, const char* key, const std::string& path) {
+    const Json& v = require(obj, key, path);
+    if (!v.is_array()) fail(at(path, key), "expected an array");
+    return v;
+}
+
+double numberValue(const Json& v, const std::string& where) {
+    if (!v.is_number()) fail(where, "expected a number");
+    double d = v.get<double>();
+    if (!std::isfinite(d)) fail(where, "number out of range");
+    return d;
+}
+
+int intValue(const Json& v, const std::string& where, long long lo, long long hi) {
+    if (!v.is_number()) fail(where, "expected an integer");
+    long long n = 0;
+    if (v.is_number_integer() && !v.is_number_unsigned()) {
+        n = v.get<long long>();
+    } else {
+        // Unsigned integers and whole decimals (12.0) are accepted too.
+        double d = v.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d)) fail(where, "expected an integer");
+        if (d < double(lo) || d > double(hi)) n = d < double(lo) ? lo - 1 : hi + 1;
+        else n = (long long)d;
+    }
+    if (n < lo || n > hi)
+        fail(where, "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " +
+                        (v.is_number_integer() ? v.dump() : std::to_string(n)));
+    return int(n);
+}
+
+std::string nameValue(const Json& obj, const char* key, const std::string& path) {
+    const Json& v = require(obj, key, path);
+    if (!v.is_string()) fail(at(path, key), "expected a string");
+    std::string s = v.get<std::string>();
+    if (s.empty()) fail(at(path, key), "must not be empty");
+    return s;
+}
+
+float optNumber(const Json& obj, const char* key, const std::string& path, float fallback) {
+    const Json* v = find(obj, key);
+    return v ? float(numberValue(*v, at(path, key))) : fallback;
+}
+
+constexpr long long kIntMax = std::numeric_limits<int>::max();
+constexpr long long kIntMin = std::numeric_limits<int>::min();
+
+int optInt(const Json& obj, const char* key, const std::string& path, int fallback, long long lo, long long hi) {
+    const Json* v = find(obj, key);
+    return v ? intValue(*v, at(path, key), lo, hi) : fallback;
+}
+
+// Pose fields shared by bones (defaults) and keyframes (defaults = the bone's).
+BonePose readPose(const Json& obj, const std::string& path, const BonePose& fallback) {
+    BonePose p;
+    p.position.x = optNumber(obj, "x", path, fallback.position.x);
+    p.position.y = optNumber(obj, "y", path, fallback.position.y);
+    p.scaleX = optNumber(obj, "scaleX", path, fallback.scaleX);
+    p.scaleY = optNumber(obj, "scaleY", path, fallback.scaleY);
+    p.rotation = optNumber(obj, "rotation", path, fallback.rotation);
+    p.opacity = float(optInt(obj, "opacity", path, int(fallback.opacity), 0, 255));
+    p.display = fallback.display;
+    return p;
+}
+
+void checkDisplay(int display, const BoneData& bone, const std::string& where) {
+    if (display < -1 || display >= int(bone.displays.size()))
+        fail(where, "display " + std::to_string(display) + " is not -1 or an index into the " +
+                        std::to_string(bone.displays.size()) + " displays of bone \"" + bone.name + "\"");
+}
+
+TweenCurve readTween(const Json& obj, const std::string& path) {
+    static const std::map<std::string, TweenCurve> kNames = {
+        {"linear", TweenCurve::Linear},     {"step", TweenCurve::Step},        {"sineIn", TweenCurve::SineIn},
+        {"sineOut", TweenCurve::SineOut},   {"sineInOut", TweenCurve::SineInOut}, {"quadIn", TweenCurve::QuadIn},
+        {"quadOut", TweenCurve::QuadOut},   {"quadInOut", TweenCurve::QuadInOut}};
+    const Json* v = find(obj, "tween");
+    if (!v) return TweenCurve::Linear;
+    if (!v->is_string()) fail(at(path, "tween"), "expected a string");
+    auto it = kNames.find(v->get<std::string>());
+    if (it == kNames.end()) fail(at(path, "tween"), "unknown tween \"" + v->get<std::string>() + "\"");
+    return it->second;
+}
+
+BoneData readBone(const Json& j, const std::string& path, const std::vector<BoneData>& earlier) {
+    requireObject(j, path);
+    BoneData b;
+    b.name = nameValue(j, "name", path);
+    for (const BoneData& e : earlier)
+        if (e.name == b.name) fail(at(path, "name"), "duplicate bone \"" + b.name + "\"");
+    if (const Json* p = find(j, "parent")) {
+        if (!p->is_string()) fail(at(path, "parent"), "expected a string");
+        std::string parent = p->get<std::string>();
+        auto it = std::find_if(earlier.begin(), earlier.end(), [&](const BoneData& e) { return e.name == parent; });
+        if (it == earlier.end())
+            fail(at(path, "parent"), "\"" + parent + "\" is not a bone listed before this one");
+        b.parent = int(it - earlier.begin());
+    }
+    b.z = optInt(j, "z", path, 0, kIntMin, kIntMax);
+    if (const Json* d = find(j, "displays")) {
+        if (!d->is_array()) fail(at(path, "displays"), "expected an array");
+        for (size_t i = 0; i < d->size(); ++i) {
+            const Json& name = (*d)[i];
+            std::string where = at(at(path, "displays"), i);
+            if (!name.is_string()) fail(where, "expected a string");
+            if (name.get<std::string>().empty()) fail(where, "must not be empty");
+            b.displays.push_back(name.get<std::string>());
+        }
+    }
+    b.pose = readPose(j, path, BonePose{});
+    b.pose.display = optInt(j, "display", path, b.displays.empty() ? -1 : 0, kIntMin, kIntMax);
+    checkDisplay(b.pose.display, b, at(path, "display"));
+    return b;
+}
+
+BoneTrack readTrack(const Json& j, const std::string& path, const ArmatureData& arm, int duration,
+                    const std::vector<BoneTrack>& earlier) {
+    requireObject(j, path);
+    BoneTrack t;
+    std::string boneName = nameValue(j, "bone", path);
+    t.bone = arm.findBone(boneName);
+    if (t.bone < 0) fail(at(path, "bone"), "no bone named \"" + boneName + "\"");
+    for (const BoneTrack& e : earlier)
+        if (e.bone == t.bone) fail(at(path, "bone"), "a second track for bone \"" + boneName + "\"");
+    const BoneData& bone = arm.bones[size_t(t.bone)];
+    const Json& frames = requireArray(j, "frames", path);
+    if (frames.empty()) fail(at(path, "frames"), "needs at least one keyframe");
+    for (size_t i = 0; i < frames.size(); ++i) {
+        std::string kp = at(at(path, "frames"), i);
+        const Json& f = requireObject(frames[i], kp);
+        Keyframe k;
+        k.frame = intValue(require(f, "frame", kp), at(kp, "frame"), 0, duration);
+        if (!t.keys.empty() && k.frame <= t.keys.back().frame)
+            fail(at(kp, "frame"), "frames must increase (" + std::to_string(k.frame) + " after " +
+                                      std::to_string(t.keys.back().frame) + ")");
+        k.pose = readPose(f, kp, bone.pose);
+        k.pose.display = optInt(f, "display", kp, bone.pose.display, kIntMin, kIntMax);
+        checkDisplay(k.pose.display, bone, at(kp, "display"));
+        k.tween = readTween(f, kp);
+        t.keys.push_back(k);
+    }
+    return t;
+}
+
+MovementData readMovement(const Json& j, const std::string& path, const ArmatureData& arm) {
+    requireObject(j, path);
+    MovementData m;
+    m.name = nameValue(j, "name", path);
+    if (arm.findMovement(m.name)) fail(at(path, "name"), "duplicate movement \"" + m.name + "\"");
+    m.duration = intValue(require(j, "duration", path), at(path, "duration"), 1, kIntMax);
+    if (const Json* r = find(j, "frameRate")) {
+        double rate = numberValue(*r, at(path, "frameRate"));
+        if (rate <= 0 || rate > 1e6) fail(at(path, "frameRate"), "must be above 0");
+        m.frameRate = float(rate);
+    }
+    if (const Json* l = find(j, "loop")) {
+        if (!l->is_boolean()) fail(at(path, "loop"), "expected true or false");
+        m.loop = l->get<bool>();
+    }
+    if (const Json* tracks = find(j, "tracks")) {
+        if (!tracks->is_array()) fail(at(path, "tracks"), "expected an array");
+        for (size_t i = 0; i < tracks->size(); ++i)
+            m.tracks.push_back(readTrack((*tracks)[i], at(at(path, "tracks"), i), arm, m.duration, m.tracks));
+    }
+    if (const Json* events = find(j, "events")) {
+        if (!events->is_array()) fail(at(path, "events"), "expected an array");
+        for (size_t i = 0; i < events->size(); ++i) {
+            std::string ep = at(at(path, "events"), i);
+            const Json& e = requireObject((*events)[i], ep);
+            FrameEventData ev;
+            ev.frame = intValue(require(e, "frame", ep), at(ep, "frame"), 0, m.duration);
+            ev.name = nameValue(e, "name", ep);
+            std::string boneName = nameValue(e, "bone", ep);
+            ev.bone = arm.findBone(boneName);
+            if (ev.bone < 0) fail(at(ep, "bone"), "no bone named \"" + boneName + "\"");
+            m.events.push_back(std::move(ev));
+        }
+        std::stable_sort(m.events.begin(), m.events.end(),
+                         [](const FrameEventData& a, const FrameEventData& b) { return a.frame < b.frame; });
+    }
+    return m;
+}
+
+ArmatureData readArmature(const Json& j, const std::string& path, const std::vector<ArmatureData>& earlier) {
+    requireObject(j, path);
+    ArmatureData a;
+    a.name = nameValue(j, "name", path);
+    for (const ArmatureData& e : earlier)
+        if (e.name == a.name) fail(at(path, "name"), "duplicate armature \"" + a.name + "\"");
+    const Json& bones = requireArray(j, "bones", path);
+    if (bones.empty()) fail(at(path, "bones"), "needs at least one bone");
+    for (size_t i = 0; i < bones.size(); ++i) a.bones.push_back(readBone(bones[i], at(at(path, "bones"), i), a.bones));
+    const Json& movements = requireArray(j, "movements", path);
+    if (movements.empty()) fail(at(path, "movements"), "needs at least one movement");
+    for (size_t i = 0; i < movements.size(); ++i)
+        a.movements.push_back(readMovement(movements[i], at(at(path, "movements"), i), a));
+    return a;
+}
+
+AnimationFileData readFile(const Json& root) {
+    requireObject(root, "(top level)");
+    AnimationFileData f;
+    const Json& version = require(root, "version", "");
+    if (intValue(version, "version", kIntMin, kIntMax) != 1) fail("version", "unsupported version " + version.dump());
+    if (const Json* sheets = find(root, "sheets")) {
+        if (!sheets->is_array()) fail("sheets", "expected an array");
+        for (size_t i = 0; i < sheets->size(); ++i) {
+            const Json& s = (*sheets)[i];
+            if (!s.is_string() || s.get<std::string>().empty()) fail(at("sheets", i), "expected a file name");
+            f.sheets.push_back(s.get<std::string>());
+        }
+    }
+    const Json& armatures = requireArray(root, "armatures", "");
+    if (armatures.empty()) fail("armatures", "needs at least one armature");
+    for (size_t i = 0; i < armatures.size(); ++i)
+        f.armatures.push_back(readArmature(armatures[i], at("armatures", i), f.armatures));
+    return f;
+}
+
+}  // namespace
+
+AnimationParseResult parseAnimationFile(std::string_view text, const std::string& fileName) {
+    AnimationParseResult result;
+    Json root;
+    try {
+        root = Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        std::string what = e.what();
+        size_t cut = what.find("] ");
+        result.error = fileName + ": not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
+        return result;
+    }
+    try {
+        result.data = readFile(root);
+    } catch (const Fault& f) {
+        result.error = fileName + ": " + f.where + ": " + f.what;
+    } catch (const std::exception& e) {
+        result.error = fileName + ": " + e.what();
+    }
+    return result;
+}
+
+}  // namespace vm
