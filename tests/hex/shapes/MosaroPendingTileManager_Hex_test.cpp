@@ -53,6 +53,8 @@ struct Lookup {
     int group, index;
 };
 
+void PrintTo(const Lookup& c, std::ostream* os) { *os << "(" << c.group << ", " << c.index << ")"; }
+
 class HexGetTilesMissing : public HexTileManagerTest, public testing::WithParamInterface<Lookup> {};
 
 TEST_P(HexGetTilesMissing, AnswersNull) { EXPECT_EQ(manager.getTiles(GetParam().group, GetParam().index), nullptr); }
@@ -134,6 +136,8 @@ struct HexSeededCase {
     std::vector<std::pair<int, int>> picks;
 };
 
+void PrintTo(const HexSeededCase& c, std::ostream* os) { *os << "score " << c.score; }
+
 class HexSeededDraws : public HexTileManagerTest, public testing::WithParamInterface<HexSeededCase> {};
 
 TEST_P(HexSeededDraws, FollowTheGeneratorInOrder) {
@@ -165,6 +169,8 @@ TEST_F(HexTileManagerTest, EachDrawUsesExactlyThreeNumbers) {
 struct RangeCase {
     int r, score, range;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << "r " << c.r << " score " << c.score; }
 
 class HexDrawRange : public testing::TestWithParam<RangeCase> {};
 

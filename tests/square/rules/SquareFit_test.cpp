@@ -51,6 +51,8 @@ struct FitCase {
     bool fits;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
 class FitsAtEmptyBoard : public testing::TestWithParam<FitCase> {};
 
 TEST_P(FitsAtEmptyBoard, OnlyInsideTheBoard) {

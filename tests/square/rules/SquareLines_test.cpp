@@ -20,6 +20,8 @@ struct LinesCase {
     uint16_t fullRows, fullCols;
 };
 
+void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
+
 class FullLinesTest : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(FullLinesTest, FindsRowsAndColumns) {

@@ -56,6 +56,8 @@ struct RotationCase {
     const char* after;
 };
 
+void PrintTo(const RotationCase& c, std::ostream* os) { *os << c.before; }
+
 class QuarterTurn : public testing::TestWithParam<RotationCase> {};
 
 TEST_P(QuarterTurn, TurnsClockwiseAboutTheCentre) {

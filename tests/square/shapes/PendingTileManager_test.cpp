@@ -79,6 +79,8 @@ struct Lookup {
     bool found;
 };
 
+void PrintTo(const Lookup& c, std::ostream* os) { *os << "(" << c.group << ", " << c.index << ")"; }
+
 class GetTilesTest : public PendingTileManagerTest, public testing::WithParamInterface<Lookup> {};
 
 TEST_P(GetTilesTest, AnswersNullOutsideTheTable) {
@@ -115,6 +117,8 @@ struct SeededCase {
     int score;
     std::vector<std::pair<int, int>> picks;
 };
+
+void PrintTo(const SeededCase& c, std::ostream* os) { *os << "score " << c.score; }
 
 class SeededDraws : public PendingTileManagerTest, public testing::WithParamInterface<SeededCase> {};
 
@@ -153,6 +157,8 @@ TEST_F(PendingTileManagerTest, ScoreZeroDrawsOnlyTheFirstNineGroups) {
 struct FractionCase {
     int r, score, fraction, groups;
 };
+
+void PrintTo(const FractionCase& c, std::ostream* os) { *os << "r " << c.r << " score " << c.score; }
 
 class ScoreFraction : public testing::TestWithParam<FractionCase> {};
 
