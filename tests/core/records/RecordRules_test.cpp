@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "RecordFixtures.h"
@@ -19,6 +20,8 @@ struct ValidCase {
     bool (*valid)();
     bool expected;
 };
+
+void PrintTo(const ValidCase& c, std::ostream* os) { *os << c.name; }
 
 class ValidRuleTest : public ::testing::TestWithParam<ValidCase> {
 protected:
@@ -133,6 +136,8 @@ Bytes expectedAfterReset(const ResetCase& c) {
     }
     return img.bytes();
 }
+
+void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 
 class ResetRuleTest : public RecordStoreTest, public ::testing::WithParamInterface<ResetCase> {};
 

@@ -1,6 +1,9 @@
 // Loading and saving every record through the real store.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "RecordFixtures.h"
 
 namespace records_test {
@@ -100,13 +103,16 @@ TEST_P(LongValueTest, LoadsFirstRecordBytesAndSavesExactSize) {
     for (const auto& ki : images) EXPECT_EQ(store().getData(ki.key), ki.image) << ki.key;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, LongValueTest, ::testing::Values(2048u, 2049u, 5000u));
+INSTANTIATE_TEST_SUITE_P(Lengths, LongValueTest, ::testing::Values(2048u, 2049u, 5000u),
+                         [](const auto& info) { return "Bytes" + std::to_string(info.param); });
 
 struct ScoreCase {
     const char* name;
     int32_t currentScore;
     int32_t storedAfter;
 };
+
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
 
 class ScoreRuleTest : public RecordStoreTest, public ::testing::WithParamInterface<ScoreCase> {};
 
