@@ -25,6 +25,16 @@ else()
   message(STATUS "SDL2, SDL2_mixer or GLESv2 not found: building the headless engine only")
 endif()
 
+# CMake 3.25's FindJNI does not know Debian's java-17 folder; without a
+# JAVA_HOME it misses the JDK, so derive one from the javac on the PATH.
+if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+  find_program(VELMORA_JAVAC javac)
+  if(VELMORA_JAVAC)
+    file(REAL_PATH "${VELMORA_JAVAC}" _velmora_javac_real)
+    cmake_path(GET _velmora_javac_real PARENT_PATH _velmora_java_bin)
+    cmake_path(GET _velmora_java_bin PARENT_PATH JAVA_HOME)
+  endif()
+endif()
 find_package(JNI QUIET)
 if(VELMORA_BUILD_TESTS)
   find_package(GTest REQUIRED)
