@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #include "engine/store/StoreLocation.h"
 
 namespace vm::store {
@@ -92,6 +94,39 @@ bool copyStoreInto(sqlite3* memory, const std::string& file) {
     return false;
 }
 
+// Checks an existing file through a read-only connection: unlike a
+// read-write one, closing it never checkpoints or deletes the -wal file, so
+// a damaged store is moved aside exactly as it was found. Reading every page
+// once is cheap for a store this small and catches damage now rather than
+// when the game reads a record. Errors that are not damage (a busy or
+// unreadable file) are left for the read-write open to report.
+bool isDamaged(const std::string& path, std::string& reason) {
+    const bool hadWal = pathExists(path + "-wal");
+    const bool hadShm = pathExists(path + "-shm");
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string check;
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        rc = run(db, "PRAGMA quick_check", &check);
+    }
+    bool damaged = false;
+    if (rc != SQLITE_OK) {
+        damaged = classify(rc) == OpenStatus::Damaged;
+        if (damaged) reason = describe(db, rc);
+    } else if (check != "ok") {
+        damaged = true;
+        reason = "integrity check failed: " + check;
+    }
+    sqlite3_close(db);
+    // The check may have created empty companions for a file whose header
+    // says WAL; they hold nothing, so remove them rather than move them.
+    if (damaged && !hadWal) std::remove((path + "-wal").c_str());
+    if (damaged && !hadShm) std::remove((path + "-shm").c_str());
+    return damaged;
+}
+
 sqlite3* openBlankMemory() {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -120,23 +155,21 @@ bool StoreDatabase::prepare(std::string& reason) {
 
 std::unique_ptr<StoreDatabase> StoreDatabase::openFile(const std::string& path, OpenStatus& status,
                                                        std::string& reason) {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::unique_ptr<StoreDatabase> db(new StoreDatabase(raw));
     auto fail = [&](OpenStatus s, std::string why) {
         status = s;
         reason = std::move(why);
         return nullptr;
     };
+    if (pathExists(path)) {
+        std::string damage;
+        if (isDamaged(path, damage)) return fail(OpenStatus::Damaged, damage);
+    }
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<StoreDatabase> db(new StoreDatabase(raw));
     if (rc != SQLITE_OK) return fail(classify(rc), describe(raw, rc));
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-
-    // Reading every page once is cheap for a store this small and catches a
-    // damaged file now, not when the game reads a record.
-    std::string check;
-    if ((rc = run(raw, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(classify(rc), describe(raw, rc));
-    if (check != "ok") return fail(OpenStatus::Damaged, "integrity check failed: " + check);
     if (sqlite3_db_readonly(raw, "main") == 1) return fail(OpenStatus::Unusable, "the file is read-only");
 
     // WAL keeps the last committed state intact whatever happens mid-write.
