@@ -4,7 +4,8 @@
 // `set*` stages a change in memory; `flush` commits every staged change in
 // one transaction. `get*` sees staged changes. A damaged or unreadable store
 // file is moved aside, a fresh store is used and one warning names both
-// files; nothing throws.
+// files; nothing throws. Depends on engine/base/Log and SQLite (through
+// StoreDatabase).
 //
 // Location: the folder given to `open`, else $VELMORA_DATA_DIR, else
 // $XDG_DATA_HOME/velmora, else ~/.local/share/velmora; the file is
