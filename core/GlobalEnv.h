@@ -7,6 +7,8 @@
 // layer's class, and answers small interfaces (`as<IGameLayerHooks>()`,
 // a board interface of square/ or hex/) for code on lower floors.
 #pragma once
+#include <cstddef>
+
 #include "engine/scene/Node.h"
 
 class PendingTileManager;
