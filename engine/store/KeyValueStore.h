@@ -2,7 +2,7 @@
 // best scores and games in progress). Backed by SQLite.
 //
 // `set*` stages a change in memory; `flush` commits every staged change in
-// one transaction. `get*` sees staged changes. A damaged or unreadable store
+// one transaction. `get*` sees staged changes. A damaged store
 // file is moved aside, a fresh store is used and one warning names both
 // files; nothing throws. Depends on engine/base/Log and SQLite (through
 // StoreDatabase).
