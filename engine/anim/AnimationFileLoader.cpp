@@ -1,0 +1,51 @@
+// AnimationFileLoader: see AnimationFileLoader.h.
+#include "engine/anim/AnimationFileLoader.h"
+
+#include "engine/base/FileUtils.h"
+
+namespace vm {
+
+AnimationFileLoader::~AnimationFileLoader() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void AnimationFileLoader::enqueue(std::string fullPath, std::string fileName, Done done) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back({std::move(fullPath), std::move(fileName), std::move(done)});
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+    wake_.notify_one();
+}
+
+AnimationParseResult AnimationFileLoader::load(const std::string& fullPath, const std::string& fileName) {
+    auto bytes = FileUtils::readFileAtPath(fullPath);
+    if (!bytes) {
+        AnimationParseResult r;
+        r.error = fileName + ": cannot be read";
+        return r;
+    }
+    return parseAnimationFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), fileName);
+}
+
+void AnimationFileLoader::run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job.done(load(job.fullPath, job.fileName));
+    }
+}
+
+}  // namespace vm

@@ -1,0 +1,119 @@
+// ArmatureDataManager: see ArmatureDataManager.h.
+#include "engine/anim/ArmatureDataManager.h"
+
+#include "engine/anim/AnimationFileLoader.h"
+#include "engine/base/AssetReport.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/render/SpriteFrameCache.h"
+
+namespace vm {
+
+namespace {
+ArmatureDataManager* gInstance = nullptr;
+}
+
+ArmatureDataManager* ArmatureDataManager::getInstance() {
+    if (!gInstance) gInstance = new ArmatureDataManager();
+    return gInstance;
+}
+
+void ArmatureDataManager::destroyInstance() {
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+ArmatureDataManager::ArmatureDataManager() : alive_(std::make_shared<bool>(true)) {}
+
+ArmatureDataManager::~ArmatureDataManager() {
+    alive_.reset();   // queued results become no-ops
+    loader_.reset();  // joins the loader thread
+}
+
+bool ArmatureDataManager::addArmatureFileInfo(const std::string& file) {
+    if (isFileRegistered(file)) return true;
+    std::string path = FileUtils::instance().fullPathForFilename(file);
+    if (path.empty()) {
+        AssetReport::instance().missing("animation", file);
+        return false;
+    }
+    return registerParsed(file, AnimationFileLoader::load(path, file));
+}
+
+void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, ProgressCallback progress) {
+    ++asyncStarted_;
+    std::weak_ptr<bool> alive = alive_;
+    auto finishLater = [this, alive, file, progress](AnimationParseResult&& parsed, bool missing) {
+        auto shared = std::make_shared<AnimationParseResult>(std::move(parsed));
+        MainThreadQueue::instance().post([this, alive, file, progress, shared, missing] {
+            if (alive.lock()) finishAsync(file, std::move(*shared), missing, progress);
+        });
+    };
+    if (isFileRegistered(file)) {
+        // Nothing to read, but the answer still comes on a later frame.
+        finishLater({}, false);
+        return;
+    }
+    std::string path = FileUtils::instance().fullPathForFilename(file);
+    if (path.empty()) {
+        finishLater({}, true);
+        return;
+    }
+    if (!loader_) loader_ = std::make_unique<AnimationFileLoader>();
+    loader_->enqueue(std::move(path), file,
+                     [finishLater](AnimationParseResult&& parsed) { finishLater(std::move(parsed), false); });
+}
+
+void ArmatureDataManager::finishAsync(const std::string& file, AnimationParseResult&& parsed, bool missing,
+                                      const ProgressCallback& progress) {
+    if (missing) AssetReport::instance().missing("animation", file);
+    else if (parsed.data || !parsed.error.empty()) registerParsed(file, std::move(parsed));
+    ++asyncDone_;
+    float p = asyncStarted_ > 0 ? float(asyncDone_) / float(asyncStarted_) : 1.0f;
+    if (asyncDone_ >= asyncStarted_) {
+        // This batch is over; a later batch counts from zero again.
+        p = 1.0f;
+        asyncDone_ = asyncStarted_ = 0;
+    }
+    if (progress) progress(p);
+}
+
+bool ArmatureDataManager::registerParsed(const std::string& file, AnimationParseResult&& parsed) {
+    if (isFileRegistered(file)) return true;
+    if (!parsed.data) {
+        AssetReport::instance().missing("animation", file, parsed.error);
+        return false;
+    }
+    for (const std::string& sheet : parsed.data->sheets) SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
+    std::vector<std::string>& names = files_[file];
+    for (ArmatureData& a : parsed.data->armatures) {
+        auto previous = armatureFile_.find(a.name);
+        if (previous != armatureFile_.end()) {
+            logWarning("animation \"" + a.name + "\" from " + file + " replaces the one from " + previous->second);
+            auto& owned = files_[previous->second];
+            std::erase(owned, a.name);
+        }
+        names.push_back(a.name);
+        armatureFile_[a.name] = file;
+        armatures_[a.name] = std::make_shared<const ArmatureData>(std::move(a));
+    }
+    return true;
+}
+
+void ArmatureDataManager::removeArmatureFileInfo(const std::string& file) {
+    auto it = files_.find(file);
+    if (it == files_.end()) return;
+    for (const std::string& name : it->second) {
+        armatures_.erase(name);
+        armatureFile_.erase(name);
+    }
+    files_.erase(it);
+}
+
+std::shared_ptr<const ArmatureData> ArmatureDataManager::getArmatureData(const std::string& armatureName) const {
+    auto it = armatures_.find(armatureName);
+    return it == armatures_.end() ? nullptr : it->second;
+}
+
+}  // namespace vm
