@@ -67,10 +67,11 @@ void ParticleSimulation::update(float dt) {
         ++i;
     }
 
+    const double before = elapsed_;
+    elapsed_ += dt;
     if (!active_) return;
     double activeDt = dt;
-    if (!config_.isInfinite()) activeDt = std::clamp(double(config_.duration) - elapsed_, 0.0, double(dt));
-    elapsed_ += dt;
+    if (!config_.isInfinite()) activeDt = std::clamp(double(config_.duration) - before, 0.0, double(dt));
     if (rate_ > 0) {
         pending_ += activeDt * rate_;
         size_t cap = static_cast<size_t>(std::max(0, config_.maxParticles));

@@ -70,7 +70,7 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     size_t particleCount() const { return particles_.size(); }
     uint64_t emittedCount() const { return emitted_; }
-    double elapsed() const { return elapsed_; }
+    double elapsed() const { return elapsed_; }  // seconds since the start (or reset)
     double emissionRate() const { return rate_; }
     const ParticleConfig& config() const { return config_; }
 
