@@ -200,7 +200,7 @@ LayoutParseResult parseLayout(std::string_view text) {
         Json doc;
         try {
             doc = Json::parse(text.begin(), text.end());
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {
             result.error = std::string("not valid JSON (") + e.what() + ")";
             return result;
         }
