@@ -1,0 +1,20 @@
+// GameApplication: the game's one application object. The library's native
+// start function creates it once (it is never freed); the platform layer then
+// calls its launch, background and foreground handlers.
+#pragma once
+#include "engine/base/Application.h"
+
+class GameApplication : public vm::Application {
+public:
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    void setResourceSearchPath();
+    void postInitialize();
+    void registerPushMessage() {}
+};
+
+// The library's native start function: logs one debug line and creates the
+// application object on the first call; later calls return the same object.
+GameApplication* velmoraNativeStart();
