@@ -18,3 +18,14 @@ public:
     virtual ~IMainMenuHooks() = default;
     virtual void showChangeConsentButton() = 0;
 };
+
+// What the pause dialog and the game-over screen ask of the game screen that
+// opened them (their owner). The owner kind (0 classic, 1 rotate, 3 bomb,
+// 4 hex) is given alongside; a dialog with no owner, or with a kind outside
+// those four, leaves its owner alone.
+class IDialogOwner {
+public:
+    virtual ~IDialogOwner() = default;
+    virtual void restart() = 0;           // a fresh game of the same mode
+    virtual void onPauseDialogClosed() {} // resume: classic clears bPaused and its mask, rotate its mask
+};
