@@ -1,0 +1,55 @@
+// MosaroOverLayer: the game-over screen. It counts the final score up,
+// shows the best score of the mode that ended, offers play again, home,
+// leaderboards and the store page, and may ask for a rating afterwards.
+#pragma once
+#include "engine/scene/Layer.h"
+
+class IDialogOwner;
+namespace vm {
+class Sprite;
+class Widget;
+class TextAtlas;
+}  // namespace vm
+
+class MosaroOverLayer : public vm::Layer {
+public:
+    static MosaroOverLayer* create();
+    bool init() override;
+    ~MosaroOverLayer() override;
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    // The game screen that opened this screen and its kind (0 classic,
+    // 1 rotate, 3 bomb, 4 hex); any other kind leaves the owner alone.
+    void setOwner(IDialogOwner* owner, int kind);
+    IDialogOwner* getOwner() const { return owner_; }
+    int getOwnerKind() const { return ownerKind_; }
+
+    void InitMenu();
+    void LoadLayout();
+
+    void onBtnClose(vm::Ref* sender, int phase);
+    void onBtnRestart(vm::Ref* sender, int phase);
+    void onBtnShare(vm::Ref* sender, int phase);
+    void onBtnRate(vm::Ref* sender, int phase);
+    void onBtnLeaderboard(vm::Ref* sender, int phase);
+    void onBtnHome(vm::Ref* sender, int phase);
+    void onBtnCross(vm::Ref* sender, int phase);
+    void onRateYes(vm::Ref* sender, int phase);
+    void onRateNo(vm::Ref* sender, int phase);
+
+    int getShownScore() const { return shownScore_; }
+    int getCountStep() const { return countStep_; }
+    vm::Widget* getLayout() const { return layout_; }
+
+private:
+    IDialogOwner* owner_ = nullptr;
+    int ownerKind_ = 1;
+    vm::TextAtlas* scoreLabel_ = nullptr;
+    int shownScore_ = 0;
+    int countStep_ = 6;
+    vm::Widget* layout_ = nullptr;
+    vm::Sprite* mask_ = nullptr;
+    bool menuBuilt_ = false;
+};
