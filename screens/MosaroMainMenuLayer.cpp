@@ -1,23 +1,295 @@
 #include "screens/MosaroMainMenuLayer.h"
 
+#include "core/MosaroGameManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/input/KeyboardDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LayoutActions.h"
+#include "engine/ui/LayoutReader.h"
+#include "screens/DialogParts.h"
+#include "screens/GameScreens.h"
+#include "screens/HostCalls.h"
+#include "screens/SceneChange.h"
+
+namespace {
+
+constexpr const char* kLayoutFile = "login.json";
+constexpr const char* kClick = "anniu.mp3";
+
+struct ModeLook {
+    int mode;
+    const char* plain;
+    const char* highlighted;
+    const char* tip;
+};
+
+// Order: classic, time (rotate), bomb, hex; no button selects mode 2.
+constexpr ModeLook kModeLooks[] = {
+    {0, "KS_mosbutton01.png", "KS_mosbutton01c.png", "wenzi2_classic-mode.png"},
+    {1, "KS_mosbutton02.png", "KS_mosbutton02c.png", "wenzi2_timemode.png"},
+    {3, "KS_mosbutton03.png", "KS_mosbutton03c.png", "wenzi2_bombmode.png"},
+    {4, "KS_mosbutton04.png", "KS_mosbutton04c.png", "wenzi2_hexmode.png"},
+};
+
+constexpr float kTipFade = 0.16f;
+constexpr float kTipHoldAtStart = 2.0f;
+constexpr float kTipHoldOnChoice = 1.0f;
+
+bool fullyShown(const vm::Button* b) { return b && b->getOpacity() == 255; }
+
+void storeSwitch(const char* key, bool on) {
+    vm::KeyValueStore& store = vm::KeyValueStore::instance();
+    store.setInt(key, on ? 1 : 0);
+    store.flush();
+}
+
+}  // namespace
+
 MosaroMainMenuLayer* MosaroMainMenuLayer::create() { return vm::makeObject<MosaroMainMenuLayer>(); }
-MosaroMainMenuLayer::MosaroMainMenuLayer() = default;
-MosaroMainMenuLayer::~MosaroMainMenuLayer() = default;
-bool MosaroMainMenuLayer::init() { return vm::ColorLayer::init(); }
-void MosaroMainMenuLayer::update(float) {}
-void MosaroMainMenuLayer::showChangeConsentButton() {}
-void MosaroMainMenuLayer::onBtnClassic(vm::Ref*, int) {}
-void MosaroMainMenuLayer::onBtnTime(vm::Ref*, int) {}
-void MosaroMainMenuLayer::onBtnBomb(vm::Ref*, int) {}
-void MosaroMainMenuLayer::onBtnHex(vm::Ref*, int) {}
-void MosaroMainMenuLayer::enterBtnPlayGame(vm::Ref*, int) {}
-void MosaroMainMenuLayer::onBtnGuide(vm::Ref*, int) {}
-void MosaroMainMenuLayer::onBtnSound(vm::Ref*, int) {}
-void MosaroMainMenuLayer::onBtnMusic(vm::Ref*, int) {}
-void MosaroMainMenuLayer::onBtnLeaderBoard(vm::Ref*, int) {}
-void MosaroMainMenuLayer::onBtnChengjiu(vm::Ref*, int) {}
-void MosaroMainMenuLayer::onBtnHide(vm::Ref*, int) {}
-void MosaroMainMenuLayer::onBtnChangeConsent(vm::Ref*, int) {}
-bool MosaroMainMenuLayer::onTouchBegan(vm::Touch*) { return true; }
-void MosaroMainMenuLayer::onTouchEnded(vm::Touch*) {}
-float MosaroMainMenuLayer::getRotationToTarget(const vm::Vec2&, const vm::Vec2&) { return 0; }
+
+MosaroMainMenuLayer::MosaroMainMenuLayer() { MosaroGameManager::pMainMenuLayer = this; }
+
+MosaroMainMenuLayer::~MosaroMainMenuLayer() {
+    vm::LayoutActions::instance().releaseActions(kLayoutFile);
+    if (MosaroGameManager::pMainMenuLayer == this) MosaroGameManager::pMainMenuLayer = nullptr;
+}
+
+bool MosaroMainMenuLayer::init() {
+    if (!vm::ColorLayer::init()) return false;
+    vm::Director* director = vm::Director::getInstance();
+    const vm::Size size = director->getVisibleSize();
+    const vm::Vec2 origin = director->getVisibleOrigin();
+    const float w = size.width, h = size.height;
+
+    if (vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg")) {
+        ground->setPosition(origin + vm::Vec2(w / 2, h / 2));
+        if (w > 960) ground->setScale(w / 960);
+        addChild(ground);
+    }
+    if (vm::Sprite* leaves = vm::Sprite::create("zhujiemian_bj_shuye.png")) {
+        leaves->setAnchorPoint(vm::Vec2(0.5f, 1.0f));
+        leaves->setPosition(w * 0.5f, h);
+        addChild(leaves, 1);
+    }
+    layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
+    if (layout_) {
+        addChild(layout_, 40);
+        placeLayoutAnchors(w, h);
+    }
+    consentButton_ = screens::wireButton(layout_, "btnadsset",
+                                         [this](vm::Ref* s, int p) { onBtnChangeConsent(s, p); });
+    if (consentButton_) consentButton_->setVisible(MosaroGameManager::bInEEA);
+    if (vm::Sprite* logo = vm::Sprite::create("logo_1.png")) {
+        logo->setPosition(w * 0.5f, h - 300);
+        addChild(logo, 41);
+    }
+    wireButtons();
+    if (tipImage_) tipImage_->setVisible(false);
+    selectMode(MosaroGameManager::eCurGameMode, kTipHoldAtStart);
+    buildDecorations(w, h);
+
+    scheduleUpdate();
+    screens::host::playAd(true);
+    vm::TouchListener* touches = vm::TouchListener::create();
+    touches->onTouchBegan = [this](vm::Touch* t, vm::TouchEvent*) { return onTouchBegan(t); };
+    touches->onTouchEnded = [this](vm::Touch* t, vm::TouchEvent*) { onTouchEnded(t); };
+    director->getTouchDispatcher().addListener(touches, this);
+    // The device back key does nothing on the menu.
+    vm::KeyListener* keys = vm::KeyListener::create();
+    keys->onKeyReleased = [](int) {};
+    director->getKeyboardDispatcher().addListener(keys, this);
+    return true;
+}
+
+void MosaroMainMenuLayer::placeLayoutAnchors(float w, float h) {
+    const bool tall = h > 1350;
+    const float leftY = tall ? 150.0f : 0.0f;
+    const float rightY = tall ? 150.0f : 50.0f;
+    const struct {
+        const char* name;
+        vm::Vec2 at;
+    } anchors[] = {
+        {"topright", {w, h}},
+        {"topleft", {0, h}},
+        {"middle", {w * 0.5f, h * 0.5f - 20}},
+        {"bottom_left", {0, leftY}},
+        {"bottom_right", {w, rightY}},
+    };
+    for (const auto& a : anchors)
+        if (vm::Widget* widget = layout_->findByName(a.name)) widget->setPosition(a.at);
+}
+
+void MosaroMainMenuLayer::wireButtons() {
+    using screens::wireButton;
+    vm::Widget* middle = layout_ ? layout_->findByName("middle") : nullptr;
+    vm::Widget* bottomRight = layout_ ? layout_->findByName("bottom_right") : nullptr;
+    auto bind = [this](void (MosaroMainMenuLayer::*handler)(vm::Ref*, int)) {
+        return [this, handler](vm::Ref* sender, int phase) { (this->*handler)(sender, phase); };
+    };
+    wireButton(middle, "btnplay", bind(&MosaroMainMenuLayer::enterBtnPlayGame));
+    classicButton_ = wireButton(middle, "btn_classic", bind(&MosaroMainMenuLayer::onBtnClassic));
+    timeButton_ = wireButton(middle, "btn_time", bind(&MosaroMainMenuLayer::onBtnTime));
+    bombButton_ = wireButton(middle, "btn_bomb", bind(&MosaroMainMenuLayer::onBtnBomb));
+    hexButton_ = wireButton(middle, "btn_hexmode", bind(&MosaroMainMenuLayer::onBtnHex));
+    tipImage_ = middle ? middle->findByName<vm::ImageView>("text_tips") : nullptr;
+    wireButton(layout_, "btnguide", bind(&MosaroMainMenuLayer::onBtnGuide));
+    soundButton_ = wireButton(bottomRight, "btnsound", bind(&MosaroMainMenuLayer::onBtnSound));
+    musicButton_ = wireButton(bottomRight, "btnmusic", bind(&MosaroMainMenuLayer::onBtnMusic));
+    leaderboardButton_ = wireButton(bottomRight, "btnleaderboard", bind(&MosaroMainMenuLayer::onBtnLeaderBoard));
+    rateButton_ = wireButton(bottomRight, "btnrate", bind(&MosaroMainMenuLayer::onBtnChengjiu));
+    setButton_ = wireButton(bottomRight, "btnset", bind(&MosaroMainMenuLayer::onBtnHide));
+
+    if (MosaroGameManager::SoundOn) screens::setButtonImages(soundButton_, "KS_button04.png", "KS_button04close.png");
+    else screens::setButtonImages(soundButton_, "KS_button04close.png", "KS_button04.png");
+    if (MosaroGameManager::MusicOn) screens::setButtonImages(musicButton_, "KS_button03.png", "KS_button03close.png");
+    else screens::setButtonImages(musicButton_, "KS_button03close.png", "KS_button03.png");
+}
+
+// ---- modes ----
+
+void MosaroMainMenuLayer::refreshModeImages(int mode) {
+    vm::Button* buttons[] = {classicButton_, timeButton_, bombButton_, hexButton_};
+    for (size_t i = 0; i < std::size(kModeLooks); ++i) {
+        const ModeLook& look = kModeLooks[i];
+        if (look.mode == mode) screens::setButtonImages(buttons[i], look.highlighted, look.plain);
+        else screens::setButtonImages(buttons[i], look.plain, look.highlighted);
+    }
+    for (const ModeLook& look : kModeLooks)
+        if (look.mode == mode) tipImage_->loadTexture(look.tip);
+}
+
+void MosaroMainMenuLayer::showTip(float holdSeconds) {
+    tipImage_->stopAllActions();
+    tipImage_->setVisible(true);
+    tipImage_->setOpacity(0);
+    tipImage_->runAction(vm::Sequence::create(
+        {vm::FadeIn::create(kTipFade), vm::Delay::create(holdSeconds), vm::FadeOut::create(kTipFade)}));
+}
+
+void MosaroMainMenuLayer::selectMode(int mode, float tipSeconds) {
+    // The mode looks change only when every mode button and the tip exist.
+    if (!classicButton_ || !timeButton_ || !bombButton_ || !hexButton_ || !tipImage_) return;
+    refreshModeImages(mode);
+    showTip(tipSeconds);
+}
+
+void MosaroMainMenuLayer::onBtnClassic(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    MosaroGameManager::eCurGameMode = 0;
+    selectMode(0, kTipHoldOnChoice);
+}
+
+void MosaroMainMenuLayer::onBtnTime(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    MosaroGameManager::eCurGameMode = 1;
+    selectMode(1, kTipHoldOnChoice);
+}
+
+void MosaroMainMenuLayer::onBtnBomb(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    MosaroGameManager::eCurGameMode = 3;
+    selectMode(3, kTipHoldOnChoice);
+}
+
+void MosaroMainMenuLayer::onBtnHex(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    MosaroGameManager::eCurGameMode = 4;
+    selectMode(4, kTipHoldOnChoice);
+}
+
+void MosaroMainMenuLayer::enterBtnPlayGame(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    const int mode = MosaroGameManager::eCurGameMode;
+    if (mode == 0 || mode == 1 || mode == 3) {
+        MosaroGameManager::bBombLayer = (mode == 3);
+        MosaroGameManager::playSoundEffect(kClick);
+    }
+    if (mode != 2) screens::replaceWithFade(screens::createGameScreen(mode));
+    vm::KeyValueStore::instance().setInt("curGameMode", mode);
+}
+
+void MosaroMainMenuLayer::onBtnGuide(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    MosaroGameManager::bBombLayer = false;
+    vm::KeyValueStore::instance().setInt("guide", 0);
+    // The tutorial game runs on the classic screen with the mode value 3.
+    MosaroGameManager::eCurGameMode = 3;
+    screens::replaceWithFade(screens::createGameScreen(0));
+}
+
+// ---- settings panel ----
+
+void MosaroMainMenuLayer::onBtnSound(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase) || !fullyShown(soundButton_)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    const bool on = !MosaroGameManager::SoundOn;
+    MosaroGameManager::SoundOn = on;
+    vm::AudioEngine::instance().setEffectsVolume(on ? 1.0f : 0.0f);
+    storeSwitch("soundeffect", on);
+    if (on) screens::setButtonImages(soundButton_, "KS_button04.png", "KS_button04close.png");
+    else screens::setButtonImages(soundButton_, "KS_button04close.png", "KS_button04.png");
+}
+
+void MosaroMainMenuLayer::onBtnMusic(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase) || !fullyShown(musicButton_)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    const bool on = !MosaroGameManager::MusicOn;
+    MosaroGameManager::MusicOn = on;
+    if (on) vm::AudioEngine::instance().resumeBackgroundMusic();
+    else vm::AudioEngine::instance().pauseBackgroundMusic();
+    storeSwitch("soundmusic", on);
+    if (on) screens::setButtonImages(musicButton_, "KS_button03.png", "KS_button03close.png");
+    else screens::setButtonImages(musicButton_, "KS_button03close.png", "KS_button03.png");
+}
+
+void MosaroMainMenuLayer::onBtnLeaderBoard(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase) || !fullyShown(leaderboardButton_)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    screens::host::showLeaderboards();
+}
+
+void MosaroMainMenuLayer::onBtnChengjiu(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    screens::host::jumpToCommentArea();
+}
+
+void MosaroMainMenuLayer::onBtnChangeConsent(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    if (consentButton_ && consentButton_->isVisible()) screens::host::changeConsentState();
+}
+
+void MosaroMainMenuLayer::hidePanel() {
+    panelShown_ = false;
+    vm::LayoutActions::instance().play(kLayoutFile, "sethide");
+}
+
+void MosaroMainMenuLayer::onBtnHide(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    // The opacities are driven by the panel's own movements: a press while
+    // the panel is still moving starts nothing.
+    if (panelShown_ && fullyShown(leaderboardButton_)) {
+        hidePanel();
+    } else if (!panelShown_ && musicButton_ && musicButton_->getOpacity() == 0) {
+        panelShown_ = true;
+        vm::LayoutActions::instance().play(kLayoutFile, "setshow");
+    }
+}
+
+void MosaroMainMenuLayer::showChangeConsentButton() {
+    if (consentButton_) consentButton_->setVisible(true);
+}

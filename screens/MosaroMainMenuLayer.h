@@ -1,17 +1,19 @@
 // MosaroMainMenuLayer: the hub between games. Mode buttons pick the mode,
 // play opens its game screen, the settings panel switches sound and music
 // and opens leaderboards and the store page; ripples, splashes, corner
-// plants and two fish decorate the water.
+// plants and two fish decorate the water (MosaroMainMenuLayer_Decoration.cpp).
 #pragma once
 #include <string>
 #include <vector>
 
 #include "core/GameLayerHooks.h"
+#include "engine/anim/MovementEvaluator.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 
 namespace vm {
 class Armature;
+class Bone;
 class Button;
 class ImageView;
 class Touch;
@@ -30,6 +32,7 @@ public:
     static MosaroMainMenuLayer* create();
     MosaroMainMenuLayer();
     ~MosaroMainMenuLayer() override;
+    using vm::ColorLayer::init;
     bool init() override;
     void update(float dt) override;
 
@@ -51,19 +54,46 @@ public:
 
     bool onTouchBegan(vm::Touch* touch);
     void onTouchEnded(vm::Touch* touch);
+    void animationEvent(vm::Armature* armature, vm::MovementEventType type, const std::string& movement);
+    void onFrameEvent(vm::Bone* bone, const std::string& event, int originFrame, int currentFrame);
 
-    // Clockwise degrees that turn a fish at `from` to face `to`.
+    // Clockwise degrees that turn a fish at `from` to face `to` (y upwards):
+    // 0 faces left, 90 up, 180 right, 270 down.
     static float getRotationToTarget(const vm::Vec2& from, const vm::Vec2& to);
+    vm::Vec2 getRandomTargetPos() const;
+    void fishRotateWithHighSpeed(vm::Armature* fish, bool withRipple);
+    void pushToFishList(vm::Armature* fish);
 
     bool isPanelShown() const { return panelShown_; }
+    bool isIntroPlayed() const { return introPlayed_; }
     int getLiveRipples() const { return liveRipples_; }
     bool isCornerShowRunning() const { return cornerShowRunning_; }
     vm::Widget* getLayout() const { return layout_; }
-
     vm::Armature* getFish(int i) const { return i == 0 ? fishOne_ : fishTwo_; }
     vm::Button* getConsentButton() const { return consentButton_; }
 
+    static constexpr int kMaxRipples = 15;
+    static constexpr float kStartleDistance = 80.0f;
+
 private:
+    void placeLayoutAnchors(float w, float h);
+    void wireButtons();
+    void selectMode(int mode, float tipSeconds);
+    void refreshModeImages(int mode);
+    void showTip(float holdSeconds);
+    void hidePanel();
+
+    // Decoration.
+    void buildDecorations(float w, float h);
+    vm::Armature* addCorner(const std::string& name, vm::Vec2 at, const std::string& firstMovement);
+    void playCorner(vm::Armature* corner, const std::string& movement);
+    void playIntro();
+    void startBigSplash();
+    bool addRipple(const std::string& name, vm::Vec2 at, int z);
+    void startleFishNear(vm::Vec2 at, bool withRipple);
+    vm::Armature* makeFish(int baseSpeed);
+    void swimTo(vm::Armature* fish, vm::Vec2 target, float speed, bool withRipple);
+
     // Widgets and decorations below are children; the scene graph owns them.
     vm::Widget* layout_ = nullptr;
     vm::ImageView* tipImage_ = nullptr;

@@ -1,0 +1,38 @@
+// DialogParts: the pieces every screen and dialog here is built from: a
+// dimming mask sprite, a touch claim that keeps touches from what lies
+// below, and buttons wired by name to handlers that act on a finished press.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/ui/Button.h"
+
+namespace vm {
+class Node;
+class Sprite;
+class Widget;
+}  // namespace vm
+
+namespace screens {
+
+// A handler of a press: the sender and the touch phase.
+using ButtonHandler = std::function<void(vm::Ref* sender, int phase)>;
+
+inline bool isEnded(int phase) { return phase == vm::touchphase::kEnded; }
+
+// The dimming picture scaled over the visible height (it is 128 units
+// tall), centred, added to `parent` at `z`. Null when the picture is missing.
+vm::Sprite* addDimmingMask(vm::Node* parent, const std::string& picture, int z, bool visible);
+
+// Claims and swallows every touch that reaches `node`, so nothing below it
+// sees one (modal dialogs).
+void swallowAllTouches(vm::Node* node);
+
+// The button `name` anywhere under `root`, with `handler` attached; null
+// (and nothing attached) when there is no such button.
+vm::Button* wireButton(vm::Widget* root, const std::string& name, ButtonHandler handler);
+
+// Gives a button its normal and pressed pictures; the disabled one is empty.
+void setButtonImages(vm::Button* button, const std::string& normal, const std::string& pressed);
+
+}  // namespace screens

@@ -1,0 +1,17 @@
+// GameScreens: the game layer that opens for a mode (0 classic, 1 rotate,
+// 3 bomb, 4 hex). The one place in screens/ that knows the game layers.
+#pragma once
+
+namespace vm {
+class Node;
+}
+
+namespace screens {
+
+// Whether `mode` has a game screen in this build.
+bool hasGameScreen(int mode);
+// A new game layer for `mode`, or null (mode 2, a screen this build lacks,
+// or a layer that failed to build).
+vm::Node* createGameScreen(int mode);
+
+}  // namespace screens
