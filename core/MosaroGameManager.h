@@ -3,12 +3,42 @@
 // just ended, the advert cadence, the saved records and the best-score setters.
 // All state is static; the singleton object only exists to run initGame once.
 #pragma once
+#include <cstddef>
 #include <string>
 
+#include "core/GameLayerHooks.h"
 #include "core/SavedRecords.h"
 #include "engine/base/Ref.h"
 
 class MosaroMainMenuLayer;
+
+// The live main menu. It behaves as a plain pointer for the menu
+// (`pMainMenuLayer = this`, `== this`, `= nullptr`); assigned where the menu's
+// type is complete, it also keeps the menu's IMainMenuHooks, which is all the
+// manager needs of it.
+class MainMenuPointer {
+public:
+    template <class U>
+    MainMenuPointer& operator=(U* menu) {
+        menu_ = menu;
+        hooks_ = menu;
+        return *this;
+    }
+    MainMenuPointer& operator=(std::nullptr_t) {
+        menu_ = nullptr;
+        hooks_ = nullptr;
+        return *this;
+    }
+    MosaroMainMenuLayer* get() const { return menu_; }
+    MosaroMainMenuLayer* operator->() const { return menu_; }
+    IMainMenuHooks* hooks() const { return hooks_; }
+    explicit operator bool() const { return menu_ != nullptr; }
+    bool operator==(const void* p) const { return static_cast<const void*>(menu_) == p; }
+
+private:
+    MosaroMainMenuLayer* menu_ = nullptr;
+    IMainMenuHooks* hooks_ = nullptr;
+};
 
 class MosaroGameManager : public vm::Ref {
 public:
@@ -22,7 +52,7 @@ public:
     static int TotalScore;
     static bool bNewRecord;
     static bool bBombLayer;
-    static MosaroMainMenuLayer* pMainMenuLayer;
+    static MainMenuPointer pMainMenuLayer;
     static bool bInEEA;
     static bool PreparedFullAd;
     static int PlayFullAdCount;
@@ -69,5 +99,4 @@ public:
 
 private:
     MosaroGameManager() = default;
-    friend MosaroGameManager* makeGameManager();
 };
