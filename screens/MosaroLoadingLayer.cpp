@@ -9,7 +9,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "screens/HostCalls.h"
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/SceneChange.h"
 
@@ -70,7 +70,7 @@ bool MosaroLoadingLayer::init() {
     runAction(vm::Sequence::create({vm::Delay::create(kResourceDelay),
                                     vm::CallFunction::create([this] { loadingResource(); })}));
     scheduleUpdate();
-    screens::host::playAd(false);
+    MosaroGlobalPlatform::playAd(false);
     return true;
 }
 

@@ -15,7 +15,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "screens/DialogParts.h"
 #include "screens/GameScreens.h"
-#include "screens/HostCalls.h"
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "screens/SceneChange.h"
 
 namespace {
@@ -96,7 +96,7 @@ bool MosaroMainMenuLayer::init() {
     buildDecorations(w, h);
 
     scheduleUpdate();
-    screens::host::playAd(true);
+    MosaroGlobalPlatform::playAd(true);
     vm::TouchListener* touches = vm::TouchListener::create();
     touches->onTouchBegan = [this](vm::Touch* t, vm::TouchEvent*) { return onTouchBegan(t); };
     touches->onTouchEnded = [this](vm::Touch* t, vm::TouchEvent*) { onTouchEnded(t); };
@@ -257,19 +257,19 @@ void MosaroMainMenuLayer::onBtnMusic(vm::Ref*, int phase) {
 void MosaroMainMenuLayer::onBtnLeaderBoard(vm::Ref*, int phase) {
     if (!screens::isEnded(phase) || !fullyShown(leaderboardButton_)) return;
     MosaroGameManager::playSoundEffect(kClick);
-    screens::host::showLeaderboards();
+    MosaroGlobalPlatform::showLeaderboards();
 }
 
 void MosaroMainMenuLayer::onBtnChengjiu(vm::Ref*, int phase) {
     if (!screens::isEnded(phase)) return;
     MosaroGameManager::playSoundEffect(kClick);
-    screens::host::jumpToCommentArea();
+    MosaroGlobalPlatform::jumpToCommentArea();
 }
 
 void MosaroMainMenuLayer::onBtnChangeConsent(vm::Ref*, int phase) {
     if (!screens::isEnded(phase)) return;
     MosaroGameManager::playSoundEffect(kClick);
-    if (consentButton_ && consentButton_->isVisible()) screens::host::changeConsentState();
+    if (consentButton_ && consentButton_->isVisible()) MosaroGlobalPlatform::changeConsentState();
 }
 
 void MosaroMainMenuLayer::hidePanel() {

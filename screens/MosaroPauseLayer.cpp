@@ -1,21 +1,127 @@
 #include "screens/MosaroPauseLayer.h"
 
+#include "core/GameLayerHooks.h"
+#include "core/MosaroGameManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutActions.h"
+#include "engine/ui/LayoutReader.h"
+#include "screens/DialogOwnerKinds.h"
+#include "screens/DialogParts.h"
+#include "core/platform/MosaroGlobalPlatform.h"
+#include "screens/SceneChange.h"
+
+namespace {
+constexpr const char* kLayoutFile = "pause.json";
+}
+
 MosaroPauseLayer* MosaroPauseLayer::create() { return vm::makeObject<MosaroPauseLayer>(); }
+
 bool MosaroPauseLayer::init() { return vm::Layer::init(); }
+
 MosaroPauseLayer::~MosaroPauseLayer() = default;
-void MosaroPauseLayer::onEnter() { vm::Layer::onEnter(); }
-void MosaroPauseLayer::onExit() { vm::Layer::onExit(); }
+
+void MosaroPauseLayer::onEnter() {
+    vm::Layer::onEnter();
+    InitMenu();
+}
+
+void MosaroPauseLayer::onExit() {
+    vm::LayoutActions::instance().releaseActions(kLayoutFile);
+    vm::Layer::onExit();
+}
+
 void MosaroPauseLayer::setOwner(IDialogOwner* owner, int kind) {
     owner_ = owner;
     ownerKind_ = kind;
 }
-void MosaroPauseLayer::InitMenu() {}
-void MosaroPauseLayer::LoadLayout() {}
-void MosaroPauseLayer::onBtnClose(vm::Ref*, int) {}
-void MosaroPauseLayer::onBtnRestart(vm::Ref*, int) {}
-void MosaroPauseLayer::onBtnLeaveGame(vm::Ref*, int) {}
-void MosaroPauseLayer::onBtnLeaderboard(vm::Ref*, int) {}
-void MosaroPauseLayer::onBtnMusic(vm::Ref*, int) {}
-void MosaroPauseLayer::onBtnSound(vm::Ref*, int) {}
-void MosaroPauseLayer::resume() {}
-void MosaroPauseLayer::updateSwitchImages() {}
+
+IDialogOwner* MosaroPauseLayer::liveOwner() const { return screens::isOwnerKind(ownerKind_) ? owner_ : nullptr; }
+
+void MosaroPauseLayer::InitMenu() {
+    if (!menuBuilt_) {
+        menuBuilt_ = true;
+        mask_ = screens::addDimmingMask(this, "layermask45.png", 30, false);
+        screens::swallowAllTouches(this);
+    }
+    LoadLayout();
+}
+
+void MosaroPauseLayer::LoadLayout() {
+    if (mask_) mask_->setVisible(true);
+    if (layout_) return;
+    layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
+    if (!layout_) return;
+    const vm::Size size = vm::Director::getInstance()->getVisibleSize();
+    layout_->setPosition(size.width * 0.5f, size.height * 0.5f);
+    addChild(layout_, 40);
+
+    auto bind = [this](void (MosaroPauseLayer::*handler)(vm::Ref*, int)) {
+        return [this, handler](vm::Ref* sender, int phase) { (this->*handler)(sender, phase); };
+    };
+    screens::wireButton(layout_, "btnplay", bind(&MosaroPauseLayer::onBtnClose));
+    screens::wireButton(layout_, "btnshare", bind(&MosaroPauseLayer::onBtnRestart));
+    screens::wireButton(layout_, "btnhome", bind(&MosaroPauseLayer::onBtnLeaveGame));
+    screens::wireButton(layout_, "btnreplay", bind(&MosaroPauseLayer::onBtnLeaderboard));
+    musicButton_ = screens::wireButton(layout_, "btnmusic", bind(&MosaroPauseLayer::onBtnMusic));
+    soundButton_ = screens::wireButton(layout_, "btnsound", bind(&MosaroPauseLayer::onBtnSound));
+    updateSwitchImages();
+}
+
+void MosaroPauseLayer::updateSwitchImages() {
+    if (MosaroGameManager::MusicOn) screens::setButtonImages(musicButton_, "music_1_1.png", "music_1_2.png");
+    else screens::setButtonImages(musicButton_, "music_2_1.png", "music_2_2.png");
+    if (MosaroGameManager::SoundOn) screens::setButtonImages(soundButton_, "sound_1_1.png", "sound_1_2.png");
+    else screens::setButtonImages(soundButton_, "sound_2_1.png", "sound_2_2.png");
+}
+
+void MosaroPauseLayer::resume() {
+    if (mask_) mask_->setVisible(false);
+    if (IDialogOwner* owner = liveOwner()) owner->onPauseDialogClosed();
+    removeFromParent();
+}
+
+void MosaroPauseLayer::onBtnClose(vm::Ref*, int phase) {
+    if (screens::isEnded(phase)) resume();
+}
+
+void MosaroPauseLayer::onBtnRestart(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    // The game leaves its paused state (and its mask) before the new game
+    // starts, so the fresh game is not born paused.
+    if (IDialogOwner* owner = liveOwner()) {
+        owner->onPauseDialogClosed();
+        owner->restart();
+    }
+    removeFromParent();
+}
+
+void MosaroPauseLayer::onBtnLeaveGame(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    // The game was saved when the dialog opened.
+    screens::goToMainMenu();
+}
+
+void MosaroPauseLayer::onBtnLeaderboard(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    resume();
+    MosaroGlobalPlatform::showLeaderboards();
+}
+
+// The two switches last for this run only; the menu's buttons store them.
+void MosaroPauseLayer::onBtnMusic(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    MosaroGameManager::MusicOn = !MosaroGameManager::MusicOn;
+    if (MosaroGameManager::MusicOn) vm::AudioEngine::instance().resumeBackgroundMusic();
+    else vm::AudioEngine::instance().pauseBackgroundMusic();
+    updateSwitchImages();
+}
+
+void MosaroPauseLayer::onBtnSound(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    MosaroGameManager::SoundOn = !MosaroGameManager::SoundOn;
+    vm::AudioEngine::instance().setEffectsVolume(MosaroGameManager::SoundOn ? 1.0f : 0.0f);
+    updateSwitchImages();
+}

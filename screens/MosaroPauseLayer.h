@@ -39,6 +39,7 @@ public:
     vm::Sprite* getMask() const { return mask_; }
 
 private:
+    IDialogOwner* liveOwner() const;  // the owner, when its kind is one of the four
     void resume();
     void updateSwitchImages();
 

@@ -1,0 +1,16 @@
+// The owner kinds a game screen gives the dialogs it opens.
+#pragma once
+
+namespace screens {
+
+inline constexpr int kOwnerClassic = 0;
+inline constexpr int kOwnerRotate = 1;
+inline constexpr int kOwnerBomb = 3;
+inline constexpr int kOwnerHex = 4;
+
+// A dialog acts on its owner only for these four kinds.
+inline bool isOwnerKind(int kind) {
+    return kind == kOwnerClassic || kind == kOwnerRotate || kind == kOwnerBomb || kind == kOwnerHex;
+}
+
+}  // namespace screens
