@@ -139,7 +139,9 @@ private:
     // Builds the three tray pieces; `shapeFor(i)` gives the shape of slot i.
     void buildTray(const std::function<MosaroPendingTile_Hex*(int)>& shapeFor);
     void addRipple(const vm::Vec2& p, float scale);
-    void swimFish(vm::Armature* fish, float speed, bool leaveRipple);
+    // One swim to a random target at the fish's base speed (its tag), plus a
+    // random 0-29 when `randomSpeed`, plus `bonus`.
+    void swimFish(vm::Armature* fish, float bonus, bool randomSpeed, bool leaveRipple);
     void createFishes();
     void clearCellStep(MosaroGameElement_Hex* cell, int serial);
     void showPraise(int lines);
@@ -150,4 +152,5 @@ private:
     MosaroPendingNode_Hex* makePiece(MosaroPendingTile_Hex* tile);
     velmora::hex::HexMask coveredCells(bool withMarks) const;
     int selectedColor() const;
+    void setPieceOpacity(MosaroPendingNode_Hex* piece, int opacity);
 };

@@ -1,0 +1,239 @@
+// MosaroGameLayer_Hex: building the screen, board geometry, the landing
+// preview, buttons and animation events.
+#include "hex/MosaroGameLayer_Hex.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/GlobalEnv.h"
+#include "core/MosaroGameManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/anim/Armature.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/TextAtlas.h"
+#include "engine/ui/Widget.h"
+#include "hex/HexHost.h"
+#include "hex/MosaroGameElement_Hex.h"
+#include "hex/MosaroPendingNode_Hex.h"
+#include "hex/geometry/HexCoords.h"
+#include "hex/geometry/HexLines.h"
+#include "screens/MosaroMainMenuLayer.h"
+#include "screens/MosaroPauseLayer.h"
+#include "screens/SceneChange.h"
+
+namespace hx = velmora::hex;
+
+MosaroGameLayer_Hex::MosaroGameLayer_Hex() { gEnvObj.hexLayer.set(this); }
+
+MosaroGameLayer_Hex::~MosaroGameLayer_Hex() {
+    gEnvObj.hexLayer.clearIf(this);
+    if (!bGameOver && score > 0) saveMatrixData();
+}
+
+bool MosaroGameLayer_Hex::init() {
+    if (!initWithColor(vm::Color4B{32, 42, 54, 255})) return false;
+    for (auto& row : board) std::fill(std::begin(row), std::end(row), nullptr);
+    const vm::Size visible = vm::Director::getInstance()->getVisibleSize();
+    const float w = visible.width, h = visible.height;
+    if (h > 1355) dragFloorY = (h - 1280.0f) * 0.3f + 70.0f;
+
+    if (vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg")) {
+        ground->setPosition(vm::Vec2(w / 2, h / 2) + vm::Director::getInstance()->getVisibleOrigin());
+        if (w > 960) ground->setScale(w / 960.0f);
+        addChild(ground, 0);
+    }
+    buildLayout(w, h);
+
+    boardNode = vm::Node::create();
+    boardNode->setPosition(vm::Vec2(0, 0));
+    addChild(boardNode, 5);
+    const vm::Vec2 origin = hx::boardOrigin(w, h);
+    originX = origin.x;
+    originY = origin.y;
+
+    trayX = w * 0.5f;
+    trayY = originY - 621.0f - 100.0f;
+    if (h > 1350) trayY = std::max(originY - 721.0f - (h - 1280.0f) * 0.3f, h * 0.2f);
+    if (vm::Sprite* panel = vm::Sprite::create("YX_bottom.png")) {
+        panel->setPosition(vm::Vec2(w * 0.5f, trayY));
+        boardNode->addChild(panel, 1);
+    }
+    praiseArmature = vm::Armature::create("wenzi_4ge");
+    if (praiseArmature) {
+        praiseArmature->setPosition(vm::Vec2(w * 0.5f, h * 0.65f));
+        praiseArmature->setVisible(false);
+        addChild(praiseArmature, 41);
+        praiseArmature->getAnimation()->setMovementEventCallFunc(
+            [this](vm::Armature* a, vm::MovementEventType type, const std::string& name) {
+                animationEvent(a, static_cast<int>(type), name);
+            });
+    }
+    for (int i = 0; i < kTrayPieces; ++i)
+        slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotWidth, kSlotHeight));
+
+    vm::TouchListener* listener = vm::TouchListener::create();
+    listener->onTouchBegan = [this](vm::Touch* t, vm::TouchEvent* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](vm::Touch* t, vm::TouchEvent* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](vm::Touch* t, vm::TouchEvent* e) { onTouchEnded(t, e); };
+    vm::Director::getInstance()->getTouchDispatcher().addListener(listener, this);
+
+    score = shownScore = 0;
+    scheduleUpdate();
+    if (MosaroGameManager::validHexModeMatrixData())
+        loadFromArchieve();
+    else
+        restart();
+
+    runAfter(0.25f, [] { hexhost::playAd(true); });
+    createFishes();
+    MosaroGameManager::getInstance()->prepareFullAd();
+    return true;
+}
+
+void MosaroGameLayer_Hex::buildLayout(float w, float h) {
+    vm::Widget* layout = vm::LayoutReader::createFromFile("game.json");
+    if (!layout) return;
+    addChild(layout, 40);
+    const struct {
+        const char* name;
+        vm::Vec2 at;
+    } corners[] = {{"topleft", {0, h}}, {"topmiddle", {w * 0.5f, h}}, {"topright", {w, h}}, {"bottom", {w * 0.5f, 0}}};
+    for (const auto& corner : corners)
+        if (vm::Widget* widget = layout->findByName(corner.name)) widget->setPosition(corner.at);
+    if (auto* prev = layout->findByName<vm::Button>("btnprev"))
+        prev->addTouchEventListener([this](vm::Ref* sender, int phase) { enterBtnPrev(sender, phase); });
+    if (auto* replay = layout->findByName<vm::Button>("btnreplay"))
+        replay->addTouchEventListener([this](vm::Ref* sender, int phase) { enterBtnRefresh(sender, phase); });
+    scoreLabel = layout->findByName<vm::TextAtlas>("curScore");
+    if (scoreLabel) scoreLabel->setString("0");
+    bestLabel = layout->findByName<vm::TextAtlas>("maxScore_xiari");
+    if (bestLabel) bestLabel->setString(std::to_string(MosaroGameManager::playerDataV2.hexMaxScore));
+    if (vm::Widget* timeMode = layout->findByName("timemode")) timeMode->setVisible(false);
+}
+
+void MosaroGameLayer_Hex::runAfter(float seconds, std::function<void()> fn) {
+    runAction(vm::Sequence::create({vm::Delay::create(seconds), vm::CallFunction::create(std::move(fn))}));
+}
+
+vm::Vec2 MosaroGameLayer_Hex::slotCentre(int i) const {
+    return {trayX + static_cast<float>(i - 1) * kSlotSpacing, trayY};
+}
+
+// ---- board geometry ----
+
+MosaroGameElement_Hex* MosaroGameLayer_Hex::cellAt(int row, int col) const {
+    if (row < 0 || row >= kTableSize || col < 0 || col >= kTableSize) return nullptr;
+    return board[row][col];
+}
+
+bool MosaroGameLayer_Hex::getRowAndColByPoint(const vm::Vec2& point, int& row, int& col) {
+    const hx::NearestCell nearest = hx::nearestCell(vm::Vec2(originX, originY), point);
+    row = nearest.row;
+    col = nearest.col;
+    return nearest.found;
+}
+
+vm::Vec2 MosaroGameLayer_Hex::getPointByRowCol(int row, int col) {
+    return hx::cellCentre(vm::Vec2(originX, originY), row, col);
+}
+
+// ---- landing preview ----
+
+int MosaroGameLayer_Hex::selectedColor() const { return selectedNode ? selectedNode->colorIndex() : -1; }
+
+hx::HexMask MosaroGameLayer_Hex::coveredCells(bool withMarks) const {
+    hx::HexMask covered;
+    for (int r = 0; r < hx::kGridSize; ++r)
+        for (int c = 0; c < hx::kGridSize; ++c)
+            if (const MosaroGameElement_Hex* cell = board[r][c])
+                if (cell->isFilled || (withMarks && cell->isMarked)) covered.set(hx::hexBit(r, c));
+    return covered;
+}
+
+void MosaroGameLayer_Hex::resetTipsTiles() {
+    for (int r = 0; r < hx::kGridSize; ++r)
+        for (int c = 0; c < hx::kGridSize; ++c) {
+            MosaroGameElement_Hex* cell = board[r][c];
+            if (!cell || cell->isFilled) continue;
+            cell->isMarked = false;
+            cell->setMyColor(-1);
+            cell->setOpacity(255);
+        }
+}
+
+void MosaroGameLayer_Hex::showTipsTiles() {
+    const int color = selectedColor();
+    if (color < 0) return;
+    for (int r = 0; r < hx::kGridSize; ++r)
+        for (int c = 0; c < hx::kGridSize; ++c) {
+            MosaroGameElement_Hex* cell = board[r][c];
+            if (!cell || !cell->isMarked) continue;
+            cell->setMyColor(color);
+            cell->setOpacity(160);
+            cell->showTipsTile(160);
+        }
+}
+
+void MosaroGameLayer_Hex::resetCrushTips() {
+    for (int r = 0; r < hx::kGridSize; ++r)
+        for (int c = 0; c < hx::kGridSize; ++c)
+            if (MosaroGameElement_Hex* cell = board[r][c]; cell && cell->isTipShown) cell->hideCrushTips();
+}
+
+void MosaroGameLayer_Hex::checkAndShowCrushTips() {
+    const uint32_t full = hx::findFullLines(coveredCells(true));
+    if (!full) return;
+    const int color = selectedColor();
+    const auto& lines = hx::hexLines();
+    for (int id = 0; id < hx::kLineCount; ++id) {
+        if (!(full & (uint32_t{1} << id))) continue;
+        for (const hx::HexCoord& at : lines[static_cast<size_t>(id)])
+            if (MosaroGameElement_Hex* cell = board[at.row][at.col]) cell->showCrushTips(color);
+    }
+}
+
+// ---- buttons ----
+
+void MosaroGameLayer_Hex::enterBtnPrev(vm::Ref*, int phase) {
+    if (phase != vm::touchphase::kEnded) return;
+    MosaroGameManager::playSoundEffect("fk_button_tongyong.mp3");
+    screens::replaceAtOnce(MosaroMainMenuLayer::create(), screens::kMainMenuTag);
+}
+
+void MosaroGameLayer_Hex::enterBtnRefresh(vm::Ref*, int phase) {
+    if (phase != vm::touchphase::kEnded || bGameOver) return;
+    MosaroGameManager::playSoundEffect("anniu.mp3");
+    saveMatrixData();
+    MosaroPauseLayer* pause = MosaroPauseLayer::create();
+    if (!pause) return;
+    pause->setOwner(this, kOwnerKind);
+    pause->setPosition(vm::Vec2(0, 0));
+    addChild(pause, 1000);
+}
+
+// ---- animation events ----
+
+void MosaroGameLayer_Hex::animationEvent(vm::Armature* armature, int movementType, const std::string& name) {
+    if (movementType != static_cast<int>(vm::MovementEventType::COMPLETE) || !armature) return;
+    if (name == "jilu_jilu_zhongwen" || name == "jilu_yingwen") {
+        if (armature == recordArmature) recordArmature = nullptr;
+        armature->removeFromParent();
+    } else if (name == "wenzinomove_cn" || name == "wenzinomove_en") {
+        armature->setVisible(false);
+        showGameOver();
+    } else if (name == "wenzi_good" || name == "wenzi_great" || name == "wenzi_incredible" ||
+               name == "wenzi_perfect") {
+        armature->setVisible(false);
+    } else if (name == "lianyianim1" || name == "lianyianim2") {
+        armature->removeFromParent();
+    }
+}
+
+void MosaroGameLayer_Hex::onFrameEvent(vm::Bone*, const std::string& eventName, int, int) {
+    if (eventName == "snd_zaxia") MosaroGameManager::playSoundEffect("bs_zaxia.mp3");
+}

@@ -1,0 +1,157 @@
+// MosaroGameLayer_Hex: the line check, clearing, scoring, praise and the
+// score count-up.
+#include <algorithm>
+#include <string>
+
+#include "core/MosaroGameManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/anim/Armature.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/TextAtlas.h"
+#include "hex/HexEffects.h"
+#include "hex/MosaroGameElement_Hex.h"
+#include "hex/MosaroGameLayer_Hex.h"
+#include "hex/geometry/HexLines.h"
+#include "hex/geometry/HexMove.h"
+
+namespace hx = velmora::hex;
+
+namespace {
+
+// Rotates the sound of single-line clearings; shared by every hex screen of
+// the process and separate from the square boards' counter.
+int hexCrushSoundCounter = 0;
+
+constexpr float kPopupRise = 172.5f;
+constexpr float kFishReach = 80.0f;
+constexpr int kBurstZ = 1001;
+
+}  // namespace
+
+void MosaroGameLayer_Hex::checkToCrush() {
+    lineCount = 0;
+    const uint32_t full = hx::findFullLines(coveredCells(false));
+    const auto& lines = hx::hexLines();
+    for (int id = 0; id < hx::kLineCount; ++id) {
+        if (!(full & (uint32_t{1} << id))) continue;
+        std::vector<MosaroGameElement_Hex*> line;
+        for (const hx::HexCoord& at : lines[static_cast<size_t>(id)])
+            if (MosaroGameElement_Hex* cell = board[at.row][at.col]) line.push_back(cell);
+        pushToCrushList(line);
+        ++lineCount;
+    }
+    if (lineCount == 0) {
+        const int points = hx::placementScore(placedCells, 0);
+        score += points;
+        animScore(scorePopupPos, points);
+        runAfter(0.4f, [this] { checkGameOver(); });
+        return;
+    }
+    crushCells = placedCells;
+    playCrushSound(lineCount);
+    ++hexCrushSoundCounter;
+    runAfter(0.05f, [this] { crushPendingTiles(); });
+}
+
+void MosaroGameLayer_Hex::pushToCrushList(const std::vector<MosaroGameElement_Hex*>& line) {
+    // Longest first; a new line goes after every line at least as long.
+    auto at = std::find_if(crushList.begin(), crushList.end(),
+                           [&](const std::vector<MosaroGameElement_Hex*>& l) { return l.size() < line.size(); });
+    crushList.insert(at, line);
+}
+
+void MosaroGameLayer_Hex::crushPendingTiles() {
+    int serial = 0;
+    float last = 0.8f;
+    for (const auto& line : crushList) {
+        float delay = 0.06f;
+        for (MosaroGameElement_Hex* cell : line) {
+            ++serial;
+            // The action keeps the cell alive even if a new game removes it first.
+            runAfter(delay, [this, keep = vm::RefPtr<MosaroGameElement_Hex>(cell), serial] {
+                clearCellStep(keep.get(), serial);
+            });
+            delay += 0.1f;
+            last = std::max(last, delay);
+        }
+    }
+    const int lines = lineCount;
+    runAfter(0.8f, [this, lines] { showPraise(lines); });
+    crushList.clear();
+    runAfter(last + 0.16f, [this] { checkGameOver(); });
+    const int points = hx::placementScore(crushCells, lineCount);
+    score += points;
+    animScore(scorePopupPos, points);
+}
+
+void MosaroGameLayer_Hex::clearCellStep(MosaroGameElement_Hex* cell, int serial) {
+    if (!cell || cell->getParent() != boardNode) return;  // no longer on this board
+    cell->stopAllActions();
+    if (serial <= 10) MosaroGameManager::playSoundEffect("fangkuaibaozha.mp3");
+    const vm::Vec2 at = boardNode->getPosition() + cell->getPosition();
+    hexfx::addBurst(this, MosaroGameElement_Hex::getElementParticle(cell), at, kBurstZ);
+    hexfx::addBurst(this, "gongyonglizi.plist", at, kBurstZ);
+    cell->setMyColor(-1);
+    cell->isFilled = false;
+    const std::vector<vm::Armature*> nearby = fishes;
+    for (vm::Armature* fish : nearby)
+        if (fish->getPosition().distance(at) < kFishReach) fishRotateWithHighSpeed(fish);
+}
+
+void MosaroGameLayer_Hex::playCrushSound(int lines) {
+    static const char* const kRotation[] = {"fangkuaibaozhayihang.mp3", "fangkuaibaozhaerhang.mp3",
+                                            "fangkuaibaozhasanhang.mp3"};
+    const char* sound = lines >= 4   ? "fangkuaibaozhasanhang.mp3"
+                        : lines == 3 ? "fangkuaibaozhaerhang.mp3"
+                        : lines == 2 ? "fangkuaibaozhayihang.mp3"
+                                     : kRotation[hexCrushSoundCounter % 3];
+    MosaroGameManager::playSoundEffect(sound);
+}
+
+void MosaroGameLayer_Hex::showPraise(int lines) {
+    if (lines < 2) return;
+    const char* movement = lines >= 5   ? "wenzi_perfect"
+                           : lines == 4 ? "wenzi_incredible"
+                           : lines == 3 ? "wenzi_great"
+                                        : "wenzi_good";
+    if (praiseArmature) {
+        praiseArmature->setVisible(true);
+        praiseArmature->getAnimation()->play(movement);
+    }
+    MosaroGameManager::playSoundEffect(std::string(movement) + ".mp3");
+}
+
+void MosaroGameLayer_Hex::animScore(const vm::Vec2& p, int value) {
+    auto flight = [] {
+        return vm::Sequence::create(
+            {vm::EaseExponentialOut(vm::MoveBy::create(0.5f, vm::Vec2(0, kPopupRise))),
+             vm::Spawn::create({vm::EaseSineIn(vm::MoveBy::create(0.6f, vm::Vec2(0, -kPopupRise))),
+                                vm::FadeOut::create(0.6f)}),
+             vm::RemoveSelf::create()});
+    };
+    if (vm::TextAtlas* number = vm::TextAtlas::create(std::to_string(value), "shuzijiafen.png", 32, 46, '0')) {
+        number->setAnchorPoint(vm::Vec2(0, 0.5f));
+        number->setPosition(p + vm::Vec2(3, 0));
+        addChild(number, 350);
+        number->runAction(flight());
+    }
+    if (vm::Sprite* plus = vm::Sprite::create("shuzijiafen_jia.png")) {
+        plus->setAnchorPoint(vm::Vec2(1, 0.5f));
+        plus->setPosition(p + vm::Vec2(-3, 0));
+        plus->setScale(1.1f);
+        addChild(plus, 350);
+        plus->runAction(flight());
+    }
+}
+
+void MosaroGameLayer_Hex::update(float) {
+    if (shownScore < score) {
+        if (scoreLabel && scoreLabel->getNumberOfRunningActions() == 0)
+            scoreLabel->runAction(vm::Sequence::create({vm::ScaleTo::create(0.5f, 1.3f), vm::ScaleTo::create(0.5f, 1.0f)}));
+        shownScore = std::min(shownScore + 3, score);
+        if (scoreLabel) scoreLabel->setString(std::to_string(shownScore));
+    }
+    std::vector<vm::Armature*> waiting;
+    waiting.swap(fishQueue);
+    for (vm::Armature* fish : waiting) swimFish(fish, 0, true, true);
+}

@@ -1,0 +1,183 @@
+// MosaroGameLayer_Hex: the game-over test and sequence, new game, saving and
+// restoring the hex record.
+#include <string>
+
+#include "core/GlobalEnv.h"
+#include "core/MosaroGameManager.h"
+#include "core/SavedRecords.h"
+#include "engine/actions/Actions.h"
+#include "engine/anim/Armature.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/TextAtlas.h"
+#include "hex/HexEffects.h"
+#include "hex/HexHost.h"
+#include "hex/MosaroGameElement_Hex.h"
+#include "hex/MosaroGameLayer_Hex.h"
+#include "hex/MosaroPendingNode_Hex.h"
+#include "hex/geometry/HexTileMatrix.h"
+#include "hex/shapes/MosaroPendingTileManager_Hex.h"
+#include "screens/MosaroOverLayer.h"
+
+namespace hx = velmora::hex;
+
+namespace {
+
+constexpr int kDimmed = 160;
+
+MosaroPendingTileManager_Hex* shapes() { return gEnv ? gEnv->hexTileManager : nullptr; }
+
+MosaroPendingTile_Hex* randomShape() { return shapes() ? shapes()->randTiles() : nullptr; }
+
+void clearHexRecord() {
+    MosaroGameManager::resetHexModeMatrixData();
+    MosaroGameManager::playerHexMatrixData.score = 0;
+    MosaroGameManager::saveData();
+}
+
+}  // namespace
+
+void MosaroGameLayer_Hex::setPieceOpacity(MosaroPendingNode_Hex* piece, int opacity) {
+    const auto o = static_cast<uint8_t>(opacity);
+    for (vm::Node* cell : piece->getChildren()) {
+        if (cell->getLocalZOrder() != MosaroPendingNode_Hex::kCellZOrder) continue;
+        cell->setOpacity(o);
+        for (vm::Node* part : cell->getChildren()) part->setOpacity(o);
+    }
+}
+
+void MosaroGameLayer_Hex::checkGameOver() {
+    bGameOver = true;
+    for (MosaroPendingNode_Hex* piece : pendingNodes) {
+        const bool fits = !piece->noMatchTiles();
+        if (fits) bGameOver = false;
+        setPieceOpacity(piece, fits ? 255 : kDimmed);
+    }
+    if (!bGameOver) return;
+    clearHexRecord();
+    runAfter(0.36f, [this] { showNoMoveText(); });
+}
+
+void MosaroGameLayer_Hex::showNoMoveText() {
+    const char* movement = hexhost::isZh() ? "wenzinomove_cn" : "wenzinomove_en";
+    MosaroGameManager::playSoundEffect("meiyouyidongfangkuai.mp3");
+    // Without the text the sequence goes on at once rather than waiting for
+    // a movement that will never end.
+    if (!praiseArmature || !praiseArmature->getAnimation()->hasMovement(movement)) {
+        showGameOver();
+        return;
+    }
+    praiseArmature->setVisible(true);
+    praiseArmature->getAnimation()->play(movement, 0);
+}
+
+void MosaroGameLayer_Hex::showGameOver() {
+    MosaroGameManager::playSoundEffect("gameover.mp3");
+    MosaroGameManager::TotalScore = score;
+    MosaroGameManager::bNewRecord = score > MosaroGameManager::playerDataV2.hexMaxScore;
+    MosaroGameManager::setHexGameMaxScore(score);
+    for (auto& row : board)
+        for (MosaroGameElement_Hex* cell : row)
+            if (cell) cell->runDropAction();
+    runAfter(1.68f, [this] {
+        if (MosaroGameManager::bReceiveInterstitialAds)
+            MosaroGameManager::getInstance()->playFullAd();
+        else
+            showGameOverLayer();
+    });
+}
+
+void MosaroGameLayer_Hex::showGameOverLayer() {
+    if (!MosaroGameManager::bNewRecord) {
+        runAfter(0.36f, [this] { openGameOverScreen(); });
+        return;
+    }
+    const vm::Size visible = vm::Director::getInstance()->getVisibleSize();
+    const float w = visible.width, h = visible.height;
+    runAfter(0.5f, [this, w, h] {
+        recordArmature = vm::Armature::create("new_jilu");
+        if (recordArmature) {
+            recordArmature->setPosition(vm::Vec2(w * 0.5f + 20, h * 0.5f - 80));
+            addChild(recordArmature, 1000);
+            recordArmature->getAnimation()->setMovementEventCallFunc(
+                [this](vm::Armature* a, vm::MovementEventType type, const std::string& name) {
+                    animationEvent(a, static_cast<int>(type), name);
+                });
+            recordArmature->getAnimation()->setFrameEventCallFunc(
+                [this](vm::Bone* bone, const std::string& name, int origin, int current) {
+                    onFrameEvent(bone, name, origin, current);
+                });
+            recordArmature->getAnimation()->play(hexhost::isZh() ? "jilu_jilu_zhongwen" : "jilu_yingwen");
+        }
+        MosaroGameManager::playSoundEffect("xinjilu.mp3");
+    });
+    runAfter(1.3f, [this, w, h] { hexfx::addBurst(this, "yanhualizi1.plist", vm::Vec2(w * 0.5f, h * 0.6f), 1001); });
+    runAfter(2.1f, [this] { openGameOverScreen(); });
+}
+
+void MosaroGameLayer_Hex::openGameOverScreen() {
+    MosaroOverLayer* over = MosaroOverLayer::create();
+    if (!over) return;
+    over->setOwner(this, kOwnerKind);
+    addChild(over, 1000);
+}
+
+void MosaroGameLayer_Hex::saveMatrixData() {
+    SMatrixData& record = MosaroGameManager::playerHexMatrixData;
+    for (int r = 0; r < hx::kGridSize; ++r)
+        for (int c = 0; c < hx::kGridSize; ++c) {
+            const MosaroGameElement_Hex* cell = board[r][c];
+            record.cells[r * kTableSize + c] = cell && cell->isFilled ? cell->colorIndex : kEmptyCell;
+        }
+    if (pendingNodes.size() >= static_cast<size_t>(kTrayPieces))
+        for (int i = 0; i < kTrayPieces; ++i)
+            if (const MosaroPendingTile_Hex* tile = pendingNodes[static_cast<size_t>(i)]->tile)
+                record.tray[i] = STrayPair{tile->group, tile->index};
+    writeRecordScore(record, score);
+    MosaroGameManager::saveData();
+}
+
+void MosaroGameLayer_Hex::buildBoardCells(const int* storedColors) {
+    for (auto& row : board)
+        for (MosaroGameElement_Hex*& cell : row)
+            if (cell) {
+                cell->removeFromParent();
+                cell = nullptr;
+            }
+    for (int r = 0; r < hx::kGridSize; ++r)
+        for (int c = hx::kGridSize - 1; c >= 0; --c) {
+            if (!hx::isHexCell(r, c)) continue;
+            MosaroGameElement_Hex* cell = MosaroGameElement_Hex::create(r, c);
+            if (!cell) continue;
+            cell->setPosition(getPointByRowCol(r, c));
+            boardNode->addChild(cell, r - c + 100);
+            const int color = storedColors ? storedColors[r * kTableSize + c] : kEmptyCell;
+            cell->setMyColor(color);
+            cell->setOpacity(255);
+            cell->isFilled = color >= 0;
+            board[r][c] = cell;
+        }
+}
+
+void MosaroGameLayer_Hex::restart() {
+    clearHexRecord();
+    activeTouch = nullptr;
+    if (scoreLabel) scoreLabel->setString("0");
+    // The best may have grown in the game that just ended.
+    if (bestLabel) bestLabel->setString(std::to_string(MosaroGameManager::playerDataV2.hexMaxScore));
+    buildBoardCells(nullptr);
+    score = shownScore = 0;
+    buildTray([](int) { return randomShape(); });
+    bGameOver = false;
+}
+
+void MosaroGameLayer_Hex::loadFromArchieve() {
+    const SMatrixData& record = MosaroGameManager::playerHexMatrixData;
+    score = shownScore = record.score;
+    if (scoreLabel) scoreLabel->setString(std::to_string(score));
+    buildBoardCells(record.cells);
+    buildTray([&record](int i) {
+        MosaroPendingTile_Hex* tile = shapes() ? shapes()->getTiles(record.tray[i].group, record.tray[i].index) : nullptr;
+        return tile ? tile : randomShape();
+    });
+    bGameOver = false;
+}
