@@ -1,0 +1,113 @@
+// GameApplication: launching (random seed, canvas, frame rate, asset folders,
+// saved records, shape tables, game manager, current mode, loading screen)
+// and the background and foreground handlers. This file is the composition
+// root: the only core file that creates a screen.
+#include "core/GameApplication.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "core/GameLayerHooks.h"
+#include "core/GlobalEnv.h"
+#include "core/MosaroGameManager.h"
+#include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
+#include "hex/shapes/MosaroPendingTileManager_Hex.h"
+#include "screens/MosaroLoadingLayer.h"
+#include "square/shapes/PendingTileManager.h"
+
+namespace {
+
+constexpr float kDesignWidth = 720;
+constexpr float kDesignHeight = 1280;
+constexpr float kTallestFittedToHeight = 16.0f / 9.0f;  // 1.7777778f
+
+// A game in progress survives the process being ended in the background.
+void saveLiveGame(IGameLayerHooks* layer) {
+    if (!layer) return;
+    if (!layer->isGameOver()) layer->saveMatrixData();
+    MosaroGameManager::saveData();
+}
+
+}  // namespace
+
+bool GameApplication::applicationDidFinishLaunching() {
+    srand48(static_cast<long>(std::time(nullptr)));
+
+    vm::Director* director = vm::Director::getInstance();
+    vm::Size frame = director->getFrameSize();
+    float ratio = frame.height / frame.width;
+    // Taller than 16:9: all 720 units of width stay visible and the height
+    // grows; otherwise all 1280 units of height stay visible.
+    bool fitWidth = ratio > kTallestFittedToHeight || MosaroGlobalPlatform::isIphoneX();
+    director->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                      fitWidth ? vm::ResolutionPolicy::FixedWidth
+                                               : vm::ResolutionPolicy::FixedHeight);
+    director->setAnimationInterval(1.0 / 60.0);
+
+    setResourceSearchPath();
+
+    // Records are static and were loaded above, before the manager exists.
+    MosaroGameManager::getInstance();
+
+    int mode = vm::KeyValueStore::instance().getInt("curGameMode", 0);
+    MosaroGameManager::eCurGameMode = (mode >= 0 && mode <= 4) ? mode : 0;
+
+    vm::Scene* scene = vm::Scene::create();
+    if (scene) {
+        // A loading screen that cannot be built leaves an empty first scene.
+        if (MosaroLoadingLayer* loading = MosaroLoadingLayer::create()) scene->addChild(loading);
+        director->runWithScene(scene);
+    }
+    return true;
+}
+
+void GameApplication::setResourceSearchPath() {
+    vm::FileUtils::instance().setSearchPaths({"effect", "classiceffect", "data", "gameui", "loading", "rate",
+                                              "common", "particle", "anim", "soundeffect", "ui_wz"});
+    MosaroGameManager::loadData();
+    postInitialize();
+}
+
+void GameApplication::postInitialize() {
+    // The shape managers live for the whole process; a second launch in the
+    // same process (tests) keeps the ones it has.
+    if (!gEnv->squareTileManager) {
+        gEnv->squareTileManager = new PendingTileManager();
+        gEnv->squareTileManager->init();
+    }
+    if (!gEnv->hexTileManager) {
+        gEnv->hexTileManager = new MosaroPendingTileManager_Hex();
+        gEnv->hexTileManager->init();
+    }
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    vm::Director::getInstance()->stopAnimation();
+    saveLiveGame(gEnv->comboLayer.as<IGameLayerHooks>());
+    saveLiveGame(gEnv->hexLayer.as<IGameLayerHooks>());
+    saveLiveGame(gEnv->bombLayer.as<IGameLayerHooks>());
+    // The rotate game is saved the same way, so a process ended in the
+    // background does not lose its moves.
+    saveLiveGame(gEnv->rotateLayer.as<IGameLayerHooks>());
+    vm::AudioEngine::instance().pauseBackgroundMusic();
+    registerPushMessage();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    vm::Director::getInstance()->startAnimation();
+    if (MosaroGameManager::MusicOn) vm::AudioEngine::instance().resumeBackgroundMusic();
+}
+
+GameApplication* velmoraNativeStart() {
+    static GameApplication* application = [] {
+        vm::logInfo("velmora: native start");
+        return new GameApplication();
+    }();
+    return application;
+}
