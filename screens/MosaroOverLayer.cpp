@@ -1,23 +1,176 @@
 #include "screens/MosaroOverLayer.h"
 
+#include <algorithm>
+#include <string>
+
+#include "core/BuildSettings.h"
+#include "core/GameLayerHooks.h"
+#include "core/MosaroGameManager.h"
+#include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/actions/Actions.h"
+#include "engine/input/KeyboardDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutActions.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/TextAtlas.h"
+#include "screens/CommonSure.h"
+#include "screens/DialogOwnerKinds.h"
+#include "screens/DialogParts.h"
+#include "screens/EndedGameBest.h"
+#include "screens/RatingPrompt.h"
+#include "screens/SceneChange.h"
+
+namespace {
+
+constexpr const char* kLayoutFile = "over.json";
+constexpr const char* kClick = "anniu.mp3";
+constexpr int kRatingZ = 350;
+
+void openStorePage() { MosaroGlobalPlatform::openURL(settings::storePageUrl); }
+
+void setNumber(vm::Widget* label, int value) {
+    if (auto* atlas = dynamic_cast<vm::TextAtlas*>(label)) atlas->setString(std::to_string(value));
+}
+
+}  // namespace
+
 MosaroOverLayer* MosaroOverLayer::create() { return vm::makeObject<MosaroOverLayer>(); }
+
 bool MosaroOverLayer::init() { return vm::Layer::init(); }
+
 MosaroOverLayer::~MosaroOverLayer() = default;
-void MosaroOverLayer::onEnter() { vm::Layer::onEnter(); }
-void MosaroOverLayer::onExit() { vm::Layer::onExit(); }
-void MosaroOverLayer::update(float) {}
+
+void MosaroOverLayer::onEnter() {
+    vm::Layer::onEnter();
+    InitMenu();
+}
+
+void MosaroOverLayer::onExit() {
+    vm::LayoutActions::instance().releaseActions(kLayoutFile);
+    vm::Layer::onExit();
+}
+
 void MosaroOverLayer::setOwner(IDialogOwner* owner, int kind) {
     owner_ = owner;
     ownerKind_ = kind;
 }
-void MosaroOverLayer::InitMenu() {}
-void MosaroOverLayer::LoadLayout() {}
-void MosaroOverLayer::onBtnClose(vm::Ref*, int) {}
-void MosaroOverLayer::onBtnRestart(vm::Ref*, int) {}
-void MosaroOverLayer::onBtnShare(vm::Ref*, int) {}
-void MosaroOverLayer::onBtnRate(vm::Ref*, int) {}
-void MosaroOverLayer::onBtnLeaderboard(vm::Ref*, int) {}
-void MosaroOverLayer::onBtnHome(vm::Ref*, int) {}
-void MosaroOverLayer::onBtnCross(vm::Ref*, int) {}
-void MosaroOverLayer::onRateYes(vm::Ref*, int) {}
-void MosaroOverLayer::onRateNo(vm::Ref*, int) {}
+
+void MosaroOverLayer::InitMenu() {
+    if (!menuBuilt_) {
+        menuBuilt_ = true;
+        mask_ = screens::addDimmingMask(this, "layermask80.png", 0, false);
+        screens::swallowAllTouches(this);
+    }
+    LoadLayout();
+}
+
+void MosaroOverLayer::LoadLayout() {
+    if (mask_) mask_->setVisible(true);
+    if (layout_) return;
+    layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
+    if (!layout_) return;
+    layout_->setPosition(0, 0);
+    addChild(layout_, 40);
+
+    vm::Director* director = vm::Director::getInstance();
+    const vm::Size size = director->getVisibleSize();
+    if (vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg")) {
+        ground->setPosition(director->getVisibleOrigin() + vm::Vec2(size.width / 2, size.height / 2));
+        addChild(ground);
+    }
+
+    auto bind = [this](void (MosaroOverLayer::*handler)(vm::Ref*, int)) {
+        return [this, handler](vm::Ref* sender, int phase) { (this->*handler)(sender, phase); };
+    };
+    screens::wireButton(layout_, "btnplay", bind(&MosaroOverLayer::onBtnClose));
+    screens::wireButton(layout_, "btnreplay", bind(&MosaroOverLayer::onBtnRestart));
+    screens::wireButton(layout_, "btnshare", bind(&MosaroOverLayer::onBtnShare));
+    screens::wireButton(layout_, "btnrate", bind(&MosaroOverLayer::onBtnRate));
+    screens::wireButton(layout_, "btnleaderboard", bind(&MosaroOverLayer::onBtnLeaderboard));
+    screens::wireButton(layout_, "btnhome", bind(&MosaroOverLayer::onBtnHome));
+    screens::wireButton(layout_, "btn_cross", bind(&MosaroOverLayer::onBtnCross));
+
+    scoreLabel_ = layout_->findByName<vm::TextAtlas>("curscore");
+    setNumber(scoreLabel_, 0);
+    setNumber(layout_->findByName("maxScore"), screens::bestScoreOfEndedGame(ownerKind_));
+
+    const int quotient = MosaroGameManager::TotalScore / 50;
+    countStep_ = quotient > 8 ? quotient : 6;
+    MosaroGameManager::playSoundEffect("jiesuanshuzi.mp3");
+    scheduleUpdate();
+
+    vm::KeyListener* keys = vm::KeyListener::create();
+    keys->onKeyReleased = [this](int code) {
+        if (code == vm::keycode::kBack || code == vm::keycode::kBackspace || code == vm::keycode::kReturn)
+            onBtnHome(nullptr, vm::touchphase::kEnded);
+    };
+    director->getKeyboardDispatcher().addListener(keys, this);
+}
+
+void MosaroOverLayer::update(float) {
+    const int total = MosaroGameManager::TotalScore;
+    if (shownScore_ < total) {
+        if (scoreLabel_ && scoreLabel_->getNumberOfRunningActions() == 0)
+            scoreLabel_->runAction(
+                vm::Sequence::create({vm::ScaleTo::create(0.5f, 1.3f), vm::ScaleTo::create(0.5f, 1.0f)}));
+        shownScore_ = std::min(shownScore_ + countStep_, total);
+        setNumber(scoreLabel_, shownScore_);
+        return;
+    }
+    if (screens::rating::shouldPromptNow(total)) {
+        if (CommonSure* prompt = CommonSure::create()) {
+            prompt->InitMenu(0);
+            prompt->RegisterSureCallBack(this, &MosaroOverLayer::onRateYes);
+            prompt->RegisterCancelCallBack(this, &MosaroOverLayer::onRateNo);
+            addChild(prompt, kRatingZ);
+        }
+    }
+    unscheduleUpdate();
+}
+
+void MosaroOverLayer::onBtnClose(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    MosaroGlobalPlatform::showLeaderboards();
+}
+
+void MosaroOverLayer::onBtnRestart(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    vm::RefPtr<MosaroOverLayer> keep(this);
+    if (owner_ && screens::isOwnerKind(ownerKind_)) owner_->restart();
+    removeFromParent();
+}
+
+void MosaroOverLayer::onBtnShare(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    openStorePage();
+}
+
+void MosaroOverLayer::onBtnRate(vm::Ref*, int phase) {
+    if (screens::isEnded(phase)) openStorePage();
+}
+
+void MosaroOverLayer::onBtnLeaderboard(vm::Ref*, int phase) {
+    if (screens::isEnded(phase)) MosaroGlobalPlatform::showLeaderboards();
+}
+
+void MosaroOverLayer::onBtnHome(vm::Ref*, int phase) {
+    if (screens::isEnded(phase)) screens::goToMainMenu();
+}
+
+void MosaroOverLayer::onBtnCross(vm::Ref*, int phase) {
+    if (screens::isEnded(phase)) openStorePage();
+}
+
+void MosaroOverLayer::onRateYes(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase)) return;
+    screens::rating::recordAccepted();
+    MosaroGlobalPlatform::jumpToCommentArea();
+}
+
+void MosaroOverLayer::onRateNo(vm::Ref*, int phase) {
+    if (screens::isEnded(phase)) screens::rating::recordDeclined();
+}

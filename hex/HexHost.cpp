@@ -1,8 +1,0 @@
-#include "hex/HexHost.h"
-
-namespace hexhost {
-
-void playAd(bool) {}
-bool isZh() { return false; }
-
-}  // namespace hexhost

@@ -1,0 +1,57 @@
+#include "screens/CommonSure.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutActions.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Text.h"
+#include "screens/DialogParts.h"
+
+namespace {
+constexpr const char* kLayoutFile = "rate.json";
+constexpr const char* kQuestion = "Congratulations! Enjoy Velmora ?";
+}  // namespace
+
+CommonSure* CommonSure::create() { return vm::makeObject<CommonSure>(); }
+
+bool CommonSure::init() { return vm::Layer::init(); }
+
+void CommonSure::onExit() {
+    vm::LayoutActions::instance().releaseActions(kLayoutFile);
+    vm::Layer::onExit();
+}
+
+void CommonSure::InitMenu(int) {
+    if (layout_ || mask_) return;  // built once
+    const vm::Size size = vm::Director::getInstance()->getVisibleSize();
+    mask_ = screens::addDimmingMask(this, "layermask60.png", 30, true);
+    screens::swallowAllTouches(this);
+
+    layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
+    if (!layout_) return;
+    layout_->setPosition(size.width * 0.5f, size.height * 0.5f);
+    layout_->setScale(0.8f);
+    addChild(layout_, 40);
+    layout_->runAction(vm::Sequence::create(
+        {vm::EaseSineOut(vm::ScaleTo::create(0.2f, 1.0f)), vm::ScaleTo::create(0.15f, 0.98f)}));
+    screens::wireButton(layout_, "btnyes", [this](vm::Ref* s, int p) { onSure(s, p); });
+    screens::wireButton(layout_, "btnno", [this](vm::Ref* s, int p) { onNo(s, p); });
+    if (vm::Text* text = layout_->findByName<vm::Text>("textexp")) text->setString(kQuestion);
+}
+
+void CommonSure::onSure(vm::Ref* sender, int phase) {
+    if (!screens::isEnded(phase)) return;
+    vm::RefPtr<CommonSure> keep(this);
+    if (sureTarget_ && sure_) sure_(sender, phase);
+    removeFromParent();
+}
+
+void CommonSure::onNo(vm::Ref* sender, int phase) {
+    if (!screens::isEnded(phase)) return;
+    vm::RefPtr<CommonSure> keep(this);
+    if (mask_) mask_->setVisible(false);
+    if (cancelTarget_ && cancel_) cancel_(sender, phase);
+    removeFromParent();
+}
