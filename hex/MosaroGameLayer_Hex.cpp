@@ -17,7 +17,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
-#include "hex/HexHost.h"
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "hex/MosaroGameElement_Hex.h"
 #include "hex/MosaroPendingNode_Hex.h"
 #include "hex/geometry/HexCoords.h"
@@ -89,7 +89,7 @@ bool MosaroGameLayer_Hex::init() {
     else
         restart();
 
-    runAfter(0.25f, [] { hexhost::playAd(true); });
+    runAfter(0.25f, [] { MosaroGlobalPlatform::playAd(true); });
     createFishes();
     MosaroGameManager::getInstance()->prepareFullAd();
     return true;

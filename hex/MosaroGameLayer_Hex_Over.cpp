@@ -10,7 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/TextAtlas.h"
 #include "hex/HexEffects.h"
-#include "hex/HexHost.h"
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "hex/MosaroGameElement_Hex.h"
 #include "hex/MosaroGameLayer_Hex.h"
 #include "hex/MosaroPendingNode_Hex.h"
@@ -58,7 +58,7 @@ void MosaroGameLayer_Hex::checkGameOver() {
 }
 
 void MosaroGameLayer_Hex::showNoMoveText() {
-    const char* movement = hexhost::isZh() ? "wenzinomove_cn" : "wenzinomove_en";
+    const char* movement = (MosaroGlobalPlatform::isZh() != 0) ? "wenzinomove_cn" : "wenzinomove_en";
     MosaroGameManager::playSoundEffect("meiyouyidongfangkuai.mp3");
     // Without the text the sequence goes on at once rather than waiting for
     // a movement that will never end.
@@ -106,7 +106,7 @@ void MosaroGameLayer_Hex::showGameOverLayer() {
                 [this](vm::Bone* bone, const std::string& name, int origin, int current) {
                     onFrameEvent(bone, name, origin, current);
                 });
-            recordArmature->getAnimation()->play(hexhost::isZh() ? "jilu_jilu_zhongwen" : "jilu_yingwen");
+            recordArmature->getAnimation()->play((MosaroGlobalPlatform::isZh() != 0) ? "jilu_jilu_zhongwen" : "jilu_yingwen");
         }
         MosaroGameManager::playSoundEffect("xinjilu.mp3");
     });
