@@ -27,9 +27,16 @@ public:
         layer_ = layer;
         node_ = layer;
     }
+    // A node that answers the slot's interfaces without being the slot's
+    // class (a stand-in screen in tests); get() stays null.
+    void setStandIn(vm::Node* node) {
+        layer_ = nullptr;
+        node_ = node;
+    }
     // Clears the slot only if it still holds `layer`.
     void clearIf(const void* layer) {
-        if (static_cast<const void*>(layer_) == layer) {
+        const void* held = layer_ ? static_cast<const void*>(layer_) : static_cast<const void*>(node_);
+        if (held == layer) {
             layer_ = nullptr;
             node_ = nullptr;
         }

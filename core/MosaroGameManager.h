@@ -29,6 +29,11 @@ public:
         hooks_ = nullptr;
         return *this;
     }
+    // A stand-in menu that only answers IMainMenuHooks (tests); get() stays null.
+    void setStandIn(IMainMenuHooks* hooks) {
+        menu_ = nullptr;
+        hooks_ = hooks;
+    }
     MosaroMainMenuLayer* get() const { return menu_; }
     MosaroMainMenuLayer* operator->() const { return menu_; }
     IMainMenuHooks* hooks() const { return hooks_; }
