@@ -1,15 +1,15 @@
 #include "screens/GameScreens.h"
 
-#include "engine/scene/Node.h"
+#include "hex/MosaroGameLayer_Hex.h"
 
 namespace screens {
 
-bool hasGameScreen(int) { return false; }
+bool hasGameScreen(int mode) { return mode == 4; }
 
 vm::Node* createGameScreen(int mode) {
     switch (mode) {
-        default:
-            return nullptr;
+        case 4: return MosaroGameLayer_Hex::create();
+        default: return nullptr;
     }
 }
 
