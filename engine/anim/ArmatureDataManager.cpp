@@ -94,9 +94,12 @@ bool ArmatureDataManager::registerParsed(const std::string& file, AnimationParse
             auto& owned = files_[previous->second];
             std::erase(owned, a.name);
         }
-        names.push_back(a.name);
-        armatureFile_[a.name] = file;
-        armatures_[a.name] = std::make_shared<const ArmatureData>(std::move(a));
+        // The name is copied first: in `m[a.name] = f(std::move(a))` the right
+        // side runs first and would leave the key empty.
+        const std::string name = a.name;
+        names.push_back(name);
+        armatureFile_[name] = file;
+        armatures_[name] = std::make_shared<const ArmatureData>(std::move(a));
     }
     return true;
 }

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultyFile{"anim_bad_rules.ExportJson", "bones[0].parent: \"later\" is not a bone listed before"}));
 
 TEST_F(ArmatureDataManagerTest, AsyncProgressArrivesOnLaterFramesOfTheMainThread) {
-    runInScene(vm::Layer::create());
+    vm::Layer* layer = vm::Layer::create();
+    runInScene(layer);
     auto* director = vm::Director::getInstance();
     auto* m = ArmatureDataManager::getInstance();
     struct Report {
@@ -91,19 +92,30 @@ TEST_F(ArmatureDataManagerTest, AsyncProgressArrivesOnLaterFramesOfTheMainThread
     };
     std::vector<Report> reports;
     auto record = [&](float p) { reports.push_back({p, director->getTotalFrames(), std::this_thread::get_id()}); };
-    const uint64_t startFrame = director->getTotalFrames();
-    m->addArmatureFileInfoAsync("anim_sample.ExportJson", record);
-    m->addArmatureFileInfoAsync("anim_second.ExportJson", record);
-    m->addArmatureFileInfoAsync("anim_missing_too.ExportJson", record);
-    m->addArmatureFileInfoAsync("anim_bad_json.ExportJson", record);
-    EXPECT_TRUE(reports.empty());
-    EXPECT_EQ(m->getArmatureData("anim_sample"), nullptr);  // registered on the main thread, later
+    // Requests are made from inside a frame (as a loading screen does), so
+    // "later" can be checked against the frame that asked.
+    uint64_t requestFrame = 0;
+    bool emptyRightAfter = false, unregisteredRightAfter = false;
+    layer->scheduleOnce(
+        [&](float) {
+            requestFrame = director->getTotalFrames();
+            m->addArmatureFileInfoAsync("anim_sample.ExportJson", record);
+            m->addArmatureFileInfoAsync("anim_second.ExportJson", record);
+            m->addArmatureFileInfoAsync("anim_missing_too.ExportJson", record);
+            m->addArmatureFileInfoAsync("anim_bad_json.ExportJson", record);
+            emptyRightAfter = reports.empty();
+            unregisteredRightAfter = m->getArmatureData("anim_sample") == nullptr;  // registered later
+        },
+        0, "request");
+    step();
+    EXPECT_TRUE(emptyRightAfter);
+    EXPECT_TRUE(unregisteredRightAfter);
 
     ASSERT_TRUE(stepUntil([&] { return reports.size() == 4; }));
     step(3);
     ASSERT_EQ(reports.size(), 4u);  // once per file
     for (size_t i = 0; i < reports.size(); ++i) {
-        EXPECT_GT(reports[i].frame, startFrame);
+        EXPECT_GT(reports[i].frame, requestFrame);
         EXPECT_EQ(reports[i].thread, std::this_thread::get_id());
         if (i > 0) {
             EXPECT_GT(reports[i].progress, reports[i - 1].progress);
@@ -116,12 +128,18 @@ TEST_F(ArmatureDataManagerTest, AsyncProgressArrivesOnLaterFramesOfTheMainThread
 
     // A later batch counts from zero again; a registered file answers on a later frame too.
     reports.clear();
-    const uint64_t secondStart = director->getTotalFrames();
-    m->addArmatureFileInfoAsync("anim_sample.ExportJson", record);
-    EXPECT_TRUE(reports.empty());
+    layer->scheduleOnce(
+        [&](float) {
+            requestFrame = director->getTotalFrames();
+            m->addArmatureFileInfoAsync("anim_sample.ExportJson", record);
+            emptyRightAfter = reports.empty();
+        },
+        0, "again");
+    step();
+    EXPECT_TRUE(emptyRightAfter);
     ASSERT_TRUE(stepUntil([&] { return !reports.empty(); }));
     EXPECT_EQ(reports.at(0).progress, 1.0f);
-    EXPECT_GT(reports[0].frame, secondStart);
+    EXPECT_EQ(reports[0].frame, requestFrame + 1);
 }
 
 TEST_F(ArmatureDataManagerTest, DestroyingTheRegistryWhileLoadingDropsTheCallbacks) {

@@ -197,6 +197,7 @@ TEST_F(ArmatureTest, CompleteCallbackMayPlayTheNextMovement) {
         events.push_back(std::string(typeName(t)) + " " + name);
         if (t == MovementEventType::COMPLETE && name == "Drop") arm->getAnimation()->play("Idle");
     });
+    a->getAnimation()->setFrameEventCallFunc({});  // only movement events matter here
     a->getAnimation()->play("Drop");
     step(49);
     EXPECT_EQ(events, (std::vector<std::string>{"START Drop", "COMPLETE Drop", "START Idle"}));
