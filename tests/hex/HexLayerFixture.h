@@ -15,6 +15,7 @@
 #include "core/MosaroGameManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudio.h"
+#include "engine/base/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "hex/MosaroGameElement_Hex.h"
@@ -61,6 +62,9 @@ class HexLayerTest : public testsupport::HeadlessEngine {
 protected:
     void SetUp() override {
         HeadlessEngine::SetUp();
+        // Small stand-ins for the cell pictures, so tints and shadows exist.
+        vm::FileUtils::instance().setResourceRoots(
+            {testsupport::sourceDir() + "/tests/hex/data", testsupport::sourceDir() + "/assets/pack"});
         srand48(20261223);
         MosaroGameManager::clearRecordsInMemory();
         MosaroGameManager::SoundOn = true;
@@ -71,6 +75,9 @@ protected:
         HeadlessEngine::TearDown();
         gEnvObj.hexTileManager = nullptr;
     }
+
+    // No pictures, layouts or animations at all.
+    static void withoutAssets() { vm::FileUtils::instance().setResourceRoots({}); }
 
     // The stored game the next layer restores: filled cells (all colour
     // `color`), score and the three tray shapes.
