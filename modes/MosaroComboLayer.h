@@ -1,0 +1,72 @@
+// MosaroComboLayer: the classic game screen (game mode 0; the tutorial game
+// runs on it too). The square turn flow of SquareGameLayer plus the energy
+// bottle: every clearing sends energy to the bottle, the bottle drains
+// slowly, and a full bottle fires the gravity combo (the board shakes, every
+// block falls to the bottom of its column, and the line check runs again).
+// The game in progress lives in the classic board record.
+// Depends on: modes/SquareGameLayer, core records, engine clipping and anim.
+#pragma once
+#include <vector>
+
+#include "modes/SquareGameLayer.h"
+
+class MosaroComboLayer : public SquareGameLayer {
+public:
+    static constexpr float kEnergyFull = 120.0f;
+    static constexpr float kFlightSeconds = 1.5f;
+    static constexpr float kLiquidRise = 100.0f;  // liquid y above trayY when full
+
+    static MosaroComboLayer* create() { return vm::makeObject<MosaroComboLayer>(); }
+    MosaroComboLayer();
+    ~MosaroComboLayer() override;
+
+    // ---- the bottle and the combo ----
+    void checkMoveTile();
+    void processBeginCombo();
+    void shakeScreen_Combo();
+    void moveTiles();
+    void processEndCombo();
+    void comboHidePendingNodes();
+    void comboShowPendingNodes();
+    // Sends a flight of energy for a clearing of `lines` lines.
+    void startEnergyFlight(int lines);
+    // A flight has reached the bottle.
+    void energyArrived(vm::Node* emitter);
+    // The integer fill percentage of the bottle.
+    int fillPercent() const;
+    // Energy units drained per second at a score.
+    static float drainRate(int score);
+    // Energy a clearing of `lines` lines sends.
+    static int energyForLines(int lines);
+
+    float energy = 0;
+    vm::Vec2 bottlePos{};
+    std::vector<vm::Node*> energyParticles;
+    bool bEnergyWillFill = false;
+    vm::Armature* bottleArmature = nullptr;
+    vm::Armature* liquidArmature = nullptr;
+    vm::Node* bottleClip = nullptr;
+
+protected:
+    MosaroPendingTile* drawShape() override;
+    int ownerKind() const override { return 0; }
+    int bestScore() const override;
+    void storeBestScore(int finalScore) override;
+    bool hasSavedGame() const override;
+    void clearSavedGame() override;
+    void writeSavedGame() override;
+    void readSavedGame() override;
+    int savedScore() const override;
+    void buildExtras() override;
+    void updateExtras(float dt) override;
+    void restartExtras() override;
+    void onLinesScheduled(int lines) override;
+    void onNoLines() override;
+    bool gameOverTestBlocked() const override { return bComboActive; }
+
+private:
+    bool drainRuns() const;
+    void resetBottle();
+    void moveLiquidTowardsLevel();
+    void shrinkTray();
+};

@@ -1,0 +1,235 @@
+// SquareGameLayer: the turn flow of the square-board game screens, written
+// once for the classic, rotate and bomb layers. It builds the screen (layout,
+// 10 x 10 board, tray of three), runs a turn (pick up, drag with a live
+// preview, drop, refill), finds and clears full lines in a timed wave,
+// scores and praises, tests for game over and runs the game-over sequence,
+// and saves and restores the game in progress. Every step that the game
+// times is a delayed member call (an engine action on the layer), so the
+// stepped clock of the tests sees each one on its exact frame.
+//
+// A mode is a subclass that answers the hooks at the end of the class: its
+// shape draw, its record, its best score and the extras it adds on top
+// (the classic energy bottle, for one).
+// Depends on: engine (layers, sprites, actions, touch, ui, anim), core
+// (GlobalEnv, GameLayerHooks, MosaroGameManager, records), square cells and
+// pieces, screens (pause dialog, game-over screen, main menu).
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/GameLayerHooks.h"
+#include "core/SavedRecords.h"
+#include "engine/scene/Layer.h"
+#include "modes/SquareGuide.h"
+#include "square/SquareBoard.h"
+
+namespace vm {
+class Armature;
+class Bone;
+class TextAtlas;
+class Touch;
+class TouchEvent;
+}  // namespace vm
+
+class MosaroGameElement;
+class MosaroPendingNode;
+class MosaroPendingTile;
+
+class SquareGameLayer : public vm::ColorLayer, public ISquareBoard, public IGameLayerHooks, public IDialogOwner {
+public:
+    static constexpr int kBoardSize = 10;
+    static constexpr int kTrayPieces = 3;
+    static constexpr float kPitch = 70.0f;
+    static constexpr float kSnapDistance = 42.0f;
+    static constexpr float kTrayScale = 0.45f;
+    static constexpr float kSlotSide = 175.0f;
+    static constexpr float kSlotOffset = 2.7f;  // slot spacing, in cell pitches
+    static constexpr int kTrayZ = 50;
+    static constexpr int kLiftedZ = 60;
+    static constexpr int kPieceCellZ = 1;       // the blocks of a piece, among its children
+    static constexpr int kDimmedOpacity = 100;
+
+    ~SquareGameLayer() override;
+    using vm::ColorLayer::init;
+    bool init() override;
+
+    // ---- board geometry and preview (ISquareBoard) ----
+    MosaroGameElement* cellAt(int row, int col) const override;
+    bool getRowAndColByPoint(const vm::Vec2& point, int& row, int& col) override;
+    vm::Vec2 getPointByRowCol(int row, int col) override;
+    void resetTipsTiles() override;
+    void showTipsTiles() override;
+    void checkAndShowCrushTips();
+    void resetCrushTips();
+
+    // ---- the turn ----
+    bool onTouchBegan(vm::Touch* touch, vm::TouchEvent* event);
+    void onTouchMoved(vm::Touch* touch, vm::TouchEvent* event);
+    void onTouchEnded(vm::Touch* touch, vm::TouchEvent* event);
+    void fadeIn(MosaroPendingNode* piece, const vm::Vec2& p);
+    void fadeOut(MosaroPendingNode* piece);
+    void commonMoveEnd();
+    void guideMoveEnd();
+    void removePendingNode(MosaroPendingNode* piece);
+    void bornPendingNode();
+    void resetAllPendingNode();
+    void update(float dt) override;
+
+    // ---- clearing and scoring ----
+    void checkToCrush();
+    void pushToCrushList(const std::vector<MosaroGameElement*>& line);
+    void crushPendingTiles();
+    void animScore(const vm::Vec2& p, int value, bool rise, bool keep);
+
+    // ---- game over, saving, restoring ----
+    void checkGameOver();
+    void showGameOver();
+    void showRecordOrAds();
+    void showGameOverLayer() override;
+    void saveMatrixData() override;
+    void showGameData();
+    void loadFromArchieve();
+    void restart() override;
+    void loadFromGuide();
+
+    // ---- buttons, dialogs, tutorial overlay ----
+    void enterBtnPrev(vm::Ref* sender, int phase);
+    void enterBtnRefresh(vm::Ref* sender, int phase);
+    void showLayerMask();
+    void hideLayerMask();
+    void onPauseDialogClosed() override;
+    void showGuideLayer();
+    void hideGuideLayer();
+    // Attaches an overlay made elsewhere (the tutorial); null detaches.
+    void attachGuide(vm::Node* overlayNode, ISquareGuide* overlay);
+
+    // ---- events and decoration ----
+    void animationEvent(vm::Armature* armature, int movementType, const std::string& movementName);
+    void onFrameEvent(vm::Bone* bone, const std::string& eventName, int originFrameIndex, int currentFrameIndex);
+    vm::Vec2 getRandomTargetPos();
+    static float getRotationToTarget(const vm::Vec2& from, const vm::Vec2& to);
+    void fishRotateWithHighSpeed(vm::Armature* fish);
+    void pushToFishList(vm::Armature* fish);
+
+    // ---- IGameLayerHooks ----
+    int currentScore() const override { return score; }
+    bool isGameOver() const override { return bGameOver; }
+
+    // Centre of tray slot i (0 left, 1 middle, 2 right).
+    vm::Vec2 slotCentre(int i) const;
+    const vm::Rect& slotRect(int i) const { return slotRects[static_cast<size_t>(i)]; }
+    bool guideRunning() const { return guideLayer != nullptr; }
+
+    // ---- state ----
+    int boardMask[kBoardSize][kBoardSize];
+    MosaroGameElement* board[kBoardSize][kBoardSize] = {};
+    vm::Node* boardNode = nullptr;
+    std::vector<MosaroPendingNode*> pendingNodes;
+    MosaroPendingNode* selectedNode = nullptr;
+    vm::Touch* activeTouch = nullptr;
+    float originX = 0;
+    float originY = 0;
+    float trayX = 0;
+    float trayY = 0;
+    std::array<vm::Rect, kTrayPieces> slotRects{};
+    float dragFloorY = 50.0f;
+    bool bTouchEnabled = true;
+    bool bGameOver = false;
+    bool bComboActive = false;
+    bool bPaused = false;
+    int score = 0;
+    int shownScore = 0;
+    int placedCells = 0;
+    int crushCells = 0;
+    int lineCount = 0;
+    vm::Vec2 scorePopupPos{};
+    std::vector<std::vector<MosaroGameElement*>> crushList;
+    float idleTime = 0;
+    int rippleCount = 0;
+    vm::TextAtlas* scoreLabel = nullptr;
+    vm::TextAtlas* bestLabel = nullptr;
+    vm::Armature* praiseArmature = nullptr;
+    vm::Armature* recordArmature = nullptr;
+    vm::Node* recordMask = nullptr;
+    vm::Node* maskLayer = nullptr;
+    vm::Node* guideNode = nullptr;         // the overlay as a child of this layer
+    ISquareGuide* guideLayer = nullptr;    // the same overlay, as the turn flow asks it
+    std::vector<vm::Armature*> fishes;     // children, z-order 2
+    std::vector<vm::Armature*> fishQueue;  // fish waiting for their next swim
+
+    // Rotates the sound of single-line clearings; shared by every square
+    // board screen of the process.
+    static int crushSoundCounter;
+    // Makes the tutorial overlay for a layer (set by the tutorial when it is
+    // part of the build); without it the tutorial is skipped and a normal
+    // game is played.
+    static std::function<void(SquareGameLayer*)> guideFactory;
+
+protected:
+    SquareGameLayer() = default;
+    // Saves the game when the screen goes away in the middle of one; called
+    // by each mode's destructor, where its record hooks still work.
+    void saveOnLeave();
+
+    // ---- hooks of a mode ----
+    virtual MosaroPendingTile* drawShape() = 0;
+    // The shape for a stored (group, index) pair; a pair that names no
+    // shape draws a random one.
+    virtual MosaroPendingTile* storedShape(int group, int index);
+    virtual bool ownsDrawnShapes() const { return false; }
+    virtual int ownerKind() const = 0;
+    virtual int bestScore() const = 0;
+    // Records `score` as the mode's best when greater.
+    virtual void storeBestScore(int finalScore) = 0;
+    virtual bool hasSavedGame() const = 0;
+    // Resets the saved game of the mode (score 0) and stores all records.
+    virtual void clearSavedGame() = 0;
+    // Writes board, score, tray and extras into the mode's record.
+    virtual void writeSavedGame() = 0;
+    // Puts board and tray back from the mode's record (score already read).
+    virtual void readSavedGame() = 0;
+    virtual int savedScore() const = 0;
+    virtual void buildExtras() {}
+    virtual void updateExtras(float) {}
+    virtual void restartExtras() {}
+    virtual void onLinesScheduled(int) {}
+    virtual void onNoLines() {}
+    virtual bool gameOverTestBlocked() const { return false; }
+
+    // ---- shared pieces the modes' hooks use ----
+    // Recreates every cell; `colors` (row-major, -1 empty) or all empty.
+    // With `dropIn` the cells fall into place from above.
+    void buildBoard(const int32_t* colors, bool dropIn);
+    void writeBoard(int32_t* cells) const;
+    void writeTray(STrayPair* tray) const;
+    // The restore form of the tray from three stored pairs.
+    void buildStoredTray(const STrayPair* tray);
+    void buildNewTray();
+    void setPieceOpacity(MosaroPendingNode* piece, int opacity);
+    void runAfter(float seconds, std::function<void()> fn);
+    int gameMode() const;
+
+private:
+    void buildLayout(float w, float h);
+    void buildTray(const std::function<MosaroPendingTile*(int)>& shapeFor, bool growIn);
+    MosaroPendingNode* makePiece(MosaroPendingTile* shape);
+    void clearTray();
+    void removeAllCells();
+    int selectedColor() const;
+    // Marks every cell the drop covers as just placed and fills it on a fit.
+    void settleMarkedCells(bool fit, int color);
+    void acceptDrop(MosaroPendingNode* piece, float checkDelay);
+    void clearCellStep(MosaroGameElement* cell, int serial, bool fromPivot);
+    void showPraise(int lines);
+    void showNoMoveText();
+    void openGameOverScreen();
+    void countUpScore();
+    void idleShine(float dt);
+    void addRipple(const vm::Vec2& p, float scale, bool fromTouch);
+    void swimFish(vm::Armature* fish, float speed, bool leaveRipple);
+    void createFishes();
+    void scareFishNear(const vm::Vec2& p);
+    void listenToMovements(vm::Armature* armature, bool frames);
+};
