@@ -15,6 +15,13 @@ if(VELMORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzz builds instrument every library for coverage; each fuzz target adds
+# the libFuzzer driver itself when it links.
+if(VELMORA_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # velmora_module(NAME DIRS d1 [d2 ...] [DEPS ...])
 # A static library made of the .cpp/.c files directly inside the listed folders.
 function(velmora_module name)

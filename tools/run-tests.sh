@@ -12,3 +12,10 @@ for preset in "${presets[@]}"; do
   echo "=== preset $preset: tests"
   ctest --preset "$preset" -j "$jobs" --timeout 600
 done
+# Short fuzz runs of every reader of outside bytes (clang + libFuzzer);
+# VELMORA_FUZZ_SECONDS=0 skips them.
+fuzz_seconds=${VELMORA_FUZZ_SECONDS:-20}
+if [ "$fuzz_seconds" != 0 ]; then
+  echo "=== fuzz: ${fuzz_seconds}s per target"
+  bash tools/run-fuzz.sh "$fuzz_seconds"
+fi

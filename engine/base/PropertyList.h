@@ -19,12 +19,14 @@
 namespace vm {
 
 class PlistValue;
+struct PlistEntry;
 
-// Keys in file order; a key may appear once.
+// Keys in file order; a key may appear once. (Entries are a struct of our own
+// rather than std::pair, which may not hold the still incomplete value type.)
 struct PlistDict {
-    std::vector<std::pair<std::string, PlistValue>> entries;
+    std::vector<PlistEntry> entries;
     const PlistValue* find(std::string_view key) const;
-    size_t size() const { return entries.size(); }
+    size_t size() const;
 };
 
 using PlistArray = std::vector<PlistValue>;
@@ -39,13 +41,14 @@ enum class PlistType { Bool, Integer, Real, String, Data, Array, Dict };
 class PlistValue {
 public:
     PlistValue() = default;
-    explicit PlistValue(bool b) : v_(b) {}
-    explicit PlistValue(int64_t i) : v_(i) {}
-    explicit PlistValue(double d) : v_(d) {}
-    explicit PlistValue(std::string s) : v_(std::move(s)) {}
-    explicit PlistValue(PlistData d) : v_(d) {}
-    explicit PlistValue(PlistArray a) : v_(std::move(a)) {}
-    explicit PlistValue(PlistDict d) : v_(std::move(d)) {}
+    // Defined below, once every alternative is a complete type.
+    explicit PlistValue(bool b);
+    explicit PlistValue(int64_t i);
+    explicit PlistValue(double d);
+    explicit PlistValue(std::string s);
+    explicit PlistValue(PlistData d);
+    explicit PlistValue(PlistArray a);
+    explicit PlistValue(PlistDict d);
 
     PlistType type() const { return static_cast<PlistType>(v_.index()); }
     bool isBool() const { return type() == PlistType::Bool; }
@@ -67,8 +70,23 @@ public:
     std::optional<double> asNumber() const;
 
 private:
-    std::variant<bool, int64_t, double, std::string, PlistData, PlistArray, PlistDict> v_{false};
+    std::variant<bool, int64_t, double, std::string, PlistData, PlistArray, PlistDict> v_;  // a default value is false
 };
+
+struct PlistEntry {
+    PlistEntry(std::string key, PlistValue value) : first(std::move(key)), second(std::move(value)) {}
+    std::string first;
+    PlistValue second;
+};
+
+inline size_t PlistDict::size() const { return entries.size(); }
+inline PlistValue::PlistValue(bool b) : v_(b) {}
+inline PlistValue::PlistValue(int64_t i) : v_(i) {}
+inline PlistValue::PlistValue(double d) : v_(d) {}
+inline PlistValue::PlistValue(std::string s) : v_(std::move(s)) {}
+inline PlistValue::PlistValue(PlistData d) : v_(d) {}
+inline PlistValue::PlistValue(PlistArray a) : v_(std::move(a)) {}
+inline PlistValue::PlistValue(PlistDict d) : v_(std::move(d)) {}
 
 const char* plistTypeName(PlistType type);
 

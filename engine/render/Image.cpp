@@ -7,6 +7,15 @@
 #include <stb/stb_image_write.h>
 
 namespace vm {
+namespace {
+
+// stb leaves its reason unset for some refusals; a refusal must still say why.
+std::string failureReason(const char* fallback) {
+    const char* reason = stbi_failure_reason();
+    return (reason && *reason) ? reason : fallback;
+}
+
+}  // namespace
 
 std::optional<DecodedImage> decodeImage(const uint8_t* data, size_t size, std::string& error) {
     if (!data || size == 0) {
@@ -19,7 +28,7 @@ std::optional<DecodedImage> decodeImage(const uint8_t* data, size_t size, std::s
     }
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &comp)) {
-        error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
+        error = failureReason("not an image");
         return std::nullopt;
     }
     if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
@@ -28,7 +37,7 @@ std::optional<DecodedImage> decodeImage(const uint8_t* data, size_t size, std::s
     }
     unsigned char* pixels = stbi_load_from_memory(data, int(size), &w, &h, &comp, 4);
     if (!pixels) {
-        error = stbi_failure_reason() ? stbi_failure_reason() : "decode failed";
+        error = failureReason("decode failed");
         return std::nullopt;
     }
     DecodedImage img;

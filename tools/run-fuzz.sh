@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset `fuzz`, clang) and runs each one for a
+# fixed time on a copy of its committed seed corpus.
+#   tools/run-fuzz.sh                 # 20 seconds per target (what CI runs)
+#   tools/run-fuzz.sh 600             # ten minutes per target
+#   tools/run-fuzz.sh 600 fuzz_layout # one target
+# A crash leaves its input as build/fuzz/findings/<target>/crash-*; turn it
+# into a regression test and a fix. New interesting inputs stay in
+# build/fuzz/findings/<target>/corpus (copy good ones into the seed corpus).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+shift || true
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for dir in tests/fuzz/corpus/*/; do targets+=("fuzz_$(basename "$dir")"); done
+fi
+status=0
+for target in "${targets[@]}"; do
+  name=${target#fuzz_}
+  work=build/fuzz/findings/$name
+  mkdir -p "$work/corpus"
+  cp -n tests/fuzz/corpus/"$name"/* "$work/corpus/" 2>/dev/null || true
+  echo "=== $target: ${seconds}s"
+  if ! (cd "$work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        "../../tests/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+        -print_final_stats=1 corpus 2>"run.log"); then
+    echo "$target: FAILED (see $work/run.log)"
+    tail -40 "$work/run.log"
+    status=1
+  else
+    grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$work/run.log" | sed "s/^/$target: /"
+  fi
+done
+exit $status
