@@ -16,6 +16,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudio.h"
 #include "engine/base/FileUtils.h"
+#include "engine/ui/Button.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "hex/MosaroGameElement_Hex.h"
