@@ -1,0 +1,88 @@
+// Lettering: digit maps for the atlas labels, one-language and bilingual
+// text pictures, the logo.
+#include <cmath>
+
+#include "art/BlockArt.h"
+#include "art/Painters.h"
+#include "art/TextLook.h"
+
+namespace ag {
+
+namespace {
+
+// A grid of cells holding consecutive characters from "startChar", each
+// centred in its cell and as large as fits.
+Canvas digits(const Json& spec, const ArtContext& ctx) {
+    int w, h;
+    sizeOf(spec, w, h);
+    int cw = spec.at("cell")[0].get<int>(), ch = spec.at("cell")[1].get<int>();
+    std::string chars = stringOr(spec, "chars", "0123456789");
+    Canvas c(w, h);
+    for (size_t i = 0; i < chars.size(); ++i) {
+        int col = static_cast<int>(i) % (w / cw), row = static_cast<int>(i) / (w / cw);
+        TextLook look = namedLook(ctx, stringOr(spec, "look", "gold"), ch * 1.2f);
+        Canvas g = fittedText(ctx, std::string(1, chars[i]), look, cw - 1, ch - 1);
+        drawCentered(c, g, col * cw + cw * 0.5f, row * ch + ch * 0.5f);
+    }
+    return c;
+}
+
+// One line of text (or two: "lang": "both" puts the Chinese line under the
+// English one). Without a size the picture fits the text.
+Canvas textPicture(const Json& spec, const ArtContext& ctx) {
+    std::string key = spec.at("text").get<std::string>();
+    std::string lang = stringOr(spec, "lang", "en");
+    float height = numberOr(spec, "height", 48);
+    TextLook look = namedLook(ctx, stringOr(spec, "look", "gold"), height);
+    Canvas main = styledText(ctx, ctx.text(key, lang == "both" ? "en" : lang), look);
+    Canvas sub(1, 1);
+    bool two = lang == "both";
+    if (two) sub = styledText(ctx, ctx.text(key, "zh"), namedLook(ctx, stringOr(spec, "subLook", "white"), height * 0.68f));
+    int w = std::max(main.width(), two ? sub.width() : 0) + 4, h = main.height() + (two ? sub.height() + 2 : 0) + 4;
+    if (spec.contains("size")) sizeOf(spec, w, h);
+    Canvas c(w, h);
+    if (!two) {
+        drawCentered(c, fittedText(ctx, ctx.text(key, lang), look, w - 4, h - 4), w * 0.5f, h * 0.5f);
+        return c;
+    }
+    int total = main.height() + sub.height() + 2;
+    if (total > h - 4 || std::max(main.width(), sub.width()) > w - 4) {
+        float k = std::min((h - 4.0f) / total, (w - 4.0f) / std::max(main.width(), sub.width()));
+        main = fittedText(ctx, ctx.text(key, "en"), look, static_cast<int>(main.width() * k), static_cast<int>(main.height() * k));
+        sub = fittedText(ctx, ctx.text(key, "zh"), namedLook(ctx, stringOr(spec, "subLook", "white"), height * 0.68f),
+                         static_cast<int>(sub.width() * k), static_cast<int>(sub.height() * k));
+        total = main.height() + sub.height() + 2;
+    }
+    float y0 = (h - total) * 0.5f;
+    drawCentered(c, main, w * 0.5f, y0 + main.height() * 0.5f);
+    drawCentered(c, sub, w * 0.5f, y0 + main.height() + 2 + sub.height() * 0.5f);
+    return c;
+}
+
+// The logo: the name in gold over a row of the twelve block colours.
+Canvas logo(const Json& spec, const ArtContext& ctx) {
+    int w, h;
+    sizeOf(spec, w, h);
+    Canvas c(w, h);
+    Canvas name = fittedText(ctx, ctx.text("logo", "en"), namedLook(ctx, "gold", h * 0.62f), w - 20, static_cast<int>(h * 0.7f));
+    float k = 34;
+    float x0 = w * 0.5f - 6 * k + k * 0.5f, y = h - k * 0.5f - 6;
+    for (int i = 0; i < 12; ++i) {
+        const BlockColor& b = ctx.block(i);
+        float x = x0 + i * k, half = k * 0.46f;
+        paintTile(c, roundRect(x, y, half, half, 6), boxAround(x, y, half + 2, half + 2), y - half, y + half, b.color, b.mark, x, y, k * 0.36f,
+                  k / 64.0f);
+    }
+    drawCentered(c, name, w * 0.5f, h * 0.38f);
+    return c;
+}
+
+}  // namespace
+
+void addTextPainters(PainterMap& map) {
+    map["digits"] = digits;
+    map["text"] = textPicture;
+    map["logo"] = logo;
+}
+
+}  // namespace ag
