@@ -25,11 +25,6 @@ protected:
     }
     vm::Button* button(const std::string& name) { return menu_->getLayout()->findByName<vm::Button>(name); }
     int stored(const std::string& key) { return vm::KeyValueStore::instance().getInt(key, -1); }
-    bool sceneUnchanged() {
-        step(30);
-        return vm::Director::getInstance()->getRunningScene() == scene_ &&
-               !vm::Director::getInstance()->getNextScene();
-    }
     void openPanelFully() {
         menu_->onBtnHide(nullptr, kEnded);
         step(13);

@@ -11,6 +11,8 @@
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/audio/NullAudio.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchListener.h"
 #include "engine/base/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -72,6 +74,13 @@ protected:
              ++i)
             step();
         return vm::Director::getInstance()->getRunningScene();
+    }
+    // Whether the running scene stays the same over half a second.
+    bool sceneUnchanged() {
+        vm::Scene* before = vm::Director::getInstance()->getRunningScene();
+        step(30);
+        return vm::Director::getInstance()->getRunningScene() == before &&
+               !vm::Director::getInstance()->getNextScene();
     }
     template <class T>
     T* screenOf(vm::Scene* scene) {
