@@ -3,6 +3,7 @@
 // every host call and sound recorded.
 #pragma once
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ inline void resetGameState() {
     MosaroLoadingLayer::resetProgressFlags();
 }
 
+// A host that does nothing (the calls are still seen by the call observers),
+// so no browser or dialog is started by a test.
+struct QuietHost : HostServices {
+    void playAd(bool) override {}
+    int isZh() override { return 0; }
+    void showLeaderboards() override {}
+    void reportScore(const std::string&, int) override {}
+    void prepareFullAd() override {}
+    void showFullAd() override {}
+    void openURL(const std::string&) override {}
+    void changeConsentState() override {}
+};
+
 class ScreenFixture : public testsupport::HeadlessEngine {
 protected:
     void SetUp() override {
@@ -47,10 +61,12 @@ protected:
         vm::FileUtils::instance().setResourceRoots(
             {src + "/tests/screens/data", src + "/assets/pack", src + "/tests/data"});
         resetGameState();
+        MosaroGlobalPlatform::setHost(std::make_unique<QuietHost>());
         observer_ = MosaroGlobalPlatform::addCallObserver([this](const HostCall& c) { hostCalls.push_back(c); });
     }
     void TearDown() override {
         MosaroGlobalPlatform::removeCallObserver(observer_);
+        MosaroGlobalPlatform::setHost(nullptr);
         vm::Director::destroyInstance();
         vm::LayoutActions::instance().releaseAll();
         vm::ArmatureDataManager::destroyInstance();
