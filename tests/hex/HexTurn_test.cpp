@@ -122,6 +122,7 @@ TEST_F(HexTurnTest, AnAcceptedDropFillsTheCellsAndRefillsTheTrayFromTheRight) {
     MosaroPendingNode_Hex* left = layer->pendingNodes[0];
     MosaroPendingNode_Hex* middle = layer->pendingNodes[1];
     MosaroPendingNode_Hex* right = layer->pendingNodes[2];
+    const vm::RefPtr<MosaroPendingNode_Hex> keep(left);  // to see it leave
     dropPiece(layer, 0, 3, 3);
     EXPECT_EQ(countEffect("fangkuailuodaoqian.mp3"), 1);
     hx::HexBoard expected;
