@@ -94,6 +94,7 @@ public:
     std::vector<vm::Node*> childList;
 
 private:
+    bool ownsChild(const vm::Node* node) const;
     void removeChildList();
     void forgetBomb();
 };

@@ -100,4 +100,7 @@ public:
 
 private:
     void clearLayout();
+    void scaleBlocks(float scale);
+    // World position of the anchor block's centre.
+    vm::Vec2 anchorWorldCentre() const;
 };
