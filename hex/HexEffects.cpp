@@ -1,10 +1,17 @@
 #include "hex/HexEffects.h"
 
-#include "engine/scene/Node.h"
+#include "engine/fx/ParticleSystem.h"
 
 namespace hexfx {
 
-// The engine's particle node is not part of this build yet: bursts are left out.
-vm::Node* addBurst(vm::Node*, const std::string&, const vm::Vec2&, int) { return nullptr; }
+vm::Node* addBurst(vm::Node* parent, const std::string& file, const vm::Vec2& at, int zOrder) {
+    if (!parent) return nullptr;
+    vm::ParticleSystem* burst = vm::ParticleSystem::create(file);
+    if (!burst) return nullptr;
+    burst->setPosition(at);
+    burst->setAutoRemoveOnFinish(true);
+    parent->addChild(burst, zOrder);
+    return burst;
+}
 
 }  // namespace hexfx

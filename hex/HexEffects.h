@@ -1,6 +1,6 @@
 // HexEffects: the short self-removing particle bursts of the hex screen. A
 // missing particle file only leaves the burst out.
-// Depends on: engine scene (and its particle node when available).
+// Depends on: engine scene and particles.
 #pragma once
 #include <string>
 
