@@ -1,0 +1,152 @@
+// The whole game around its modes, headless and with the real asset pack:
+// launch, loading, menu, each mode with its screen, pause, back to the
+// menu, game over and play again. Every scene change must destroy the
+// screen it leaves.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/GameApplication.h"
+#include "core/GameLayerHooks.h"
+#include "core/GlobalEnv.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Widget.h"
+#include "screens/GameScreens.h"
+#include "screens/MosaroLoadingLayer.h"
+#include "screens/MosaroMainMenuLayer.h"
+#include "screens/MosaroOverLayer.h"
+#include "screens/MosaroPauseLayer.h"
+#include "tests/screens/ScreenFixture.h"
+
+namespace {
+
+struct ModeCase {
+    int mode;
+    const char* modeButton;
+    const char* pauseButton;  // the game screen's pause button
+};
+
+const ModeCase kModes[] = {
+    {0, "btn_classic", "btnreplay"},
+    {1, "btn_time", "btnreplay"},
+    {3, "btn_bomb", "btnreplay"},
+    {4, "btn_hexmode", "btnreplay"},
+};
+
+class ScreenFlowTest : public screentest::ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        vm::FileUtils::instance().setResourceRoots({testsupport::sourceDir() + "/assets/pack"});
+        log_ = std::make_unique<testsupport::LogCapture>();
+    }
+    void TearDown() override {
+        log_.reset();
+        ScreenFixture::TearDown();
+    }
+
+    // The one layer of the settled running scene.
+    vm::Node* screen() {
+        vm::Scene* scene = settledScene();
+        return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
+    }
+    vm::Widget* layoutOf(vm::Node* layer) {
+        for (vm::Node* child : layer->getChildren())
+            if (auto* w = dynamic_cast<vm::Widget*>(child)) return w;
+        return nullptr;
+    }
+    template <class T>
+    T* childOf(vm::Node* layer) {
+        for (vm::Node* child : layer->getChildren())
+            if (auto* t = dynamic_cast<T*>(child)) return t;
+        return nullptr;
+    }
+    // Whether only `watch` still holds the screen it points to.
+    static bool destroyedButForUs(const vm::RefPtr<vm::Node>& watch) {
+        return watch->getParent() == nullptr && watch->getReferenceCount() == 1;
+    }
+    void expectOnlyMissingAssetWarnings() {
+        for (const std::string& w : log_->warnings())
+            EXPECT_NE(w.find("missing"), std::string::npos) << w;
+    }
+
+    MosaroMainMenuLayer* launchToMenu() {
+        velmoraNativeStart()->applicationDidFinishLaunching();
+        vm::RefPtr<vm::Node> loading(screen());
+        EXPECT_NE(dynamic_cast<MosaroLoadingLayer*>(loading.get()), nullptr);
+        for (int frame = 0; frame < 600 && !MosaroLoadingLayer::bChangeLayer; ++frame) step();
+        step();
+        auto* menu = dynamic_cast<MosaroMainMenuLayer*>(screen());
+        EXPECT_NE(menu, nullptr);
+        EXPECT_TRUE(destroyedButForUs(loading));
+        return menu;
+    }
+
+    std::unique_ptr<testsupport::LogCapture> log_;
+};
+
+TEST_F(ScreenFlowTest, LaunchLoadingMenuEachModePauseMenuGameOverPlayAgain) {
+    MosaroMainMenuLayer* menu = launchToMenu();
+    ASSERT_NE(menu, nullptr);
+    int modesPlayed = 0;
+    for (const ModeCase& m : kModes) {
+        if (!screens::hasGameScreen(m.mode)) continue;
+        ++modesPlayed;
+        SCOPED_TRACE(m.modeButton);
+
+        // Menu: choose the mode, play.
+        vm::RefPtr<vm::Node> oldMenu(menu);
+        tapButton(menu->getLayout(), m.modeButton);
+        tapButton(menu->getLayout(), "btnplay");
+        EXPECT_EQ(vm::KeyValueStore::instance().getInt("curGameMode", -1), m.mode);
+        step();
+        EXPECT_TRUE(isFading());
+        vm::Node* game = screen();
+        ASSERT_NE(dynamic_cast<IDialogOwner*>(game), nullptr);
+        EXPECT_TRUE(destroyedButForUs(oldMenu));
+        oldMenu.reset();
+
+        // Pause, then home.
+        stepSeconds(1.0f);
+        tapButton(layoutOf(game), m.pauseButton);
+        auto* pause = childOf<MosaroPauseLayer>(game);
+        ASSERT_NE(pause, nullptr);
+        vm::RefPtr<vm::Node> oldGame(game);
+        tapButton(pause->getLayout(), "btnhome");
+        menu = dynamic_cast<MosaroMainMenuLayer*>(screen());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(destroyedButForUs(oldGame));
+        oldGame.reset();
+
+        // Play again from the menu, end the game, play again from the game-over screen.
+        tapButton(menu->getLayout(), "btnplay");
+        game = screen();
+        ASSERT_NE(dynamic_cast<IGameLayerHooks*>(game), nullptr);
+        MosaroGameManager::TotalScore = 120;
+        MosaroGameManager::bNewRecord = false;
+        dynamic_cast<IGameLayerHooks*>(game)->showGameOverLayer();
+        stepSeconds(0.5f);
+        auto* over = childOf<MosaroOverLayer>(game);
+        ASSERT_NE(over, nullptr);
+        stepSeconds(0.5f);
+        EXPECT_EQ(over->getShownScore(), 120);
+        vm::RefPtr<vm::Node> oldOver(over);
+        tapButton(over->getLayout(), "btnreplay");
+        EXPECT_TRUE(destroyedButForUs(oldOver));
+        EXPECT_EQ(screen(), game);  // the same game screen, with a fresh game
+
+        // Home through the pause dialog once more, for the next mode.
+        tapButton(layoutOf(game), m.pauseButton);
+        pause = childOf<MosaroPauseLayer>(game);
+        ASSERT_NE(pause, nullptr);
+        tapButton(pause->getLayout(), "btnhome");
+        menu = dynamic_cast<MosaroMainMenuLayer*>(screen());
+        ASSERT_NE(menu, nullptr);
+    }
+    EXPECT_GT(modesPlayed, 0);
+    EXPECT_EQ(gEnv->hexLayer.get(), nullptr);
+    EXPECT_EQ(gEnv->comboLayer.get(), nullptr);
+    expectOnlyMissingAssetWarnings();
+}
+
+}  // namespace
