@@ -125,6 +125,24 @@ TEST_F(HexClearingTest, LongerLinesClearFirstWhatEverTheirCheckOrder) {
     EXPECT_EQ(layer->score, 5 + 310);
 }
 
+TEST_F(HexClearingTest, ALineClearsFromItsFirstCellToItsLastATenthOfASecondApart) {
+    storeGame(lineCells(kLongUpLeft), 1, {kSingle, kSingle, kSingle});
+    MosaroGameLayer_Hex* layer = openLayer();
+    layer->placedCells = 1;
+    layer->checkToCrush();
+    ASSERT_TRUE(stepUntil([&] { return layer->crushList.empty(); }, 10));  // the clearing was scheduled
+    const auto cells = lineCells(kLongUpLeft);
+    std::vector<int> clearedAt(cells.size(), -1);
+    for (int frame = 1; frame <= 90; ++frame) {
+        step();
+        for (size_t k = 0; k < cells.size(); ++k)
+            if (clearedAt[k] < 0 && !layer->board[cells[k].row][cells[k].col]->isFilled) clearedAt[k] = frame;
+    }
+    for (size_t k = 0; k < cells.size(); ++k) ASSERT_GT(clearedAt[k], 0) << k;
+    EXPECT_LE(clearedAt[0], 5);  // 0.06 s
+    for (size_t k = 1; k < cells.size(); ++k) EXPECT_EQ(clearedAt[k] - clearedAt[k - 1], 6) << k;  // 0.1 s at 60 fps
+}
+
 TEST_F(HexClearingTest, PushToCrushListKeepsLongestFirst) {
     storeGame({}, 1, {kSingle, kSingle, kSingle});
     MosaroGameLayer_Hex* layer = openLayer();
