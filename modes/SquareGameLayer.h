@@ -135,6 +135,10 @@ public:
     float trayY = 0;
     std::array<vm::Rect, kTrayPieces> slotRects{};
     float dragFloorY = 50.0f;
+    // Tray look; a mode may change them in its constructor.
+    float pieceTrayScale = kTrayScale;
+    int trayZOrder = kTrayZ;
+    int liftedZOrder = kLiftedZ;
     bool bTouchEnabled = true;
     bool bGameOver = false;
     bool bComboActive = false;

@@ -1,0 +1,142 @@
+// MosaroComboLayer: the classic mode's shapes, best score, record and bottle.
+#include "modes/MosaroComboLayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/GlobalEnv.h"
+#include "core/MosaroGameManager.h"
+#include "engine/anim/Armature.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Sprite.h"
+#include "square/shapes/PendingTileManager.h"
+
+namespace {
+
+PendingTileManager* shapes() { return gEnv ? gEnv->squareTileManager : nullptr; }
+
+SComboMatrixData& classicRecord() { return MosaroGameManager::playerComboMatrixData; }
+
+}  // namespace
+
+MosaroComboLayer::MosaroComboLayer() { gEnvObj.comboLayer.set(this); }
+
+MosaroComboLayer::~MosaroComboLayer() {
+    gEnvObj.comboLayer.clearIf(this);
+    saveOnLeave();
+}
+
+MosaroPendingTile* MosaroComboLayer::drawShape() { return shapes() ? shapes()->randComboTiles() : nullptr; }
+
+MosaroPendingTile* MosaroComboLayer::storedShape(int group, int index) {
+    MosaroPendingTile* tile = shapes() ? shapes()->getTiles(group, index) : nullptr;
+    return tile ? tile : drawShape();
+}
+
+int MosaroComboLayer::bestScore() const { return MosaroGameManager::playerDataV2.comboMaxScore; }
+
+void MosaroComboLayer::storeBestScore(int finalScore) {
+    // The game that follows the tutorial keeps its own best.
+    if (gameMode() == 0)
+        MosaroGameManager::setComboMaxScore(finalScore);
+    else
+        MosaroGameManager::setTimeGameMaxScore(finalScore);
+}
+
+bool MosaroComboLayer::hasSavedGame() const { return MosaroGameManager::validComboModeMatrixData(); }
+
+int MosaroComboLayer::savedScore() const { return classicRecord().score; }
+
+void MosaroComboLayer::clearSavedGame() {
+    if (gameMode() == 0) {
+        MosaroGameManager::resetComboModeMatrixData();
+        classicRecord().score = 0;
+    } else {
+        MosaroGameManager::resetMatrixData();
+        MosaroGameManager::playerMatrixData.score = 0;
+    }
+    MosaroGameManager::saveData();
+}
+
+void MosaroComboLayer::writeSavedGame() {
+    SComboMatrixData& record = classicRecord();
+    writeBoard(record.cells);
+    writeTray(record.tray);
+    writeRecordScore(record, score);
+    record.barValue = static_cast<int32_t>(energy);
+    MosaroGameManager::saveData();
+}
+
+void MosaroComboLayer::readSavedGame() {
+    const SComboMatrixData& record = classicRecord();
+    energy = std::clamp(static_cast<float>(record.barValue), 0.0f, kEnergyFull);
+    resetBottle();
+    buildBoard(record.cells, false);
+    buildStoredTray(record.tray);
+}
+
+void MosaroComboLayer::restartExtras() {
+    bEnergyWillFill = false;
+    if (gameMode() != 0) return;
+    energy = 0;
+    resetBottle();
+}
+
+void MosaroComboLayer::resetBottle() {
+    if (liquidArmature) liquidArmature->setPosition(vm::Vec2(liquidArmature->getPosition().x, trayY));
+    if (bottleArmature) bottleArmature->getAnimation()->play("2nlp_changtai");
+    // Flights under way still land; they are only forgotten here.
+    energyParticles.clear();
+}
+
+void MosaroComboLayer::buildExtras() {
+    energy = 0;
+    bottlePos = vm::Vec2(72, trayY);
+    vm::Node* stencil = vm::Node::create();
+    if (vm::Sprite* inner = vm::Sprite::create("xz_label02.png")) {
+        inner->setPosition(bottlePos);
+        stencil->addChild(inner);
+    }
+    // The clip stays at the layer's origin so that everything inside it,
+    // the liquid level included, is placed in layer units.
+    if (vm::ClippingNode* clip = vm::ClippingNode::create(stencil)) {
+        clip->setInverted(false);
+        clip->setAlphaThreshold(0.05f);
+        clip->setPosition(vm::Vec2(0, 0));
+        addChild(clip, 100);
+        bottleClip = clip;
+    }
+    if (vm::Sprite* back = vm::Sprite::create("1xz_label01.png")) {
+        back->setPosition(bottlePos);
+        addChild(back, 80);
+    }
+    if (bottleClip)
+        if (vm::Sprite* glass = vm::Sprite::create("xz_label01.png")) {
+            glass->setPosition(bottlePos);
+            bottleClip->addChild(glass, 90);
+        }
+    bottleArmature = vm::Armature::create("pingzitex");
+    if (bottleArmature) {
+        bottleArmature->setPosition(bottlePos);
+        addChild(bottleArmature, 110);
+        bottleArmature->getAnimation()->setMovementEventCallFunc(
+            [this](vm::Armature* a, vm::MovementEventType type, const std::string& name) {
+                animationEvent(a, static_cast<int>(type), name);
+            });
+        bottleArmature->getAnimation()->setFrameEventCallFunc(
+            [this](vm::Bone* bone, const std::string& name, int origin, int current) {
+                onFrameEvent(bone, name, origin, current);
+            });
+        bottleArmature->getAnimation()->play("2nlp_changtai");
+    }
+    liquidArmature = vm::Armature::create("nengliangp");
+    if (liquidArmature && bottleClip) {
+        // Its y is the liquid level.
+        liquidArmature->setPosition(vm::Vec2(bottlePos.x, trayY));
+        bottleClip->addChild(liquidArmature, 1000);
+        liquidArmature->getAnimation()->setSpeedScale(0.5f);
+        liquidArmature->getAnimation()->play("Animation2");
+    } else {
+        liquidArmature = nullptr;
+    }
+}

@@ -1,0 +1,311 @@
+// SquareGameLayer: building the screen, board geometry, the landing preview,
+// buttons, the dialog mask, the tutorial overlay and animation events.
+#include "modes/SquareGameLayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/MosaroGameManager.h"
+#include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/actions/Actions.h"
+#include "engine/anim/Armature.h"
+#include "engine/base/Log.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/TextAtlas.h"
+#include "engine/ui/Widget.h"
+#include "modes/SquareEffects.h"
+#include "screens/MosaroPauseLayer.h"
+#include "screens/SceneChange.h"
+#include "square/MosaroGameElement.h"
+#include "square/MosaroPendingNode.h"
+
+int SquareGameLayer::crushSoundCounter = 0;
+std::function<void(SquareGameLayer*)> SquareGameLayer::guideFactory;
+
+SquareGameLayer::~SquareGameLayer() = default;
+
+void SquareGameLayer::saveOnLeave() {
+    if (!bGameOver && score > 0) saveMatrixData();
+}
+
+bool SquareGameLayer::init() {
+    if (!initWithColor(vm::Color4B{39, 39, 41, 255})) return false;
+    for (auto& row : boardMask) std::fill(std::begin(row), std::end(row), 1);
+    for (auto& row : board) std::fill(std::begin(row), std::end(row), nullptr);
+    vm::Director* director = vm::Director::getInstance();
+    const vm::Size visible = director->getVisibleSize();
+    const float w = visible.width, h = visible.height;
+    if (h > 1355) dragFloorY = (h - 1280.0f) * 0.3f + 50.0f;
+
+    if (vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg")) {
+        ground->setPosition(vm::Vec2(w / 2, h / 2) + director->getVisibleOrigin());
+        if (w > 960) ground->setScale(w / 960.0f);
+        addChild(ground, 0);
+    }
+    buildLayout(w, h);
+
+    boardNode = vm::Node::create();
+    boardNode->setPosition(vm::Vec2(0, 0));
+    addChild(boardNode, 5);
+    originX = w * 0.5f - 315.0f;
+    originY = h * 0.68f - 5.0f + 210.0f - 35.0f;
+
+    float panelY = h * 0.2f + 10.0f;
+    if (vm::Sprite* frame = vm::Sprite::create("YX_label02.png")) {
+        frame->setAnchorPoint(vm::Vec2(0.5f, 1.0f));
+        frame->setPosition(vm::Vec2(w * 0.5f, originY + 55.0f));
+        boardNode->addChild(frame, 1);
+        panelY = originY - frame->getContentSize().height - 60.0f;
+        if (h > 1350) panelY = std::max(panelY - (h - 1280.0f) * 0.3f, h * 0.2f);
+        if (vm::Sprite* panel = vm::Sprite::create("YX_bottom.png")) {
+            panel->setPosition(vm::Vec2(w * 0.5f, panelY));
+            boardNode->addChild(panel, 1);
+        }
+    }
+
+    praiseArmature = vm::Armature::create("wenzi_4ge");
+    if (praiseArmature) {
+        praiseArmature->setPosition(vm::Vec2(w * 0.5f, h * 0.5f + 25.0f));
+        praiseArmature->setVisible(false);
+        addChild(praiseArmature, 41);
+        listenToMovements(praiseArmature, false);
+    }
+
+    trayX = w * 0.5f + 65.0f;
+    trayY = panelY;
+    for (int i = 0; i < kTrayPieces; ++i)
+        slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotSide, kSlotSide));
+
+    vm::TouchListener* listener = vm::TouchListener::create();
+    listener->onTouchBegan = [this](vm::Touch* t, vm::TouchEvent* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](vm::Touch* t, vm::TouchEvent* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](vm::Touch* t, vm::TouchEvent* e) { onTouchEnded(t, e); };
+    director->getTouchDispatcher().addListener(listener, this);
+
+    score = shownScore = 0;
+    buildExtras();
+    scheduleUpdate();
+    if (vm::KeyValueStore::instance().getInt("guide", 0) != 0)
+        showGameData();
+    else
+        showGuideLayer();
+
+    runAfter(0.25f, [] { MosaroGlobalPlatform::playAd(true); });
+    createFishes();
+    MosaroGameManager::getInstance()->prepareFullAd();
+    return true;
+}
+
+void SquareGameLayer::buildLayout(float w, float h) {
+    vm::Widget* layout = vm::LayoutReader::createFromFile("game.json");
+    if (!layout) return;
+    addChild(layout, 40);
+    const struct {
+        const char* name;
+        vm::Vec2 at;
+    } corners[] = {{"topleft", {0, h}}, {"topmiddle", {w * 0.5f, h}}, {"topright", {w, h}}, {"bottom", {w * 0.5f, 0}}};
+    for (const auto& corner : corners)
+        if (vm::Widget* widget = layout->findByName(corner.name)) widget->setPosition(corner.at);
+    if (auto* prev = layout->findByName<vm::Button>("btnprev"))
+        prev->addTouchEventListener([this](vm::Ref* sender, int phase) { enterBtnPrev(sender, phase); });
+    if (auto* replay = layout->findByName<vm::Button>("btnreplay"))
+        replay->addTouchEventListener([this](vm::Ref* sender, int phase) { enterBtnRefresh(sender, phase); });
+    scoreLabel = layout->findByName<vm::TextAtlas>("curScore");
+    if (scoreLabel) scoreLabel->setString("0");
+    bestLabel = layout->findByName<vm::TextAtlas>("maxScore_xiari");
+    if (bestLabel) bestLabel->setString(std::to_string(bestScore()));
+    if (vm::Widget* timeMode = layout->findByName("timemode")) timeMode->setVisible(false);
+}
+
+void SquareGameLayer::runAfter(float seconds, std::function<void()> fn) {
+    runAction(vm::Sequence::create({vm::Delay::create(seconds), vm::CallFunction::create(std::move(fn))}));
+}
+
+int SquareGameLayer::gameMode() const { return MosaroGameManager::eCurGameMode; }
+
+vm::Vec2 SquareGameLayer::slotCentre(int i) const {
+    return {trayX + static_cast<float>(i - 1) * kSlotOffset * kPitch, trayY};
+}
+
+void SquareGameLayer::listenToMovements(vm::Armature* armature, bool frames) {
+    armature->getAnimation()->setMovementEventCallFunc(
+        [this](vm::Armature* a, vm::MovementEventType type, const std::string& name) {
+            animationEvent(a, static_cast<int>(type), name);
+        });
+    if (frames)
+        armature->getAnimation()->setFrameEventCallFunc(
+            [this](vm::Bone* bone, const std::string& name, int origin, int current) {
+                onFrameEvent(bone, name, origin, current);
+            });
+}
+
+// ---- board geometry ----
+
+MosaroGameElement* SquareGameLayer::cellAt(int row, int col) const {
+    if (row < 0 || row >= kBoardSize || col < 0 || col >= kBoardSize) return nullptr;
+    if (boardMask[row][col] <= 0) return nullptr;
+    return board[row][col];
+}
+
+vm::Vec2 SquareGameLayer::getPointByRowCol(int row, int col) {
+    return {originX + static_cast<float>(col) * kPitch, originY - static_cast<float>(row) * kPitch};
+}
+
+bool SquareGameLayer::getRowAndColByPoint(const vm::Vec2& point, int& row, int& col) {
+    row = static_cast<int>((originY - point.y) / kPitch);
+    col = static_cast<int>((point.x - originX) / kPitch);
+    return velmora::square::findNearestCell(*this, point, kSnapDistance, row, col);
+}
+
+// ---- landing preview ----
+
+int SquareGameLayer::selectedColor() const {
+    return selectedNode && selectedNode->tile ? selectedNode->tile->group : -1;
+}
+
+void SquareGameLayer::resetTipsTiles() {
+    for (int r = 0; r < kBoardSize; ++r)
+        for (int c = 0; c < kBoardSize; ++c) {
+            MosaroGameElement* cell = cellAt(r, c);
+            if (!cell || cell->isFilled) continue;
+            cell->isMarked = false;
+            cell->setMyColor(-1);
+        }
+}
+
+void SquareGameLayer::showTipsTiles() {
+    const int color = selectedColor();
+    for (int r = 0; r < kBoardSize; ++r)
+        for (int c = 0; c < kBoardSize; ++c) {
+            MosaroGameElement* cell = cellAt(r, c);
+            if (!cell || !cell->isMarked) continue;
+            cell->setMyColor(color);
+            cell->setChildOpacity(160);
+            cell->showTipsTile(160);
+        }
+}
+
+void SquareGameLayer::checkAndShowCrushTips() {
+    std::vector<MosaroGameElement*> lit;
+    auto gather = [&](bool byRow) {
+        for (int a = 0; a < kBoardSize; ++a) {
+            std::vector<MosaroGameElement*> line;
+            bool full = true;
+            for (int b = 0; b < kBoardSize && full; ++b) {
+                MosaroGameElement* cell = byRow ? cellAt(a, b) : cellAt(b, a);
+                if (!cell) continue;
+                if (cell->isFilled || cell->isMarked)
+                    line.push_back(cell);
+                else
+                    full = false;
+            }
+            if (full && !line.empty()) lit.insert(lit.end(), line.begin(), line.end());
+        }
+    };
+    gather(true);
+    gather(false);
+    const int color = selectedColor();
+    for (MosaroGameElement* cell : lit) cell->showCrushTips(color);
+}
+
+void SquareGameLayer::resetCrushTips() {
+    for (int r = 0; r < kBoardSize; ++r)
+        for (int c = 0; c < kBoardSize; ++c)
+            if (MosaroGameElement* cell = cellAt(r, c); cell && cell->isTipShown && !cell->isCrushing)
+                cell->hideCrushTips();
+}
+
+// ---- buttons and the dialog mask ----
+
+void SquareGameLayer::enterBtnPrev(vm::Ref*, int phase) {
+    if (phase != vm::touchphase::kEnded) return;
+    MosaroGameManager::playSoundEffect("anniu.mp3");
+    screens::goToMainMenu();
+}
+
+void SquareGameLayer::enterBtnRefresh(vm::Ref*, int phase) {
+    if (phase != vm::touchphase::kEnded || bGameOver) return;
+    MosaroGameManager::playSoundEffect("anniu.mp3");
+    bPaused = true;
+    saveMatrixData();
+    if (MosaroPauseLayer* pause = MosaroPauseLayer::create()) {
+        pause->setOwner(this, ownerKind());
+        pause->setPosition(vm::Vec2(0, 0));
+        addChild(pause, 1000);
+    }
+    showLayerMask();
+}
+
+void SquareGameLayer::showLayerMask() {
+    if (maskLayer) return;
+    maskLayer = vm::ColorLayer::create(vm::Color4B{0, 0, 0, 160});
+    if (maskLayer) addChild(maskLayer, 999);
+}
+
+void SquareGameLayer::hideLayerMask() {
+    if (!maskLayer) return;
+    maskLayer->removeFromParent();
+    maskLayer = nullptr;
+}
+
+void SquareGameLayer::onPauseDialogClosed() {
+    bPaused = false;
+    hideLayerMask();
+}
+
+// ---- tutorial overlay ----
+
+void SquareGameLayer::showGuideLayer() {
+    if (guideLayer) return;
+    if (guideFactory) guideFactory(this);
+    if (guideLayer) return;
+    // No tutorial in this build: the player gets an ordinary game.
+    vm::logInfo("square game: no tutorial overlay available, starting a normal game");
+    showGameData();
+}
+
+void SquareGameLayer::attachGuide(vm::Node* overlayNode, ISquareGuide* overlay) {
+    if (guideNode && guideNode != overlayNode) guideNode->removeFromParent();
+    guideNode = overlayNode;
+    guideLayer = overlay;
+    if (guideNode && !guideNode->getParent()) addChild(guideNode, 1000);
+}
+
+void SquareGameLayer::hideGuideLayer() {
+    if (guideNode) guideNode->removeFromParent();
+    guideNode = nullptr;
+    guideLayer = nullptr;
+}
+
+// ---- animation events ----
+
+void SquareGameLayer::animationEvent(vm::Armature* armature, int movementType, const std::string& name) {
+    if (movementType != static_cast<int>(vm::MovementEventType::COMPLETE) || !armature) return;
+    if (name == "lianyianim1" || name == "lianyianim2") {
+        armature->removeFromParent();
+        --rippleCount;
+    } else if (name == "wenzi_good" || name == "wenzi_great" || name == "wenzi_incredible" ||
+               name == "wenzi_perfect") {
+        armature->setVisible(false);
+    } else if (name == "wenzinomove_cn" || name == "wenzinomove_en") {
+        armature->setVisible(false);
+        showGameOver();
+    } else if (name == "jilu_jilu_zhongwen" || name == "jilu_yingwen") {
+        if (armature == recordArmature) recordArmature = nullptr;
+        armature->removeFromParent();
+        if (recordMask) {
+            recordMask->removeFromParent();
+            recordMask = nullptr;
+        }
+    }
+}
+
+void SquareGameLayer::onFrameEvent(vm::Bone*, const std::string& eventName, int, int) {
+    if (eventName == "snd_zaxia") MosaroGameManager::playSoundEffect("bs_zaxia.mp3");
+}

@@ -1,0 +1,189 @@
+// SquareGameLayer: the line check, the clearing wave, scoring, praise, the
+// score popup and the per-frame work.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "core/MosaroGameManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/anim/Armature.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/TextAtlas.h"
+#include "modes/ClearingFeedback.h"
+#include "modes/ClearingWave.h"
+#include "modes/SquareEffects.h"
+#include "modes/SquareGameLayer.h"
+#include "square/MosaroGameElement.h"
+#include "square/rules/SquareScore.h"
+
+namespace md = velmora::modes;
+
+namespace {
+
+constexpr float kPopupRise = 175.0f;
+constexpr int kBurstZ = 1001;
+constexpr int kPopupZ = 350;
+constexpr int kMaxBurstSounds = 10;
+
+}  // namespace
+
+void SquareGameLayer::checkToCrush() {
+    lineCount = 0;
+    auto gather = [&](bool byRow) {
+        for (int a = 0; a < kBoardSize; ++a) {
+            std::vector<MosaroGameElement*> line;
+            bool full = true;
+            for (int b = 0; b < kBoardSize && full; ++b) {
+                MosaroGameElement* cell = byRow ? cellAt(a, b) : cellAt(b, a);
+                if (!cell) continue;
+                if (cell->isFilled)
+                    line.push_back(cell);
+                else
+                    full = false;
+            }
+            if (full && !line.empty()) {
+                pushToCrushList(line);
+                ++lineCount;
+            }
+        }
+    };
+    gather(true);
+    gather(false);
+    if (lineCount == 0) {
+        for (int r = 0; r < kBoardSize; ++r)
+            for (int c = 0; c < kBoardSize; ++c)
+                if (MosaroGameElement* cell = cellAt(r, c)) cell->isJustPlaced = false;
+        const int points = velmora::square::placementScore(placedCells, 0);
+        score += points;
+        animScore(scorePopupPos, points, true, false);
+        runAfter(0.4f, [this] { checkGameOver(); });
+        if (bComboActive) onNoLines();
+        return;
+    }
+    crushCells = placedCells;
+    MosaroGameManager::playSoundEffect(md::crushSoundFor(lineCount, crushSoundCounter));
+    ++crushSoundCounter;
+    runAfter(0.05f, [this] { crushPendingTiles(); });
+}
+
+void SquareGameLayer::pushToCrushList(const std::vector<MosaroGameElement*>& line) { crushList.push_back(line); }
+
+void SquareGameLayer::crushPendingTiles() {
+    int serial = 0;
+    float last = 0.8f;
+    for (const auto& line : crushList) {
+        std::vector<md::WaveCell> plain;
+        plain.reserve(line.size());
+        for (const MosaroGameElement* cell : line) plain.push_back({cell->row, cell->col, cell->isJustPlaced});
+        const md::WavePlan plan = md::planWave(plain);
+        for (const md::WaveStep& step : plan.steps) {
+            MosaroGameElement* cell = line[static_cast<size_t>(step.index)];
+            cell->isCrushing = true;
+            ++serial;
+            // The action keeps the cell alive even when a new game removes it first.
+            runAfter(step.delay, [this, keep = vm::RefPtr<MosaroGameElement>(cell), serial, pivot = plan.hasPivot] {
+                clearCellStep(keep.get(), serial, pivot);
+            });
+        }
+        last = std::max(last, plan.lastDelay);
+    }
+    crushList.clear();
+    const int lines = lineCount;
+    runAfter(0.8f, [this, lines] { showPraise(lines); });
+    runAfter(last + 0.16f, [this] {
+        if (guideLayer)
+            guideLayer->showGuideSuccessLayer();
+        else
+            checkGameOver();
+    });
+    const int points = velmora::square::placementScore(crushCells, lineCount);
+    score += points;
+    animScore(scorePopupPos, points, true, false);
+    onLinesScheduled(lineCount);
+}
+
+void SquareGameLayer::clearCellStep(MosaroGameElement* cell, int serial, bool fromPivot) {
+    if (!cell) return;
+    cell->stopAllActions();
+    if (serial <= kMaxBurstSounds) MosaroGameManager::playSoundEffect("fangkuaibaozha.mp3");
+    const vm::Vec2 at = (boardNode ? boardNode->getPosition() : vm::Vec2()) + cell->getPosition();
+    squarefx::addBurst(this, MosaroGameElement::getElementParticle(cell), at, kBurstZ);
+    squarefx::addBurst(this, "gongyonglizi.plist", at, kBurstZ);
+    cell->setMyColor(-1);
+    cell->isFilled = false;
+    cell->isJustPlaced = false;
+    if (fromPivot) scareFishNear(at);
+}
+
+void SquareGameLayer::showPraise(int lines) {
+    const char* movement = md::praiseMovementFor(lines);
+    if (!movement) return;
+    if (praiseArmature) {
+        praiseArmature->setVisible(true);
+        praiseArmature->getAnimation()->play(movement, 0);
+    }
+    MosaroGameManager::playSoundEffect(std::string(movement) + ".mp3");
+}
+
+void SquareGameLayer::animScore(const vm::Vec2& p, int value, bool, bool) {
+    auto flight = [] {
+        return vm::Sequence::create(
+            {vm::EaseExponentialOut(vm::MoveBy::create(0.5f, vm::Vec2(0, kPopupRise))),
+             vm::Spawn::create(
+                 {vm::EaseSineIn(vm::MoveBy::create(0.6f, vm::Vec2(0, -kPopupRise))), vm::FadeOut::create(0.6f)}),
+             vm::RemoveSelf::create()});
+    };
+    if (vm::TextAtlas* number = vm::TextAtlas::create(std::to_string(value), "shuzijiafen.png", 32, 46, '0')) {
+        number->setAnchorPoint(vm::Vec2(0, 0.5f));
+        number->setPosition(p + vm::Vec2(3, 0));
+        addChild(number, kPopupZ);
+        number->runAction(flight());
+    }
+    if (vm::Sprite* plus = vm::Sprite::create("shuzijiafen_jia.png")) {
+        plus->setAnchorPoint(vm::Vec2(1, 0.5f));
+        plus->setPosition(p + vm::Vec2(-3, 0));
+        plus->setScale(1.1f);
+        addChild(plus, kPopupZ);
+        plus->runAction(flight());
+    }
+}
+
+// ---- per frame ----
+
+void SquareGameLayer::update(float dt) {
+    countUpScore();
+    idleShine(dt);
+    updateExtras(dt);
+    std::vector<vm::Armature*> waiting;
+    waiting.swap(fishQueue);
+    for (vm::Armature* fish : waiting)
+        swimFish(fish, static_cast<float>(fish->getTag()) + static_cast<float>(lrand48() % 30), true);
+}
+
+void SquareGameLayer::countUpScore() {
+    if (shownScore >= score) return;
+    if (scoreLabel && scoreLabel->getNumberOfRunningActions() == 0)
+        scoreLabel->runAction(vm::Sequence::create({vm::ScaleTo::create(0.5f, 1.02f), vm::ScaleTo::create(0.5f, 1.0f)}));
+    const int step = std::max((score - shownScore) / 30, 5);
+    shownScore = std::min(shownScore + step, score);
+    if (scoreLabel) scoreLabel->setString(std::to_string(shownScore));
+}
+
+void SquareGameLayer::idleShine(float dt) {
+    if (idleTime + dt <= 5.0f) {
+        idleTime += dt;
+        return;
+    }
+    idleTime = 0;
+    std::vector<MosaroGameElement*> filled;
+    for (int r = 0; r < kBoardSize; ++r)
+        for (int c = 0; c < kBoardSize; ++c)
+            if (MosaroGameElement* cell = cellAt(r, c); cell && cell->isFilled) filled.push_back(cell);
+    const size_t shines = (filled.size() + 6) / 7;
+    for (size_t i = 0; i < shines && !filled.empty(); ++i) {
+        const size_t pick = static_cast<size_t>(lrand48()) % filled.size();
+        filled[pick]->playLightAnimation(0);
+        filled.erase(filled.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+}

@@ -1,0 +1,208 @@
+// SquareGameLayer: the game-over test and sequence, saving, restoring, a new
+// game and loading a tutorial step.
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/MosaroGameManager.h"
+#include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/actions/Actions.h"
+#include "engine/anim/Armature.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/TextAtlas.h"
+#include "modes/SquareEffects.h"
+#include "modes/SquareGameLayer.h"
+#include "modes/TileFadeOutMatrix.h"
+#include "screens/MosaroOverLayer.h"
+#include "square/MosaroGameElement.h"
+#include "square/MosaroPendingNode.h"
+#include "square/shapes/MosaroPendingTile.h"
+
+void SquareGameLayer::setPieceOpacity(MosaroPendingNode* piece, int opacity) {
+    const auto o = static_cast<uint8_t>(std::clamp(opacity, 0, 255));
+    for (vm::Node* cell : piece->getChildren()) {
+        if (cell->getLocalZOrder() != kPieceCellZ) continue;
+        cell->setOpacity(o);
+        for (vm::Node* part : cell->getChildren()) part->setOpacity(o);
+    }
+}
+
+void SquareGameLayer::checkGameOver() {
+    if (gameOverTestBlocked()) return;
+    bGameOver = true;
+    for (MosaroPendingNode* piece : pendingNodes) {
+        const bool fits = !piece->noMatchTiles(this);
+        if (fits) bGameOver = false;
+        setPieceOpacity(piece, fits ? 255 : kDimmedOpacity);
+    }
+    if (!bGameOver) return;
+    clearSavedGame();
+    runAfter(0.36f, [this] { showNoMoveText(); });
+}
+
+void SquareGameLayer::showNoMoveText() {
+    const char* movement = MosaroGlobalPlatform::isZh() != 0 ? "wenzinomove_cn" : "wenzinomove_en";
+    MosaroGameManager::playSoundEffect("meiyouyidongfangkuai.mp3");
+    // Without the text the sequence goes on at once instead of waiting for a
+    // movement that never ends.
+    if (!praiseArmature || !praiseArmature->getAnimation()->hasMovement(movement)) {
+        showGameOver();
+        return;
+    }
+    praiseArmature->setVisible(true);
+    praiseArmature->getAnimation()->play(movement, 0);
+}
+
+void SquareGameLayer::showGameOver() {
+    MosaroGameManager::playSoundEffect("gameover.mp3");
+    MosaroGameManager::TotalScore = score;
+    MosaroGameManager::bNewRecord = bestScore() < score;
+    storeBestScore(score);
+    std::vector<MosaroGameElement*> filled;
+    for (int r = 0; r < kBoardSize; ++r)
+        for (int c = 0; c < kBoardSize; ++c)
+            if (MosaroGameElement* cell = cellAt(r, c); cell && cell->isFilled) filled.push_back(cell);
+    std::stable_sort(filled.begin(), filled.end(), [](const MosaroGameElement* a, const MosaroGameElement* b) {
+        return TileFadeOutMatrix[static_cast<size_t>(a->row * 10 + a->col)] <
+               TileFadeOutMatrix[static_cast<size_t>(b->row * 10 + b->col)];
+    });
+    for (size_t i = 0; i < filled.size(); ++i) filled[i]->runFadeAction(0.1f + 0.05f * static_cast<float>(i));
+    runAfter(0.1f + 0.05f * static_cast<float>(filled.size()) + 0.36f, [this] { showRecordOrAds(); });
+}
+
+void SquareGameLayer::showRecordOrAds() {
+    runAfter(0.36f, [this] {
+        if (MosaroGameManager::bReceiveInterstitialAds)
+            MosaroGameManager::getInstance()->playFullAd();
+        else
+            showGameOverLayer();
+    });
+}
+
+void SquareGameLayer::showGameOverLayer() {
+    if (!MosaroGameManager::bNewRecord) {
+        runAfter(0.36f, [this] { openGameOverScreen(); });
+        return;
+    }
+    const vm::Size visible = vm::Director::getInstance()->getVisibleSize();
+    const float w = visible.width, h = visible.height;
+    runAfter(0.36f, [this, w, h] {
+        recordArmature = vm::Armature::create("new_jilu");
+        if (recordArmature) {
+            recordArmature->setPosition(vm::Vec2(w * 0.5f + 20, h * 0.5f - 100));
+            recordArmature->setScale(0.88f);
+            addChild(recordArmature, 1000);
+            listenToMovements(recordArmature, true);
+            recordArmature->getAnimation()->play(
+                MosaroGlobalPlatform::isZh() != 0 ? "jilu_jilu_zhongwen" : "jilu_yingwen", 0);
+        }
+        if (!recordMask) {
+            recordMask = vm::ColorLayer::create(vm::Color4B{0, 0, 0, 150});
+            if (recordMask) addChild(recordMask, 999);
+        }
+        MosaroGameManager::playSoundEffect("xinjilu.mp3");
+        runAfter(1.0f, [this, w, h] {
+            squarefx::addBurst(this, "yanhualizi1.plist", vm::Vec2(w * 0.5f, h * 0.6f), 1001);
+            runAfter(1.8f, [this] { openGameOverScreen(); });
+        });
+    });
+}
+
+void SquareGameLayer::openGameOverScreen() {
+    MosaroOverLayer* over = MosaroOverLayer::create();
+    if (!over) return;
+    over->setOwner(this, ownerKind());
+    addChild(over, 1000);
+}
+
+// ---- saving and restoring ----
+
+void SquareGameLayer::writeBoard(int32_t* cells) const {
+    for (int r = 0; r < kBoardSize; ++r)
+        for (int c = 0; c < kBoardSize; ++c) {
+            const MosaroGameElement* cell = cellAt(r, c);
+            cells[r * kBoardSize + c] = cell && cell->isFilled ? cell->colorIndex : kEmptyCell;
+        }
+}
+
+void SquareGameLayer::writeTray(STrayPair* tray) const {
+    if (pendingNodes.size() < static_cast<size_t>(kTrayPieces)) return;
+    for (int i = 0; i < kTrayPieces; ++i)
+        if (const MosaroPendingTile* tile = pendingNodes[static_cast<size_t>(i)]->tile)
+            tray[i] = STrayPair{tile->group, tile->index};
+}
+
+void SquareGameLayer::saveMatrixData() { writeSavedGame(); }
+
+void SquareGameLayer::showGameData() {
+    if (hasSavedGame())
+        loadFromArchieve();
+    else
+        restart();
+}
+
+void SquareGameLayer::loadFromArchieve() {
+    score = shownScore = savedScore();
+    if (scoreLabel) scoreLabel->setString(std::to_string(score));
+    if (bestLabel) bestLabel->setString(std::to_string(bestScore()));
+    readSavedGame();
+    bGameOver = false;
+}
+
+void SquareGameLayer::removeAllCells() {
+    for (auto& row : board)
+        for (MosaroGameElement*& cell : row)
+            if (cell) {
+                cell->removeFromParent();
+                cell = nullptr;
+            }
+}
+
+void SquareGameLayer::buildBoard(const int32_t* colors, bool dropIn) {
+    removeAllCells();
+    for (int r = 0; r < kBoardSize; ++r)
+        for (int c = kBoardSize - 1; c >= 0; --c) {
+            if (boardMask[r][c] <= 0) continue;
+            MosaroGameElement* cell = MosaroGameElement::create(r, c);
+            if (!cell) continue;
+            const vm::Vec2 centre = getPointByRowCol(r, c);
+            boardNode->addChild(cell, r - c + 100);
+            board[r][c] = cell;
+            if (dropIn) {
+                cell->setPosition(vm::Vec2(centre.x, 1800));
+                cell->runInitAction(centre);
+            } else {
+                cell->setPosition(centre);
+            }
+            const int color = colors ? colors[r * kBoardSize + c] : kEmptyCell;
+            cell->setMyColor(color);
+            cell->isFilled = color >= 0;
+        }
+}
+
+void SquareGameLayer::restart() {
+    bTouchEnabled = false;
+    clearSavedGame();
+    activeTouch = nullptr;
+    if (scoreLabel) scoreLabel->setString("0");
+    if (bestLabel) bestLabel->setString(std::to_string(bestScore()));
+    buildBoard(nullptr, true);
+    score = shownScore = 0;
+    buildNewTray();
+    bGameOver = false;
+    restartExtras();
+}
+
+void SquareGameLayer::loadFromGuide() {
+    score = shownScore = 0;
+    if (scoreLabel) scoreLabel->setString("0");
+    if (bestLabel) bestLabel->setString("0");
+    const int32_t* cells = guideLayer ? guideLayer->stepBoard() : nullptr;
+    buildBoard(cells, false);
+    if (const STrayPair* tray = guideLayer ? guideLayer->stepTray() : nullptr)
+        buildStoredTray(tray);
+    else
+        buildTray([this](int) { return drawShape(); }, false);
+    bGameOver = false;
+    if (guideLayer) guideLayer->loadBottomMask();
+}

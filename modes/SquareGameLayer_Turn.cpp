@@ -1,0 +1,238 @@
+// SquareGameLayer: picking up, dragging and dropping a piece, and the tray.
+#include <algorithm>
+
+#include "core/MosaroGameManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/anim/Armature.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
+#include "modes/SquareGameLayer.h"
+#include "square/MosaroGameElement.h"
+#include "square/MosaroPendingNode.h"
+#include "square/shapes/MosaroPendingTile.h"
+
+bool SquareGameLayer::onTouchBegan(vm::Touch* touch, vm::TouchEvent*) {
+    if (bGameOver || !bTouchEnabled || bComboActive) return true;
+    idleTime = 0;
+    const vm::Vec2 p = touch->getLocation();
+    for (MosaroPendingNode* piece : pendingNodes) {
+        if (!piece->slotRect.containsPoint(p)) continue;
+        if (selectedNode == piece) return true;
+        if (selectedNode) fadeOut(selectedNode);
+        selectedNode = piece;
+        fadeIn(piece, p);
+        activeTouch = touch;
+        MosaroGameManager::playSoundEffect("fangkuaidianji.mp3");
+        return true;
+    }
+    if (rippleCount <= 9) {
+        addRipple(p, 1.0f, true);
+        ++rippleCount;
+    }
+    scareFishNear(p);
+    return true;
+}
+
+void SquareGameLayer::onTouchMoved(vm::Touch* touch, vm::TouchEvent*) {
+    if (!bTouchEnabled) return;
+    idleTime = 0;
+    if (bGameOver) {
+        fadeOut(selectedNode);
+        selectedNode = nullptr;
+        return;
+    }
+    const vm::Vec2 p = touch->getLocation();
+    if (!selectedNode) return;
+    // Any finger below the floor cancels the drag, before the finger test.
+    if (p.y < dragFloorY) {
+        fadeOut(selectedNode);
+        selectedNode = nullptr;
+        return;
+    }
+    if (activeTouch && touch != activeTouch) return;
+    selectedNode->setPosition(p + selectedNode->getOffsetSize());
+    resetCrushTips();
+    if (selectedNode->matchTiles(this)) checkAndShowCrushTips();
+}
+
+void SquareGameLayer::onTouchEnded(vm::Touch* touch, vm::TouchEvent*) {
+    if (!bTouchEnabled) return;
+    idleTime = 0;
+    if (bGameOver) {
+        fadeOut(selectedNode);
+        selectedNode = nullptr;
+        return;
+    }
+    if (selectedNode && activeTouch && touch != activeTouch) return;
+    if (guideRunning())
+        guideMoveEnd();
+    else
+        commonMoveEnd();
+    activeTouch = nullptr;
+}
+
+void SquareGameLayer::settleMarkedCells(bool fit, int color) {
+    for (int r = 0; r < kBoardSize; ++r)
+        for (int c = 0; c < kBoardSize; ++c) {
+            MosaroGameElement* cell = cellAt(r, c);
+            if (!cell || !cell->isMarked) continue;
+            if (fit) {
+                cell->setMyColor(color);
+                cell->runAction(vm::FadeIn::create(0.1f));
+                cell->isFilled = true;
+            }
+            cell->isMarked = false;
+            cell->isJustPlaced = true;
+        }
+}
+
+void SquareGameLayer::acceptDrop(MosaroPendingNode* piece, float checkDelay) {
+    MosaroGameManager::playSoundEffect("fangkuailuodaoqian.mp3");
+    removePendingNode(piece);
+    placedCells = piece->getScore();
+    scorePopupPos = piece->getMatchPos(this);
+    runAfter(checkDelay, [this] { checkToCrush(); });
+}
+
+void SquareGameLayer::commonMoveEnd() {
+    MosaroPendingNode* piece = selectedNode;
+    if (!piece) return;
+    // The drop position decides, not the last preview.
+    const bool fit = piece->matchTiles(this);
+    settleMarkedCells(fit, selectedColor());
+    if (fit) {
+        // Keep the piece alive through its landing: it removes itself.
+        vm::RefPtr<MosaroPendingNode> keep(piece);
+        acceptDrop(piece, 0.15f);
+    } else {
+        MosaroGameManager::playSoundEffect("fangkuaianxiasongkai.mp3");
+        fadeOut(piece);
+    }
+    selectedNode = nullptr;
+}
+
+void SquareGameLayer::guideMoveEnd() {
+    MosaroPendingNode* piece = selectedNode;
+    if (!piece) return;
+    bool fit = piece->matchTiles(this);
+    if (fit && guideLayer)
+        for (int r = 0; r < kBoardSize && fit; ++r)
+            for (int c = 0; c < kBoardSize && fit; ++c)
+                if (MosaroGameElement* cell = cellAt(r, c); cell && cell->isMarked)
+                    fit = guideLayer->isInGuideTargetBlock(r, c);
+    settleMarkedCells(fit, selectedColor());
+    if (fit) {
+        vm::RefPtr<MosaroPendingNode> keep(piece);
+        acceptDrop(piece, 0.12f);
+        selectedNode = nullptr;
+        if (guideLayer) {
+            guideLayer->RemoveAllHighLights();
+            guideLayer->RemoveAllBottomMask();
+        }
+    } else {
+        MosaroGameManager::playSoundEffect("fangkuaianxiasongkai.mp3");
+        fadeOut(piece);
+        resetTipsTiles();
+        selectedNode = nullptr;
+    }
+}
+
+void SquareGameLayer::fadeIn(MosaroPendingNode* piece, const vm::Vec2& p) {
+    if (!piece) return;
+    piece->setLocalZOrder(liftedZOrder);
+    piece->stopAllActions();
+    piece->runAction(vm::ScaleTo::create(0.06f, 1.0f));
+    piece->setPosition(p + piece->getOffsetSize());
+    piece->touchDownEvent();
+}
+
+void SquareGameLayer::fadeOut(MosaroPendingNode* piece) {
+    if (!piece) return;
+    piece->setLocalZOrder(trayZOrder);
+    const vm::Vec2 home = piece->getCalcPos(pieceTrayScale);
+    piece->runAction(vm::Spawn::create({vm::ScaleTo::create(0.2f, pieceTrayScale), vm::MoveTo::create(0.2f, home)}));
+    piece->touchUpEvent();
+}
+
+// ---- the tray ----
+
+MosaroPendingNode* SquareGameLayer::makePiece(MosaroPendingTile* shape) {
+    MosaroPendingNode* piece = MosaroPendingNode::create();
+    if (!piece) return nullptr;
+    piece->setTile(shape, shape && ownsDrawnShapes());
+    piece->configData();
+    return piece;
+}
+
+MosaroPendingTile* SquareGameLayer::storedShape(int, int) { return drawShape(); }
+
+void SquareGameLayer::clearTray() {
+    selectedNode = nullptr;
+    for (MosaroPendingNode* piece : pendingNodes) piece->removeFromParent();
+    pendingNodes.clear();
+}
+
+void SquareGameLayer::buildTray(const std::function<MosaroPendingTile*(int)>& shapeFor, bool growIn) {
+    clearTray();
+    for (int i = 0; i < kTrayPieces; ++i) {
+        MosaroPendingNode* piece = makePiece(shapeFor(i));
+        if (!piece) continue;
+        piece->homePos = slotCentre(i) - piece->getOrginPos();
+        piece->setPosition(piece->homePos);
+        piece->reCalcPosition(pieceTrayScale);
+        piece->slotRect = slotRects[static_cast<size_t>(i)];
+        addChild(piece, trayZOrder);
+        pendingNodes.push_back(piece);
+        if (!growIn) {
+            piece->setScale(pieceTrayScale);
+            continue;
+        }
+        piece->setScale(0);
+        if (i == 1)
+            piece->runAction(vm::Sequence::create({vm::ScaleTo::create(0.5f, pieceTrayScale),
+                                                   vm::CallFunction::create([this] { bTouchEnabled = true; })}));
+        else
+            piece->runAction(vm::ScaleTo::create(0.36f, pieceTrayScale));
+    }
+    // Without a middle piece nothing would give the touches back.
+    if (growIn && pendingNodes.size() < 2) runAfter(0.5f, [this] { bTouchEnabled = true; });
+}
+
+void SquareGameLayer::buildNewTray() {
+    buildTray([this](int) { return drawShape(); }, true);
+}
+
+void SquareGameLayer::buildStoredTray(const STrayPair* tray) {
+    buildTray([this, tray](int i) { return storedShape(tray[i].group, tray[i].index); }, false);
+}
+
+void SquareGameLayer::removePendingNode(MosaroPendingNode* piece) {
+    auto it = std::find(pendingNodes.begin(), pendingNodes.end(), piece);
+    if (it != pendingNodes.end()) pendingNodes.erase(it);
+    piece->touchUpEvent();
+    piece->moveToMatch(this);
+    bornPendingNode();
+    resetAllPendingNode();
+}
+
+void SquareGameLayer::bornPendingNode() {
+    MosaroPendingNode* piece = makePiece(drawShape());
+    if (!piece) return;
+    piece->setScale(pieceTrayScale);
+    const float w = vm::Director::getInstance()->getVisibleSize().width;
+    piece->setPosition(vm::Vec2(w + piece->pieceSize.width, 0));
+    addChild(piece, trayZOrder);
+    pendingNodes.push_back(piece);
+}
+
+void SquareGameLayer::resetAllPendingNode() {
+    for (size_t i = 0; i < pendingNodes.size() && i < slotRects.size(); ++i) {
+        MosaroPendingNode* piece = pendingNodes[i];
+        const vm::Vec2 centre = slotCentre(static_cast<int>(i));
+        piece->slotRect = vm::Rect::centred(centre, vm::Size(kSlotSide, kSlotSide));
+        piece->homePos = centre - piece->getOrginPos();
+        piece->setLocalZOrder(trayZOrder);
+        const vm::Vec2 target = piece->getCalcPos(pieceTrayScale);
+        piece->runAction(vm::Spawn::create({vm::ScaleTo::create(0.3f, pieceTrayScale), vm::MoveTo::create(0.3f, target)}));
+    }
+}
