@@ -106,7 +106,7 @@ void GameApplication::applicationWillEnterForeground() {
 
 GameApplication* velmoraNativeStart() {
     static GameApplication* application = [] {
-        vm::logInfo("velmora: native start");
+        vm::logInfo("native start");
         return new GameApplication();
     }();
     return application;

@@ -30,7 +30,13 @@ JNIEnv* currentEnv() {
     jint status = gJavaVm->GetEnv(&env, JNI_VERSION_1_6);
     if (status == JNI_OK) return static_cast<JNIEnv*>(env);
     if (status != JNI_EDETACHED) return nullptr;
+#ifdef __ANDROID__
+    JNIEnv* attachedEnv = nullptr;  // the NDK's jni.h takes JNIEnv** here
+    if (gJavaVm->AttachCurrentThread(&attachedEnv, nullptr) != JNI_OK) return nullptr;
+    env = attachedEnv;
+#else
     if (gJavaVm->AttachCurrentThread(&env, nullptr) != JNI_OK) return nullptr;
+#endif
     tAttached.attached = true;
     return static_cast<JNIEnv*>(env);
 }

@@ -1,5 +1,6 @@
-// The library's JNI entry points: JNI_OnLoad (the VM the host loaded the
-// library into; from then on host calls go to the Java host class) and the
+// The library's JNI entry points: JNI_OnLoad (the host loading the library:
+// the game's application object is made, and from then on host calls go to
+// the Java host class of the VM that loaded it) and the
 // three native methods of com.Zendal.Sdk.ZendalJavaBridge. The events are
 // handled by HostEvents, which brings them onto the main thread.
 #ifdef VELMORA_HAVE_JNI
@@ -7,6 +8,7 @@
 
 #include <memory>
 
+#include "core/GameApplication.h"
 #include "core/platform/HostEvents.h"
 #include "core/platform/JniHost.h"
 #include "core/platform/MosaroGlobalPlatform.h"
@@ -16,6 +18,7 @@ extern "C" {
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* javaVm, void*) {
     JniHost::attachVm(javaVm);
     MosaroGlobalPlatform::setHost(std::make_unique<JniHost>());
+    velmoraNativeStart();
     return JNI_VERSION_1_6;
 }
 

@@ -14,6 +14,7 @@
 #include "core/BuildSettings.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/base/Application.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
@@ -176,6 +177,10 @@ class JvmBridge : public JvmTest {
 protected:
     JvmBridge() : JvmTest(VELMORA_JVM_FULL_CLASSES) {}
 };
+
+TEST_F(JvmBridge, LoadingTheLibraryMadeTheApplication) {
+    EXPECT_NE(vm::Application::getInstance(), nullptr);
+}
 
 TEST_F(JvmBridge, EachCallArrivesWithItsExactArguments) {
     setZhAnswer(0);
