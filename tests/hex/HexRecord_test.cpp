@@ -115,6 +115,23 @@ TEST_F(HexRecordTest, AStoredPairThatNamesNoShapeGivesThatSlotARandomShape) {
     EXPECT_LE(layer->pendingNodes[1]->tile->group, 4);  // a draw at score 40
 }
 
+TEST_F(HexRecordTest, ADamagedRecordStillGivesAPlayableBoard) {
+    storeGame({{2, 2}}, -3, {{-1, 4}, {99, 0}, kSingle});
+    SMatrixData& record = MosaroGameManager::playerHexMatrixData;
+    record.cells[2 * 10 + 2] = 99;  // a colour no picture exists for
+    record.cells[5 * 10 + 5] = -7;
+    MosaroGameLayer_Hex* layer = openLayer();
+    EXPECT_TRUE(layer->board[2][2]->isFilled);
+    EXPECT_EQ(layer->board[2][2]->colorIndex, 99);
+    EXPECT_FALSE(layer->board[5][5]->isFilled);
+    EXPECT_EQ(layer->board[5][5]->colorIndex, -1);
+    ASSERT_EQ(layer->pendingNodes.size(), 3u);
+    for (const MosaroPendingNode_Hex* piece : layer->pendingNodes) EXPECT_NE(piece->tile, nullptr);
+    dropPiece(layer, 2, 4, 4);
+    stepSeconds(1.0f);
+    EXPECT_EQ(layer->score, -3 + 10);
+}
+
 TEST_F(HexRecordTest, ThePauseButtonSavesTheGameAsItStands) {
     storeGame({}, 0, {kSingle, kSingle, kSingle});
     MosaroGameLayer_Hex* layer = openLayer();
