@@ -13,6 +13,8 @@
 #include "hex/MosaroGameLayer_Hex.h"
 #include "hex/geometry/HexLines.h"
 #include "hex/geometry/HexMove.h"
+#include "modes/ClearingFeedback.h"
+#include "modes/ClearingWave.h"
 
 namespace hx = velmora::hex;
 
@@ -64,16 +66,17 @@ void MosaroGameLayer_Hex::crushPendingTiles() {
     int serial = 0;
     float last = 0.8f;
     for (const auto& line : crushList) {
-        float delay = 0.06f;
-        for (MosaroGameElement_Hex* cell : line) {
+        // Hex lines have no pivot: each clears from its first cell to its last.
+        std::vector<velmora::modes::WaveCell> wave;
+        for (const MosaroGameElement_Hex* cell : line) wave.push_back({cell->row, cell->col, false});
+        const velmora::modes::WavePlan plan = velmora::modes::planWave(wave);
+        for (const velmora::modes::WaveStep& step : plan.steps) {
             ++serial;
             // The action keeps the cell alive even if a new game removes it first.
-            runAfter(delay, [this, keep = vm::RefPtr<MosaroGameElement_Hex>(cell), serial] {
-                clearCellStep(keep.get(), serial);
-            });
-            delay += 0.1f;
-            last = std::max(last, delay);
+            runAfter(step.delay, [this, keep = vm::RefPtr<MosaroGameElement_Hex>(line[static_cast<size_t>(step.index)]),
+                                  serial] { clearCellStep(keep.get(), serial); });
         }
+        last = std::max(last, plan.lastDelay);
     }
     const int lines = lineCount;
     runAfter(0.8f, [this, lines] { showPraise(lines); });
@@ -99,21 +102,12 @@ void MosaroGameLayer_Hex::clearCellStep(MosaroGameElement_Hex* cell, int serial)
 }
 
 void MosaroGameLayer_Hex::playCrushSound(int lines) {
-    static const char* const kRotation[] = {"fangkuaibaozhayihang.mp3", "fangkuaibaozhaerhang.mp3",
-                                            "fangkuaibaozhasanhang.mp3"};
-    const char* sound = lines >= 4   ? "fangkuaibaozhasanhang.mp3"
-                        : lines == 3 ? "fangkuaibaozhaerhang.mp3"
-                        : lines == 2 ? "fangkuaibaozhayihang.mp3"
-                                     : kRotation[hexCrushSoundCounter % 3];
-    MosaroGameManager::playSoundEffect(sound);
+    MosaroGameManager::playSoundEffect(velmora::modes::crushSoundFor(lines, hexCrushSoundCounter));
 }
 
 void MosaroGameLayer_Hex::showPraise(int lines) {
-    if (lines < 2) return;
-    const char* movement = lines >= 5   ? "wenzi_perfect"
-                           : lines == 4 ? "wenzi_incredible"
-                           : lines == 3 ? "wenzi_great"
-                                        : "wenzi_good";
+    const char* movement = velmora::modes::praiseMovementFor(lines);
+    if (!movement) return;
     if (praiseArmature) {
         praiseArmature->setVisible(true);
         praiseArmature->getAnimation()->play(movement);
