@@ -13,7 +13,6 @@
 namespace {
 
 using screentest::ScreenFixture;
-using Handler = void (MosaroMainMenuLayer::*)(vm::Ref*, int);
 constexpr int kEnded = vm::touchphase::kEnded;
 
 class MainMenuTest : public ScreenFixture {
@@ -97,15 +96,20 @@ TEST_F(MainMenuTest, EveryHandlerIgnoresPressesThatDidNotEnd) {
     openPanelFully();
     audio().clearCalls();
     hostCalls.clear();
-    const Handler handlers[] = {
-        &MosaroMainMenuLayer::onBtnClassic,  &MosaroMainMenuLayer::onBtnTime,       &MosaroMainMenuLayer::onBtnBomb,
-        &MosaroMainMenuLayer::onBtnHex,      &MosaroMainMenuLayer::enterBtnPlayGame, &MosaroMainMenuLayer::onBtnGuide,
-        &MosaroMainMenuLayer::onBtnSound,    &MosaroMainMenuLayer::onBtnMusic,      &MosaroMainMenuLayer::onBtnLeaderBoard,
-        &MosaroMainMenuLayer::onBtnChengjiu, &MosaroMainMenuLayer::onBtnHide,       &MosaroMainMenuLayer::onBtnChangeConsent,
-    };
-    for (Handler h : handlers)
-        for (int phase : {vm::touchphase::kBegan, vm::touchphase::kMoved, vm::touchphase::kCancelled})
-            (menu_->*h)(nullptr, phase);
+    pressWithoutEnding<MosaroMainMenuLayer>(menu_, {
+        std::mem_fn(&MosaroMainMenuLayer::onBtnClassic),
+        std::mem_fn(&MosaroMainMenuLayer::onBtnTime),
+        std::mem_fn(&MosaroMainMenuLayer::onBtnBomb),
+        std::mem_fn(&MosaroMainMenuLayer::onBtnHex),
+        std::mem_fn(&MosaroMainMenuLayer::enterBtnPlayGame),
+        std::mem_fn(&MosaroMainMenuLayer::onBtnGuide),
+        std::mem_fn(&MosaroMainMenuLayer::onBtnSound),
+        std::mem_fn(&MosaroMainMenuLayer::onBtnMusic),
+        std::mem_fn(&MosaroMainMenuLayer::onBtnLeaderBoard),
+        std::mem_fn(&MosaroMainMenuLayer::onBtnChengjiu),
+        std::mem_fn(&MosaroMainMenuLayer::onBtnHide),
+        std::mem_fn(&MosaroMainMenuLayer::onBtnChangeConsent),
+    });
 
     EXPECT_EQ(MosaroGameManager::eCurGameMode, 0);
     EXPECT_TRUE(MosaroGameManager::SoundOn);

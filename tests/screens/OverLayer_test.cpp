@@ -172,17 +172,19 @@ TEST_F(OverLayerTest, PlayAgainRestartsTheOwnerOfAKnownKindAndRemovesTheScreen) 
 TEST_F(OverLayerTest, HandlersIgnorePressesThatDidNotEnd) {
     RecordingOwner owner;
     openOver(100, &owner, 0);
-    using Handler = void (MosaroOverLayer::*)(vm::Ref*, int);
-    const Handler handlers[] = {&MosaroOverLayer::onBtnClose, &MosaroOverLayer::onBtnRestart,
-                                &MosaroOverLayer::onBtnShare, &MosaroOverLayer::onBtnRate,
-                                &MosaroOverLayer::onBtnLeaderboard, &MosaroOverLayer::onBtnHome,
-                                &MosaroOverLayer::onBtnCross, &MosaroOverLayer::onRateYes,
-                                &MosaroOverLayer::onRateNo};
     hostCalls.clear();
     audio().clearCalls();
-    for (Handler h : handlers)
-        for (int phase : {vm::touchphase::kBegan, vm::touchphase::kMoved, vm::touchphase::kCancelled})
-            (over_->*h)(nullptr, phase);
+    pressWithoutEnding<MosaroOverLayer>(over_, {
+         std::mem_fn(&MosaroOverLayer::onBtnClose),
+         std::mem_fn(&MosaroOverLayer::onBtnRestart),
+         std::mem_fn(&MosaroOverLayer::onBtnShare),
+         std::mem_fn(&MosaroOverLayer::onBtnRate),
+         std::mem_fn(&MosaroOverLayer::onBtnLeaderboard),
+         std::mem_fn(&MosaroOverLayer::onBtnHome),
+         std::mem_fn(&MosaroOverLayer::onBtnCross),
+         std::mem_fn(&MosaroOverLayer::onRateYes),
+         std::mem_fn(&MosaroOverLayer::onRateNo),
+    });
     EXPECT_TRUE(owner.calls.empty());
     EXPECT_TRUE(hostCalls.empty());
     EXPECT_TRUE(audio().playedEffects().empty());

@@ -23,14 +23,14 @@ protected:
         pause_ = MosaroPauseLayer::create();
         pause_->setOwner(owner, kind);
         pause_->setPosition(0, 0);
-        game_->addChild(pause_, 1000);
+        game_->addChild(pause_.get(), 1000);
         step();
-        return pause_;
+        return pause_.get();
     }
     bool dialogOpen() const { return pause_->getParent() == game_; }
 
     vm::Layer* game_ = nullptr;
-    MosaroPauseLayer* pause_ = nullptr;
+    vm::RefPtr<MosaroPauseLayer> pause_;  // kept, to look at it after it closed
     RecordingOwner owner_;
 };
 
@@ -89,14 +89,15 @@ TEST_F(PauseLayerTest, HomeFadesToANewMenuAndDestroysTheGame) {
 
 TEST_F(PauseLayerTest, HandlersIgnorePressesThatDidNotEnd) {
     openPause(&owner_, 0);
-    using Handler = void (MosaroPauseLayer::*)(vm::Ref*, int);
-    const Handler handlers[] = {&MosaroPauseLayer::onBtnClose,       &MosaroPauseLayer::onBtnRestart,
-                                &MosaroPauseLayer::onBtnLeaveGame,   &MosaroPauseLayer::onBtnLeaderboard,
-                                &MosaroPauseLayer::onBtnMusic,       &MosaroPauseLayer::onBtnSound};
     hostCalls.clear();
-    for (Handler h : handlers)
-        for (int phase : {vm::touchphase::kBegan, vm::touchphase::kMoved, vm::touchphase::kCancelled})
-            (pause_->*h)(nullptr, phase);
+    pressWithoutEnding<MosaroPauseLayer>(pause_.get(), {
+         std::mem_fn(&MosaroPauseLayer::onBtnClose),
+         std::mem_fn(&MosaroPauseLayer::onBtnRestart),
+         std::mem_fn(&MosaroPauseLayer::onBtnLeaveGame),
+         std::mem_fn(&MosaroPauseLayer::onBtnLeaderboard),
+         std::mem_fn(&MosaroPauseLayer::onBtnMusic),
+         std::mem_fn(&MosaroPauseLayer::onBtnSound),
+    });
     EXPECT_TRUE(owner_.calls.empty());
     EXPECT_TRUE(hostCalls.empty());
     EXPECT_TRUE(MosaroGameManager::SoundOn && MosaroGameManager::MusicOn);

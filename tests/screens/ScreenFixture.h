@@ -3,6 +3,7 @@
 // every host call and sound recorded.
 #pragma once
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,16 @@ protected:
         vm::Button* button = root ? root->findByName<vm::Button>(name) : nullptr;
         ASSERT_NE(button, nullptr) << name;
         tap(button->convertToWorldSpaceAR(vm::Vec2()));
+    }
+
+    // Calls every handler with each phase but "ended". (Handlers go through
+    // std::function: a loop over raw member pointers trips g++ 12's
+    // undefined-behaviour checker.)
+    template <class T>
+    void pressWithoutEnding(T* target, const std::vector<std::function<void(T*, vm::Ref*, int)>>& handlers) {
+        for (const auto& handler : handlers)
+            for (int phase : {vm::touchphase::kBegan, vm::touchphase::kMoved, vm::touchphase::kCancelled})
+                handler(target, nullptr, phase);
     }
 
     std::vector<HostCall> hostCalls;
