@@ -1,5 +1,6 @@
 // The hex game-over test and sequence: dimming, clearing the saved game, the
 // no-move text, the fall, the best score, the advert and the game-over screen.
+#include "core/GameApplication.h"
 #include "screens/MosaroOverLayer.h"
 #include "screens/MosaroPauseLayer.h"
 #include "tests/hex/HexLayerFixture.h"
@@ -106,6 +107,36 @@ TEST_F(HexGameOverTest, RestartFromTheGameOverScreenStartsAFreshGame) {
     for (auto& row : layer->board)
         for (MosaroGameElement_Hex* cell : row) cells += cell ? 1 : 0;
     EXPECT_EQ(cells, 61);
+}
+
+TEST_F(HexGameOverTest, TheAdvertClosedEventOfTheHexModeReachesTheHexScreen) {
+    MosaroGameManager::eCurGameMode = 4;
+    storeGame({{4, 4}}, 30, {kSingle, kSingle, kSingle});
+    MosaroGameLayer_Hex* layer = openLayer();
+    MosaroGameManager::bNewRecord = false;
+    MosaroGameManager::showGameOverLayer();
+    stepSeconds(0.5f);
+    EXPECT_NE(childOf<MosaroOverLayer>(layer), nullptr);
+}
+
+TEST_F(HexGameOverTest, GoingToTheBackgroundSavesAGameInPlayButNotAnEndedOne) {
+    GameApplication app;
+    storeGame({{4, 4}}, 30, {kSingle, kSingle, kSingle});
+    MosaroGameLayer_Hex* layer = openLayer();
+    layer->board[1][1]->setMyColor(4);
+    layer->board[1][1]->isFilled = true;
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(MosaroGameManager::playerHexMatrixData.cells[11], 4);
+
+    for (auto& row : layer->board)
+        for (MosaroGameElement_Hex* cell : row)
+            if (cell) cell->isFilled = true;
+    layer->checkGameOver();
+    ASSERT_TRUE(layer->bGameOver);
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_FALSE(MosaroGameManager::validHexModeMatrixData());
 }
 
 // A whole game through touches: each turn drops the first tray piece that
