@@ -7,8 +7,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/base/Log.h"
 
 extern char** environ;
@@ -17,6 +19,10 @@ DesktopHost::DesktopHost() : DesktopHost(std::nullopt, &DesktopHost::spawnDetach
 
 DesktopHost::DesktopHost(std::optional<bool> zh, Launcher launcher)
     : zh_(zh), launcher_(std::move(launcher)) {}
+
+void DesktopHost::install(std::optional<bool> zh) {
+    MosaroGlobalPlatform::setHost(std::make_unique<DesktopHost>(zh, &DesktopHost::spawnDetached));
+}
 
 int DesktopHost::isZh() {
     if (zh_) return *zh_ ? 1 : 0;

@@ -31,6 +31,10 @@ public:
     void openURL(const std::string& url) override;
     void changeConsentState() override {}
 
+    // Makes a desktop host the game's host: `zh` from the launcher's --lang
+    // option, or nothing to follow the locale.
+    static void install(std::optional<bool> zh);
+
     // "--lang zh" / "--lang en" (also "--lang=zh"): the language it fixes;
     // nothing for any other or no such option. The last one given counts.
     static std::optional<bool> languageFromArguments(int argc, const char* const* argv);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/platform/DesktopHost.h"
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "tests/support/HeadlessEngine.h"
 
 namespace {
@@ -87,6 +88,14 @@ TEST(DesktopHostLanguage, OptionWinsOverTheLocale) {
     EXPECT_EQ(DesktopHost(true, nullptr).isZh(), 1);
     LocaleEnv zhEnv(nullptr, nullptr, "zh_CN.UTF-8");
     EXPECT_EQ(DesktopHost(false, nullptr).isZh(), 0);
+}
+
+TEST(DesktopHostLanguage, InstalledHostAnswersTheLanguageGiven) {
+    DesktopHost::install(true);
+    EXPECT_EQ(MosaroGlobalPlatform::isZh(), 1);
+    DesktopHost::install(false);
+    EXPECT_EQ(MosaroGlobalPlatform::isZh(), 0);
+    MosaroGlobalPlatform::setHost(nullptr);
 }
 
 // ---- addresses ----
