@@ -1,0 +1,56 @@
+// Where the hex screen puts its board, tray and drag floor on short and tall
+// screens, and how a point snaps to a cell.
+#include "tests/hex/HexLayerFixture.h"
+
+namespace hextest {
+namespace {
+
+class HexLayoutTest : public HexLayerTest {};
+
+TEST_F(HexLayoutTest, BoardTrayAndFloorFollowTheVisibleHeight) {
+    struct Case {
+        int height;
+        float originY, trayY, floorY;
+    } cases[] = {
+        {1280, 1017.3f, 296.3f, 100.0f},
+        {1600, 1228.5f, 411.5f, 166.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        vm::Director::getInstance()->setFrameSize(720, c.height);
+        MosaroGameLayer_Hex* layer = openLayer();
+        EXPECT_FLOAT_EQ(layer->originX, 40.0f);
+        EXPECT_NEAR(layer->originY, c.originY, 1e-3);
+        EXPECT_NEAR(layer->trayY, c.trayY, 1e-3);
+        EXPECT_NEAR(layer->dragFloorY, c.floorY, 1e-3);
+        EXPECT_EQ(layer->slotCentre(0), vm::Vec2(360.0f - 220.8f, layer->trayY));
+        EXPECT_EQ(layer->slotRect(2), vm::Rect::centred(vm::Vec2(360.0f + 220.8f, layer->trayY), vm::Size(160, 138)));
+        EXPECT_EQ(layer->getPointByRowCol(3, 2), vm::Vec2(40.0f + 160.0f + 40.0f, layer->originY - 207.0f));
+        for (const MosaroPendingNode_Hex* piece : layer->pendingNodes) EXPECT_FLOAT_EQ(piece->getScale(), 0.6f);
+    }
+}
+
+TEST_F(HexLayoutTest, PointsSnapToTheNearestCellWithinFortyEightUnits) {
+    MosaroGameLayer_Hex* layer = openLayer();
+    struct Case {
+        vm::Vec2 offset;
+        hx::HexCoord from;
+        bool found;
+        hx::HexCoord expected;
+    } cases[] = {
+        {{0, 0}, {4, 4}, true, {4, 4}},
+        {{30, 20}, {4, 4}, true, {4, 4}},
+        {{0, -47}, {0, 2}, true, {1, 1}},   // closer to the row below
+        {{-60, 0}, {4, 0}, false, {4, 0}},  // left of the board
+        {{0, 300}, {0, 4}, false, {0, 4}},
+    };
+    for (const Case& c : cases) {
+        int row = -1, col = -1;
+        const vm::Vec2 p = layer->getPointByRowCol(c.from.row, c.from.col) + c.offset;
+        EXPECT_EQ(layer->getRowAndColByPoint(p, row, col), c.found) << p.x << "," << p.y;
+        EXPECT_EQ((hx::HexCoord{row, col}), c.expected) << p.x << "," << p.y;
+    }
+}
+
+}  // namespace
+}  // namespace hextest
