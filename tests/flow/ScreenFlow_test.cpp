@@ -4,7 +4,9 @@
 // screen it leaves.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "core/GameApplication.h"
 #include "core/GameLayerHooks.h"
@@ -74,7 +76,13 @@ protected:
         velmoraNativeStart()->applicationDidFinishLaunching();
         vm::RefPtr<vm::Node> loading(screen());
         EXPECT_NE(dynamic_cast<MosaroLoadingLayer*>(loading.get()), nullptr);
-        for (int frame = 0; frame < 600 && !MosaroLoadingLayer::bChangeLayer; ++frame) step();
+        // The animation data is parsed on the loader thread, so the frames
+        // wait for it in real time too (the bound only ends a hung loader).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!MosaroLoadingLayer::bChangeLayer && std::chrono::steady_clock::now() < giveUp) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         step();
         auto* menu = dynamic_cast<MosaroMainMenuLayer*>(screen());
         EXPECT_NE(menu, nullptr);

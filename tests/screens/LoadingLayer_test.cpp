@@ -3,6 +3,9 @@
 // once all three are done.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/scene/TransitionFade.h"
 #include "screens/MosaroLoadingLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
@@ -16,11 +19,13 @@ class LoadingLayerTest : public ScreenFixture {
 protected:
     // Runs a loading screen and returns the number of frames it stayed on
     // screen (the frame of its switch), or -1 when it never switched.
-    int framesUntilSwitch(int maxFrames = 200) {
+    int framesUntilSwitch(int maxFrames = 2000) {
         vm::Scene* loading = runInScene(loading_);
         int frame = 1;
         while (vm::Director::getInstance()->getRunningScene() == loading) {
             if (frame >= maxFrames) return -1;
+            // The loader thread reports in real time; give it some.
+            if (!MosaroLoadingLayer::bAnimationFinish) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             step();
             ++frame;
         }
