@@ -107,10 +107,14 @@ public:
     vm::Vec2 slotCentre(int i) const;
 
     // ---- state ----
+    // Only the 61 board cells exist; every other entry stays null. The cells
+    // are children of boardNode (z-order 5), which also holds the tray panel.
     MosaroGameElement_Hex* board[kTableSize][kTableSize] = {};
     vm::Node* boardNode = nullptr;
+    // The tray, left to right; the pieces are children of the layer.
     std::vector<MosaroPendingNode_Hex*> pendingNodes;
     MosaroPendingNode_Hex* selectedNode = nullptr;
+    // The touch that lifted selectedNode; only compared, never followed.
     vm::Touch* activeTouch = nullptr;
     float originX = 0;
     float originY = 0;
@@ -125,6 +129,7 @@ public:
     int crushCells = 0;
     int lineCount = 0;
     vm::Vec2 scorePopupPos{};
+    // The full lines of the last check, longest first.
     std::vector<std::vector<MosaroGameElement_Hex*>> crushList;
     vm::Armature* praiseArmature = nullptr;
     vm::Armature* recordArmature = nullptr;
