@@ -2,7 +2,6 @@
 // assets/src/anims are already in the engine's formats; this stage checks
 // that each holds every widget, action, movement and frame event the
 // manifest lists, notes the pictures each names, and writes it compactly.
-#include <functional>
 #include <set>
 #include <stdexcept>
 
