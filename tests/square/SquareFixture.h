@@ -70,7 +70,8 @@ public:
     bool getRowAndColByPoint(const vm::Vec2& point, int& row, int& col) override {
         return sq::findNearestCell(*this, point, 42.0f, row, col);
     }
-    vm::Vec2 getPointByRowCol(int row, int col) override {
+    vm::Vec2 getPointByRowCol(int row, int col) override { return pointOf(row, col); }
+    static vm::Vec2 pointOf(int row, int col) {
         return {kOriginX + static_cast<float>(col) * 70.0f, kOriginY - static_cast<float>(row) * 70.0f};
     }
     void resetTipsTiles() override {
