@@ -1,6 +1,7 @@
 #include "screens/MosaroLoadingLayer.h"
 
 #include "core/MosaroGameManager.h"
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
@@ -9,7 +10,6 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "core/platform/MosaroGlobalPlatform.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/SceneChange.h"
 

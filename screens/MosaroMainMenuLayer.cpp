@@ -1,6 +1,7 @@
 #include "screens/MosaroMainMenuLayer.h"
 
 #include "core/MosaroGameManager.h"
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/KeyboardDispatcher.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/LayoutReader.h"
 #include "screens/DialogParts.h"
 #include "screens/GameScreens.h"
-#include "core/platform/MosaroGlobalPlatform.h"
 #include "screens/SceneChange.h"
 
 namespace {

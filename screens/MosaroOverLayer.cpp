@@ -158,7 +158,9 @@ void MosaroOverLayer::onBtnLeaderboard(vm::Ref*, int phase) {
 }
 
 void MosaroOverLayer::onBtnHome(vm::Ref*, int phase) {
-    if (screens::isEnded(phase)) screens::goToMainMenu();
+    // The back keys still reach the screen during the fade; one menu is enough.
+    if (!screens::isEnded(phase) || leaving_) return;
+    leaving_ = screens::goToMainMenu();
 }
 
 void MosaroOverLayer::onBtnCross(vm::Ref*, int phase) {

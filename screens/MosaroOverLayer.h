@@ -52,4 +52,5 @@ private:
     vm::Widget* layout_ = nullptr;
     vm::Sprite* mask_ = nullptr;
     bool menuBuilt_ = false;
+    bool leaving_ = false;  // home was chosen: the fade to the menu has begun
 };

@@ -2,6 +2,7 @@
 
 #include "core/GameLayerHooks.h"
 #include "core/MosaroGameManager.h"
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/LayoutReader.h"
 #include "screens/DialogOwnerKinds.h"
 #include "screens/DialogParts.h"
-#include "core/platform/MosaroGlobalPlatform.h"
 #include "screens/SceneChange.h"
 
 namespace {
