@@ -14,6 +14,18 @@ protected:
     bool waitForCrushList(MosaroGameLayer_Hex* layer) {
         return stepUntil([&] { return !layer->crushList.empty(); }, 60);
     }
+    // How many burst sounds each clearing frame played, for `frames` frames.
+    std::vector<int> burstSoundsPerFrame(int frames) {
+        std::vector<int> perFrame;
+        int before = countEffect("fangkuaibaozha.mp3");
+        for (int i = 0; i < frames; ++i) {
+            step();
+            const int now = countEffect("fangkuaibaozha.mp3");
+            if (now > before) perFrame.push_back(now - before);
+            before = now;
+        }
+        return perFrame;
+    }
     static std::vector<hx::HexCoord> coordsOf(const std::vector<MosaroGameElement_Hex*>& line) {
         std::vector<hx::HexCoord> out;
         for (const MosaroGameElement_Hex* cell : line) out.push_back({cell->row, cell->col});
@@ -121,7 +133,12 @@ TEST_F(HexClearingTest, LongerLinesClearFirstWhatEverTheirCheckOrder) {
     ASSERT_EQ(layer->crushList.size(), 2u);
     EXPECT_EQ(coordsOf(layer->crushList[0]), lineCells(kLongDownLeft));
     EXPECT_EQ(coordsOf(layer->crushList[1]), lineCells(kTopRow));
-    stepSeconds(2.0f);
+    // Only serial numbers up to 10 sound. Both lines start together, so the
+    // first frame sounds twice (diagonal 1, row 10) and every later one once:
+    // the nine diagonal cells hold 1 to 9.
+    clearEffects();
+    EXPECT_EQ(burstSoundsPerFrame(90), (std::vector<int>{2, 1, 1, 1, 1, 1, 1, 1, 1}));
+    stepSeconds(1.0f);
     EXPECT_EQ(layer->score, 5 + 310);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@
 #include "hex/geometry/HexGeometry.h"
 #include "hex/shapes/MosaroPendingTileManager_Hex.h"
 #include "tests/support/HeadlessEngine.h"
+
+// Readable cells in failure messages.
+namespace velmora::hex {
+inline void PrintTo(const HexCoord& c, std::ostream* os) { *os << "(" << c.row << "," << c.col << ")"; }
+}  // namespace velmora::hex
 
 namespace hextest {
 
