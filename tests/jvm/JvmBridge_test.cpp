@@ -38,12 +38,14 @@ ProcessVm& processVm(const std::string& classes) {
     if (p.vm || !p.failure.empty()) return p;
     p.classes = classes;
     std::string classPath = "-Djava.class.path=" + classes;
-    JavaVMOption options[2];
+    JavaVMOption options[3];
     options[0].optionString = classPath.data();
     options[1].optionString = const_cast<char*>("-Xrs");  // leave the test's signals alone
+    // JNI misuse (a call with an exception pending, a bad reference) is fatal.
+    options[2].optionString = const_cast<char*>("-Xcheck:jni");
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
-    args.nOptions = 2;
+    args.nOptions = 3;
     args.options = options;
     args.ignoreUnrecognized = JNI_FALSE;
     void* env = nullptr;
@@ -121,6 +123,7 @@ protected:
         jclass utils = env->FindClass("com/Zendal/Sdk/utils");
         jmethodID take = env->GetStaticMethodID(utils, "takeCalls", "()[Ljava/lang/String;");
         auto array = static_cast<jobjectArray>(env->CallStaticObjectMethod(utils, take));
+        EXPECT_FALSE(env->ExceptionCheck());
         for (jsize i = 0; array && i < env->GetArrayLength(array); ++i) {
             auto s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
             const char* chars = env->GetStringUTFChars(s, nullptr);
