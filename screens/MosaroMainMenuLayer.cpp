@@ -1,5 +1,8 @@
 #include "screens/MosaroMainMenuLayer.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
@@ -155,6 +158,9 @@ void MosaroMainMenuLayer::wireButtons() {
 // ---- modes ----
 
 void MosaroMainMenuLayer::refreshModeImages(int mode) {
+    const bool known = std::any_of(std::begin(kModeLooks), std::end(kModeLooks),
+                                   [mode](const ModeLook& look) { return look.mode == mode; });
+    if (!known) return;  // mode 2 (or a stray stored value) keeps the layout's images
     vm::Button* buttons[] = {classicButton_, timeButton_, bombButton_, hexButton_};
     for (size_t i = 0; i < std::size(kModeLooks); ++i) {
         const ModeLook& look = kModeLooks[i];

@@ -146,6 +146,14 @@ TEST_F(MainMenuTest, ChoosingAModeHighlightsItsButtonAndTipWithoutStoringIt) {
     EXPECT_TRUE(sceneUnchanged());
 }
 
+TEST_F(MainMenuTest, ModeTwoKeepsTheLayoutImagesButStillShowsTheTip) {
+    MosaroGameManager::eCurGameMode = 2;
+    openMenu();
+    for (const char* name : {"btn_classic", "btn_time", "btn_bomb", "btn_hexmode"})
+        EXPECT_EQ(button(name)->getNormalImage(), "") << name;
+    EXPECT_TRUE(menu_->getLayout()->findByName("text_tips")->isVisible());
+}
+
 TEST_F(MainMenuTest, TutorialButtonStoresThePendingGuideAndRunsUnderModeThree) {
     MosaroGameManager::bBombLayer = true;
     openMenu();
