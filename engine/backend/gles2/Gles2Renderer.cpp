@@ -1,0 +1,342 @@
+// Gles2Renderer: see Gles2Renderer.h.
+#include "engine/backend/gles2/Gles2Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/backend/gles2/GlCheck.h"
+#include "engine/base/Log.h"
+#include "engine/render/ShaderProgram.h"
+
+namespace vm {
+
+std::unique_ptr<Gles2Renderer> Gles2Renderer::create(std::string& error) {
+    std::unique_ptr<Gles2Renderer> r(new Gles2Renderer());
+    if (!r->initialise(error)) return nullptr;
+    return r;
+}
+
+bool Gles2Renderer::initialise(std::string& error) {
+    default_ = gles2::buildProgram(gles2::defaultVertexSource(), gles2::defaultFragmentSource(), error);
+    if (!default_.id) return false;
+    mask_ = gles2::buildProgram(gles2::defaultVertexSource(), gles2::maskFragmentSource(), error);
+    if (!mask_.id) return false;
+    for (const auto* p : {&default_, &mask_}) {
+        VM_GL(glUseProgram(p->id));
+        VM_GL(glUniform1i(p->texture, 0));
+    }
+    boundProgram_ = mask_.id;
+    VM_GL(glGenBuffers(1, &vertexBuffer_));
+    // Solid colour quads sample one opaque white texel, so every quad goes
+    // through the same program.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    VM_GL(glGenTextures(1, &white_));
+    VM_GL(glBindTexture(GL_TEXTURE_2D, white_));
+    VM_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white));
+    VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+    VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+    VM_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
+    VM_GL(glPixelStorei(GL_PACK_ALIGNMENT, 1));
+    VM_GL(glGetIntegerv(GL_STENCIL_BITS, &stencilBits_));
+    if (stencilBits_ <= 0) logWarning("the drawing context has no stencil buffer: clipping nodes draw unclipped");
+    return true;
+}
+
+Gles2Renderer::~Gles2Renderer() {
+    // Textures outlive the renderer (the texture cache); they forget our
+    // handles so a later renderer uploads them again.
+    for (Texture* t : textures_) {
+        glDeleteTextures(1, &t->backendHandle);
+        t->backendHandle = 0;
+        t->uploadedGeneration = 0;
+        t->releaser = nullptr;
+    }
+    for (auto& [program, linked] : custom_) {
+        if (linked.id) glDeleteProgram(linked.id);
+        program->backendHandle = 0;
+        program->release();
+    }
+    if (white_) glDeleteTextures(1, &white_);
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (default_.id) glDeleteProgram(default_.id);
+    if (mask_.id) glDeleteProgram(mask_.id);
+}
+
+// ---- recording ----
+void Gles2Renderer::beginFrame(const FrameInfo& info) {
+    info_ = info;
+    vertices_.clear();
+    steps_.clear();
+    recordingMask_.clear();
+    recordingThreshold_.clear();
+    quads_ = 0;
+}
+
+void Gles2Renderer::drawQuad(const QuadCommand& q) {
+    bool inMask = !recordingMask_.empty() && recordingMask_.back();
+    float threshold = inMask ? recordingThreshold_.back() : 1.0f;
+    bool extend = !steps_.empty() && steps_.back().op == Op::Draw && steps_.back().texture == q.texture &&
+                  steps_.back().blend == q.blend && steps_.back().program == q.program;
+    if (!extend) {
+        Step s;
+        s.texture = q.texture;
+        s.blend = q.blend;
+        s.program = q.program;
+        s.mask = inMask;
+        s.alphaThreshold = threshold;
+        s.first = GLint(vertices_.size());
+        steps_.push_back(s);
+    }
+    // Corners are bottom-left, bottom-right, top-left, top-right.
+    static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
+    for (int i : kOrder) vertices_.push_back(q.corners[i]);
+    steps_.back().count += 6;
+    ++quads_;
+}
+
+void Gles2Renderer::beginClip(const ClipInfo& clip) {
+    Step s;
+    s.op = Op::BeginMask;
+    s.clip = clip;
+    steps_.push_back(s);
+    recordingMask_.push_back(true);
+    recordingThreshold_.push_back(clip.alphaThreshold);
+}
+
+void Gles2Renderer::beginClippedContent() {
+    Step s;
+    s.op = Op::BeginContent;
+    steps_.push_back(s);
+    if (!recordingMask_.empty()) recordingMask_.back() = false;
+}
+
+void Gles2Renderer::endClip() {
+    Step s;
+    s.op = Op::EndClip;
+    steps_.push_back(s);
+    if (!recordingMask_.empty()) {
+        recordingMask_.pop_back();
+        recordingThreshold_.pop_back();
+    }
+}
+
+void Gles2Renderer::endFrame() {
+    executeFrame();
+    lastInfo_ = info_;
+    lastQuads_ = quads_;
+}
+
+// ---- execution ----
+void Gles2Renderer::executeFrame() {
+    int w = info_.windowWidth > 0 ? info_.windowWidth : 1;
+    int h = info_.windowHeight > 0 ? info_.windowHeight : 1;
+    VM_GL(glViewport(0, 0, w, h));
+    VM_GL(glDisable(GL_DEPTH_TEST));
+    VM_GL(glDisable(GL_CULL_FACE));
+    VM_GL(glDisable(GL_SCISSOR_TEST));
+    VM_GL(glDisable(GL_STENCIL_TEST));
+    VM_GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    VM_GL(glStencilMask(0xFF));
+    const Color4B& c = info_.clearColor;
+    VM_GL(glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f));
+    VM_GL(glClearStencil(0));
+    VM_GL(glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+    VM_GL(glEnable(GL_BLEND));
+
+    // Canvas units to clip space: the visible canvas fills the viewport.
+    float cw = info_.canvasSize.width > 0 ? info_.canvasSize.width : float(w);
+    float ch = info_.canvasSize.height > 0 ? info_.canvasSize.height : float(h);
+    for (float& m : mvp_) m = 0;
+    mvp_[0] = 2.0f / cw;
+    mvp_[5] = 2.0f / ch;
+    mvp_[10] = -1.0f;
+    mvp_[12] = -1.0f - 2.0f * info_.canvasOrigin.x / cw;
+    mvp_[13] = -1.0f - 2.0f * info_.canvasOrigin.y / ch;
+    mvp_[15] = 1.0f;
+
+    lastDrawCalls_ = 0;
+    clips_.clear();
+    boundProgram_ = 0;
+    if (vertices_.empty()) return;
+
+    VM_GL(glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_));
+    VM_GL(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                       GL_STREAM_DRAW));
+    VM_GL(glEnableVertexAttribArray(gles2::kPosition));
+    VM_GL(glEnableVertexAttribArray(gles2::kTexCoord));
+    VM_GL(glEnableVertexAttribArray(gles2::kColor));
+    const auto stride = GLsizei(sizeof(Vertex));
+    VM_GL(glVertexAttribPointer(gles2::kPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<const void*>(offsetof(Vertex, x))));
+    VM_GL(glVertexAttribPointer(gles2::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<const void*>(offsetof(Vertex, u))));
+    VM_GL(glVertexAttribPointer(gles2::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                reinterpret_cast<const void*>(offsetof(Vertex, color))));
+    VM_GL(glActiveTexture(GL_TEXTURE0));
+
+    for (const Step& s : steps_) {
+        switch (s.op) {
+            case Op::Draw:
+                executeDraw(s);
+                break;
+            case Op::BeginMask: {
+                ClipLevel level;
+                level.info = s.clip;
+                int depth = int(clips_.size()) + 1;
+                if (depth <= stencilBits_ && depth <= 8) {
+                    level.bit = 1u << (depth - 1);
+                    // Clear only this level's bit; outer levels keep theirs.
+                    VM_GL(glStencilMask(level.bit));
+                    VM_GL(glClear(GL_STENCIL_BUFFER_BIT));
+                } else if (!warnedDepth_ && stencilBits_ > 0) {
+                    warnedDepth_ = true;
+                    logWarning("clipping nested deeper than the stencil buffer allows: the inner levels draw unclipped");
+                }
+                clips_.push_back(level);
+                applyClipState();
+                break;
+            }
+            case Op::BeginContent:
+                if (!clips_.empty()) clips_.back().drawingMask = false;
+                applyClipState();
+                break;
+            case Op::EndClip:
+                if (!clips_.empty()) clips_.pop_back();
+                applyClipState();
+                break;
+        }
+    }
+    VM_GL(glDisable(GL_STENCIL_TEST));
+    VM_GL(glStencilMask(0xFF));
+    VM_GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+}
+
+void Gles2Renderer::applyClipState() {
+    if (!clips_.empty() && clips_.back().drawingMask) {
+        const ClipLevel& level = clips_.back();
+        VM_GL(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+        if (!level.bit) {
+            // Nothing to write into; mask quads are simply not drawn.
+            VM_GL(glEnable(GL_STENCIL_TEST));
+            VM_GL(glStencilMask(0));
+            VM_GL(glStencilFunc(GL_NEVER, 0, 0));
+            return;
+        }
+        VM_GL(glEnable(GL_STENCIL_TEST));
+        VM_GL(glStencilMask(level.bit));
+        VM_GL(glStencilFunc(GL_ALWAYS, GLint(level.bit), level.bit));
+        VM_GL(glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE));
+        return;
+    }
+    VM_GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    VM_GL(glStencilMask(0));
+    // Content passes where every enclosing level says so: its bit set for a
+    // plain clip, clear for an inverted one.
+    GLuint ref = 0, mask = 0;
+    for (const ClipLevel& level : clips_) {
+        if (!level.bit) continue;
+        mask |= level.bit;
+        if (!level.info.inverted) ref |= level.bit;
+    }
+    if (!mask) {
+        VM_GL(glDisable(GL_STENCIL_TEST));
+        return;
+    }
+    VM_GL(glEnable(GL_STENCIL_TEST));
+    VM_GL(glStencilFunc(GL_EQUAL, GLint(ref), mask));
+    VM_GL(glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP));
+}
+
+void Gles2Renderer::executeDraw(const Step& s) {
+    ++lastDrawCalls_;
+    useProgram(programFor(s.program, s.mask));
+    if (s.mask) VM_GL(glUniform1f(mask_.alphaThreshold, s.alphaThreshold >= 1.0f ? -1.0f : s.alphaThreshold));
+    VM_GL(glBindTexture(GL_TEXTURE_2D, textureHandle(s.texture)));
+    if (s.blend == BlendMode::Additive) {
+        VM_GL(glBlendFunc(GL_ONE, GL_ONE));
+    } else {
+        VM_GL(glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
+    }
+    VM_GL(glDrawArrays(GL_TRIANGLES, s.first, s.count));
+}
+
+void Gles2Renderer::useProgram(const gles2::LinkedProgram& p) {
+    if (boundProgram_ != p.id) {
+        VM_GL(glUseProgram(p.id));
+        boundProgram_ = p.id;
+    }
+    if (p.mvp >= 0) VM_GL(glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp_));
+}
+
+const gles2::LinkedProgram& Gles2Renderer::programFor(ShaderProgram* program, bool mask) {
+    // Masks always use the alpha-test program: only their coverage matters.
+    if (mask) return mask_;
+    if (!program || program->compileFailed) return default_;
+    auto found = custom_.find(program);
+    if (found != custom_.end()) return found->second;
+    std::string error;
+    gles2::LinkedProgram linked = gles2::buildProgram(program->vertexSource(), program->fragmentSource(), error);
+    if (!linked.id) {
+        program->compileFailed = true;
+        program->compileError = error;
+        logError("custom shader program refused, drawing with the default one: " + error);
+        return default_;
+    }
+    VM_GL(glUseProgram(linked.id));
+    if (linked.texture >= 0) VM_GL(glUniform1i(linked.texture, 0));
+    boundProgram_ = linked.id;
+    program->backendHandle = linked.id;
+    program->retain();
+    return custom_.emplace(program, linked).first->second;
+}
+
+GLuint Gles2Renderer::textureHandle(const Texture* constTexture) {
+    if (!constTexture) return white_;
+    // Backend bookkeeping lives on the texture itself.
+    auto* t = const_cast<Texture*>(constTexture);
+    if (t->backendHandle && t->releaser == this && t->uploadedGeneration == t->generation()) return t->backendHandle;
+    if (!t->backendHandle || t->releaser != this) {
+        GLuint id = 0;
+        VM_GL(glGenTextures(1, &id));
+        t->backendHandle = id;
+        t->releaser = this;
+        textures_.insert(t);
+    }
+    VM_GL(glBindTexture(GL_TEXTURE_2D, t->backendHandle));
+    VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+    VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+    // Sizes need not be powers of two in ES 2 with clamping and no mipmaps.
+    VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    VM_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       t->pixels().data()));
+    t->uploadedGeneration = t->generation();
+    return t->backendHandle;
+}
+
+void Gles2Renderer::releaseTexture(Texture& texture) {
+    if (texture.backendHandle) glDeleteTextures(1, &texture.backendHandle);
+    texture.backendHandle = 0;
+    texture.releaser = nullptr;
+    textures_.erase(&texture);
+    // A texture dying between recording and execution draws as white
+    // rather than touching freed memory.
+    for (Step& s : steps_)
+        if (s.texture == &texture) s.texture = nullptr;
+}
+
+std::vector<uint8_t> Gles2Renderer::readPixels(int& width, int& height) {
+    width = lastInfo_.windowWidth > 0 ? lastInfo_.windowWidth : 1;
+    height = lastInfo_.windowHeight > 0 ? lastInfo_.windowHeight : 1;
+    size_t row = size_t(width) * 4;
+    std::vector<uint8_t> flipped(row * size_t(height));
+    VM_GL(glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data()));
+    // GL rows start at the bottom; ours at the top.
+    std::vector<uint8_t> out(flipped.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(flipped.begin() + ptrdiff_t(row * size_t(height - 1 - y)), row, out.begin() + ptrdiff_t(row * size_t(y)));
+    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+    return out;
+}
+
+}  // namespace vm

@@ -1,0 +1,94 @@
+// Gles2Renderer: the Renderer on OpenGL ES 2. Quads are collected for the
+// whole frame into one vertex array and uploaded once at endFrame; runs of
+// quads that share texture, blend mode and program (with no clip bracket
+// between them) become one draw call. Colours are premultiplied, so Normal
+// blending is ONE, ONE_MINUS_SRC_ALPHA. Clip brackets use one stencil bit
+// per nesting level; a mask quad counts where its alpha is above the clip's
+// threshold (threshold 1: the whole quad counts).
+//
+// Needs a current ES 2 context for its whole life (create, draw, destroy).
+#pragma once
+#include <GLES2/gl2.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/backend/gles2/GlProgram.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace vm {
+
+class Gles2Renderer : public Renderer, public TextureReleaser {
+public:
+    // Null (with a reason) when the built-in programs cannot be built.
+    static std::unique_ptr<Gles2Renderer> create(std::string& error);
+    ~Gles2Renderer() override;
+    Gles2Renderer(const Gles2Renderer&) = delete;
+    Gles2Renderer& operator=(const Gles2Renderer&) = delete;
+
+    void beginFrame(const FrameInfo& info) override;
+    void drawQuad(const QuadCommand& quad) override;
+    void beginClip(const ClipInfo& clip) override;
+    void beginClippedContent() override;
+    void endClip() override;
+    void endFrame() override;
+    std::vector<uint8_t> readPixels(int& width, int& height) override;
+    int drawCallCount() const override { return lastDrawCalls_; }
+    int quadCount() const override { return lastQuads_; }
+
+    void releaseTexture(Texture& texture) override;
+    int stencilBits() const { return stencilBits_; }
+    size_t uploadedTextureCount() const { return textures_.size(); }
+
+private:
+    Gles2Renderer() = default;
+    bool initialise(std::string& error);
+
+    enum class Op : uint8_t { Draw, BeginMask, BeginContent, EndClip };
+    struct Step {
+        Op op = Op::Draw;
+        const Texture* texture = nullptr;
+        BlendMode blend = BlendMode::Normal;
+        ShaderProgram* program = nullptr;
+        bool mask = false;          // drawn into a clip mask
+        float alphaThreshold = 1;   // of the mask being drawn
+        GLint first = 0, count = 0;  // vertices
+        ClipInfo clip;
+    };
+    struct ClipLevel {
+        ClipInfo info;
+        GLuint bit = 0;  // 0: too deep for the stencil buffer, not clipped
+        bool drawingMask = true;
+    };
+
+    void executeFrame();
+    void executeDraw(const Step& step);
+    void applyClipState();
+    GLuint textureHandle(const Texture* texture);
+    const gles2::LinkedProgram& programFor(ShaderProgram* program, bool mask);
+    void useProgram(const gles2::LinkedProgram& program);
+
+    gles2::LinkedProgram default_, mask_;
+    std::map<ShaderProgram*, gles2::LinkedProgram> custom_;  // programs retained while compiled here
+    std::unordered_set<Texture*> textures_;                   // textures with a GL handle from us
+    GLuint white_ = 0;
+    GLuint vertexBuffer_ = 0;
+    int stencilBits_ = 0;
+    bool warnedDepth_ = false;
+
+    FrameInfo info_, lastInfo_;
+    float mvp_[16] = {};
+    std::vector<Vertex> vertices_;
+    std::vector<Step> steps_;
+    std::vector<bool> recordingMask_;  // per open bracket while recording
+    std::vector<float> recordingThreshold_;
+    std::vector<ClipLevel> clips_;     // while executing
+    GLuint boundProgram_ = 0;
+    int quads_ = 0, lastQuads_ = 0, lastDrawCalls_ = 0;
+};
+
+}  // namespace vm

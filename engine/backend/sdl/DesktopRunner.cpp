@@ -1,0 +1,102 @@
+// DesktopRunner: see DesktopRunner.h.
+#include "engine/backend/sdl/DesktopRunner.h"
+
+#include <SDL.h>
+
+#include <csignal>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/gles2/Gles2Renderer.h"
+#include "engine/backend/sdl/DesktopSession.h"
+#include "engine/backend/sdl/FramePacer.h"
+#include "engine/backend/sdl/SdlInput.h"
+#include "engine/backend/sdl/SdlMixerAudio.h"
+#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+
+namespace vm::desktop {
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+void onInterrupt(int) { gInterrupted = 1; }
+
+void installSound(bool mute) {
+    if (mute) {
+        logInfo("sound is off (--mute)");
+        return;
+    }
+    std::string reason;
+    std::unique_ptr<SdlMixerAudio> audio = SdlMixerAudio::open(reason);
+    if (!audio) {
+        logInfo("no audio device (" + reason + "): sound is off");
+        return;
+    }
+    AudioEngine::install(std::move(audio));
+}
+
+int runHeadless(Application& app, const RunOptions& o) {
+    Director* director = Director::getInstance();
+    director->setFrameSize(o.width > 0 ? o.width : 720, o.height > 0 ? o.height : 1280);
+    // Without a window the only way to stop an unbounded run is a signal;
+    // it leaves the same orderly way.
+    gInterrupted = 0;
+    auto oldInt = std::signal(SIGINT, onInterrupt);
+    auto oldTerm = std::signal(SIGTERM, onInterrupt);
+    DesktopSession session(app, o);
+    session.launch();
+    while (!gInterrupted && session.frame()) {
+    }
+    int code = session.finish();
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
+    return code;
+}
+
+int runWindowed(Application& app, const RunOptions& o) {
+    std::string error;
+    std::unique_ptr<SdlWindow> window = SdlWindow::open(o.width, o.height, o.title, error);
+    if (!window) {
+        logError("cannot open the game window: " + error);
+        return 1;
+    }
+    std::unique_ptr<Gles2Renderer> renderer = Gles2Renderer::create(error);
+    if (!renderer) {
+        logError("cannot draw with OpenGL ES 2: " + error);
+        return 1;
+    }
+    Director* director = Director::getInstance();
+    int w = 0, h = 0;
+    window->drawableSize(w, h);
+    director->setFrameSize(w, h);
+    director->setRenderer(renderer.get());
+    installSound(o.mute);
+
+    DesktopSession session(app, o);
+    SdlInput input(session.lifecycle(), window->handle());
+    session.launch();
+    FramePacer pacer(director->getAnimationInterval());
+    for (;;) {
+        input.pollAll();
+        if (input.quitRequested()) session.requestStop();
+        if (!session.frame()) break;
+        window->swap();
+        pacer.wait();
+    }
+    int code = session.finish();
+    director->setRenderer(nullptr);
+    renderer.reset();
+    AudioEngine::install(nullptr);
+    window.reset();
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace
+
+int run(Application& app, const RunOptions& options) {
+    return options.headless ? runHeadless(app, options) : runWindowed(app, options);
+}
+
+}  // namespace vm::desktop

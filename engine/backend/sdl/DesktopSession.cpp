@@ -1,0 +1,72 @@
+// DesktopSession: see DesktopSession.h.
+#include "engine/backend/sdl/DesktopSession.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "engine/base/Application.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace vm::desktop {
+
+void Lifecycle::toBackground() {
+    if (background_) return;
+    background_ = true;
+    app_.applicationDidEnterBackground();
+}
+
+void Lifecycle::toForeground() {
+    if (!background_) return;
+    background_ = false;
+    app_.applicationWillEnterForeground();
+}
+
+DesktopSession::DesktopSession(Application& app, const RunOptions& options)
+    : app_(app), options_(options), lifecycle_(app) {}
+
+void DesktopSession::launch() {
+    app_.applicationDidFinishLaunching();
+    if (options_.afterLaunch) options_.afterLaunch();
+}
+
+bool DesktopSession::frame() {
+    Director* director = Director::getInstance();
+    if (stopRequested_ || director->isEnding()) return false;
+    if (options_.frames >= 0 && framesRun_ >= options_.frames) return false;
+    bool last = options_.frames >= 0 && framesRun_ + 1 == options_.frames;
+    if (last && !options_.screenshot.empty() && !screenshotAsked_) {
+        screenshotAsked_ = true;
+        director->saveScreenshot(absolutePath(options_.screenshot), [this](bool ok, const std::string& path) {
+            screenshotWritten_ = ok;
+            if (ok) logInfo("screenshot written to " + path);
+        });
+    }
+    director->mainLoop();
+    ++framesRun_;
+    return true;
+}
+
+int DesktopSession::finish() {
+    // A closing player never loses a game: the background handler saves it.
+    lifecycle_.toBackground();
+    KeyValueStore::instance().flush();
+    if (!options_.screenshot.empty() && !screenshotWritten_) {
+        logError("no screenshot was written to " + absolutePath(options_.screenshot) +
+                 (screenshotAsked_ ? " (the last frame did not run or the file could not be written)"
+                                   : " (the run ended before its last frame)"));
+        return 1;
+    }
+    return 0;
+}
+
+std::string absolutePath(const std::string& file) {
+    if (file.empty() || file[0] == '/') return file;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return file;
+    return std::string(cwd) + "/" + file;
+}
+
+}  // namespace vm::desktop

@@ -1,0 +1,164 @@
+// SdlInput: see SdlInput.h.
+#include "engine/backend/sdl/SdlInput.h"
+
+#include <algorithm>
+
+#include "engine/backend/sdl/DesktopSession.h"
+#include "engine/input/KeyboardDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
+
+namespace vm::desktop {
+
+namespace {
+constexpr int kMouseTouch = 0;
+}
+
+int SdlInput::engineKeyCode(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return keycode::kBack;
+        case SDLK_BACKSPACE:
+            return keycode::kBackspace;
+        case SDLK_TAB:
+            return keycode::kTab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return keycode::kReturn;
+        default:
+            return keycode::kNone;
+    }
+}
+
+Vec2 SdlInput::canvasFromWindow(float x, float y) const {
+    // Mouse positions are in window points; the frame is in drawable pixels
+    // (they differ on high-density screens).
+    float sx = 1, sy = 1;
+    if (window_) {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
+            sx = float(dw) / float(ww);
+            sy = float(dh) / float(wh);
+        }
+    }
+    return Director::getInstance()->windowToCanvas(Vec2(x * sx, y * sy));
+}
+
+Vec2 SdlInput::canvasFromNormalised(float x, float y) const {
+    Size frame = Director::getInstance()->getFrameSize();
+    return Director::getInstance()->windowToCanvas(Vec2(x * frame.width, y * frame.height));
+}
+
+int SdlInput::fingerId(SDL_FingerID finger, bool create) {
+    auto found = fingers_.find(finger);
+    if (found != fingers_.end()) return found->second;
+    if (!create) return -1;
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
+    fingers_[finger] = id;
+    return id;
+}
+
+void SdlInput::cancelMouse() {
+    if (!mouseDown_) return;
+    mouseDown_ = false;
+    Director::getInstance()->getTouchDispatcher().touchCancelled(kMouseTouch, lastMouse_);
+}
+
+void SdlInput::handleWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int w = e.data1, h = e.data2;
+            if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+            Director::getInstance()->setFrameSize(w, h);
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            cancelMouse();
+            for (auto& [finger, id] : fingers_) Director::getInstance()->getTouchDispatcher().touchCancelled(id, Vec2());
+            fingers_.clear();
+            lifecycle_.toBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            lifecycle_.toForeground();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::handle(const SDL_Event& e) {
+    TouchDispatcher& touches = Director::getInstance()->getTouchDispatcher();
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(e.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            cancelMouse();
+            lifecycle_.toBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            lifecycle_.toForeground();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touch screens are handled through their own events.
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || mouseDown_) break;
+            mouseDown_ = true;
+            lastMouse_ = canvasFromWindow(float(e.button.x), float(e.button.y));
+            touches.touchBegan(kMouseTouch, lastMouse_);
+            break;
+        case SDL_MOUSEMOTION:
+            if (!mouseDown_ || e.motion.which == SDL_TOUCH_MOUSEID) break;
+            lastMouse_ = canvasFromWindow(float(e.motion.x), float(e.motion.y));
+            touches.touchMoved(kMouseTouch, lastMouse_);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            mouseDown_ = false;
+            lastMouse_ = canvasFromWindow(float(e.button.x), float(e.button.y));
+            touches.touchEnded(kMouseTouch, lastMouse_);
+            break;
+        case SDL_FINGERDOWN:
+            touches.touchBegan(fingerId(e.tfinger.fingerId, true), canvasFromNormalised(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERMOTION: {
+            int id = fingerId(e.tfinger.fingerId, false);
+            if (id > 0) touches.touchMoved(id, canvasFromNormalised(e.tfinger.x, e.tfinger.y));
+            break;
+        }
+        case SDL_FINGERUP: {
+            int id = fingerId(e.tfinger.fingerId, false);
+            if (id <= 0) break;
+            fingers_.erase(e.tfinger.fingerId);
+            touches.touchEnded(id, canvasFromNormalised(e.tfinger.x, e.tfinger.y));
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (int code = engineKeyCode(e.key.keysym.sym)) Director::getInstance()->getKeyboardDispatcher().keyPressed(code);
+            break;
+        case SDL_KEYUP:
+            if (int code = engineKeyCode(e.key.keysym.sym)) Director::getInstance()->getKeyboardDispatcher().keyReleased(code);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::pollAll() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+}
+
+}  // namespace vm::desktop

@@ -1,0 +1,56 @@
+// DesktopEntry: the launcher's entry into the library (see DesktopEntry.h).
+#include "host/library/DesktopEntry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "core/GameApplication.h"
+#include "core/platform/DesktopHost.h"
+#include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/backend/sdl/DesktopRunner.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "host/library/AssetRoots.h"
+#include "host/library/LauncherOptions.h"
+
+extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int argc, char** argv) {
+    LauncherOptions options;
+    std::string error;
+    if (!parseLauncherOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "velmora: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(launcherUsage("velmora").c_str(), stdout);
+        return 0;
+    }
+
+    std::vector<std::string> roots = assetRootsFor(executableDir());
+    if (roots.empty()) vm::logWarning("no asset pack found next to the launcher: pictures and sounds will be missing");
+    else roots.resize(1);  // one pack: the installed one wins over a source tree
+    vm::FileUtils::instance().setResourceRoots(roots);
+
+    // The store and the files the game writes share one folder.
+    vm::KeyValueStore::instance().open(options.dataDir);
+    std::string dataDir = options.dataDir.empty() ? vm::KeyValueStore::defaultDirectory() : options.dataDir;
+    if (!dataDir.empty()) vm::FileUtils::instance().setWritablePath(dataDir);
+
+    MosaroGlobalPlatform::setHost(std::make_unique<DesktopHost>(options.chinese, &DesktopHost::spawnDetached));
+
+    GameApplication* app = velmoraNativeStart();
+    vm::desktop::RunOptions run;
+    run.width = options.width;
+    run.height = options.height;
+    run.headless = options.headless;
+    run.mute = options.mute;
+    run.frames = options.frames;
+    run.screenshot = options.screenshot;
+    std::optional<long> seed = options.seed;
+    // The launch handler seeds from the clock; a fixed seed replaces it.
+    run.afterLaunch = [seed] {
+        if (seed) srand48(*seed);
+    };
+    return vm::desktop::run(*app, run);
+}

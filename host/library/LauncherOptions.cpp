@@ -1,0 +1,148 @@
+// LauncherOptions: see LauncherOptions.h.
+#include "host/library/LauncherOptions.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr long kMaxWindowSide = 16384;
+
+// A whole decimal number (optional sign) that fits a long.
+bool readLong(const std::string& text, long& out) {
+    if (text.empty() || text.size() > 20) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || std::isspace(static_cast<unsigned char>(text[0])))
+        return false;
+    out = v;
+    return true;
+}
+
+bool readSize(LauncherOptions& o, const std::string& v, std::string& error) {
+    size_t x = v.find_first_of("xX");
+    long w = 0, h = 0;
+    if (x == std::string::npos || v[0] == '+' || v[0] == '-' || (x + 1 < v.size() && (v[x + 1] == '+' || v[x + 1] == '-')) ||
+        !readLong(v.substr(0, x), w) || !readLong(v.substr(x + 1), h) || w < 1 || h < 1 || w > kMaxWindowSide ||
+        h > kMaxWindowSide) {
+        error = "--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + v + "\"";
+        return false;
+    }
+    o.width = int(w);
+    o.height = int(h);
+    return true;
+}
+
+bool readDataDir(LauncherOptions& o, const std::string& v, std::string& error) {
+    if (v.empty()) {
+        error = "--data-dir wants a folder";
+        return false;
+    }
+    o.dataDir = v;
+    return true;
+}
+
+bool readLang(LauncherOptions& o, const std::string& v, std::string& error) {
+    if (v != "zh" && v != "en") {
+        error = "--lang wants zh or en, not \"" + v + "\"";
+        return false;
+    }
+    o.chinese = v == "zh";
+    return true;
+}
+
+bool readSeed(LauncherOptions& o, const std::string& v, std::string& error) {
+    long seed = 0;
+    if (!readLong(v, seed)) {
+        error = "--seed wants a whole number, not \"" + v + "\"";
+        return false;
+    }
+    o.seed = seed;
+    return true;
+}
+
+bool readFrames(LauncherOptions& o, const std::string& v, std::string& error) {
+    long frames = 0;
+    if (!readLong(v, frames) || frames < 1) {
+        error = "--frames wants a whole number of at least 1, not \"" + v + "\"";
+        return false;
+    }
+    o.frames = frames;
+    return true;
+}
+
+bool readScreenshot(LauncherOptions& o, const std::string& v, std::string& error) {
+    if (v.empty()) {
+        error = "--screenshot wants a file name";
+        return false;
+    }
+    o.screenshot = v;
+    return true;
+}
+
+}  // namespace
+
+const std::vector<LauncherOption>& launcherOptionTable() {
+    static const std::vector<LauncherOption> table = {
+        {"--help", nullptr, "print the options and exit",
+         [](LauncherOptions& o, const std::string&, std::string&) { return o.help = true; }},
+        {"--size", "WxH", "window size in pixels (default 720x1280, scaled to fit the screen)", readSize},
+        {"--data-dir", "DIR", "folder of the saved games and settings (default $XDG_DATA_HOME/velmora)", readDataDir},
+        {"--lang", "zh|en", "language of the texts (default: from the locale)", readLang},
+        {"--mute", nullptr, "no sound", [](LauncherOptions& o, const std::string&, std::string&) { return o.mute = true; }},
+        {"--seed", "N", "fix the random generator, for a reproducible game", readSeed},
+        {"--headless", nullptr, "no window; the fixed-step clock runs as fast as it can",
+         [](LauncherOptions& o, const std::string&, std::string&) { return o.headless = true; }},
+        {"--frames", "N", "stop after N frames, saving the game in progress like a closed window", readFrames},
+        {"--screenshot", "FILE", "save the last frame as PNG before exiting", readScreenshot},
+    };
+    return table;
+}
+
+bool parseLauncherOptions(int argc, const char* const* argv, LauncherOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        std::string name = arg, value;
+        size_t eq = arg.find('=');
+        bool inlineValue = arg.rfind("--", 0) == 0 && eq != std::string::npos;
+        if (inlineValue) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        const LauncherOption* found = nullptr;
+        for (const LauncherOption& option : launcherOptionTable())
+            if (name == option.name) found = &option;
+        if (!found) {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+        if (!found->placeholder) {
+            if (inlineValue) {
+                error = std::string(found->name) + " takes no value";
+                return false;
+            }
+        } else if (!inlineValue) {
+            if (i + 1 >= argc || !argv[i + 1]) {
+                error = std::string(found->name) + " needs a value (" + found->placeholder + ")";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!found->apply(options, value, error)) return false;
+    }
+    return true;
+}
+
+std::string launcherUsage(const std::string& program) {
+    std::string text = "usage: " + program + " [options]\n";
+    for (const LauncherOption& option : launcherOptionTable()) {
+        std::string left = std::string("  ") + option.name;
+        if (option.placeholder) left += std::string(" ") + option.placeholder;
+        if (left.size() < 22) left.resize(22, ' ');
+        text += left + " " + option.help + "\n";
+    }
+    return text;
+}

@@ -1,0 +1,36 @@
+// LauncherOptions: the desktop launcher's command line. Every option is one
+// row of a table (name, value placeholder, help text, how its value is
+// read), so adding an option is adding a row. "--name value" and
+// "--name=value" are both accepted.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+struct LauncherOptions {
+    bool help = false;
+    int width = 0, height = 0;      // 0: the default window size
+    std::string dataDir;            // empty: the store's default folder
+    std::optional<bool> chinese;    // unset: from the locale
+    bool mute = false;
+    std::optional<long> seed;
+    bool headless = false;
+    long frames = -1;               // negative: until the window closes
+    std::string screenshot;
+};
+
+struct LauncherOption {
+    const char* name;         // "--size"
+    const char* placeholder;  // "WxH"; null for a switch
+    const char* help;
+    // Reads the value (empty for a switch); false with a reason when bad.
+    bool (*apply)(LauncherOptions& options, const std::string& value, std::string& error);
+};
+
+const std::vector<LauncherOption>& launcherOptionTable();
+
+// False with a one-line reason on an unknown option, a missing or bad value.
+bool parseLauncherOptions(int argc, const char* const* argv, LauncherOptions& options, std::string& error);
+
+// The --help text: one line per option.
+std::string launcherUsage(const std::string& program);
