@@ -28,7 +28,6 @@ public:
     static void resetProgressFlags();
 
     static constexpr int kSoundCount = 19;
-    static constexpr int kSheetCount = 1;
 
 private:
     int soundIndex_ = 0;
