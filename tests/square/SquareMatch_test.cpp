@@ -271,6 +271,7 @@ TEST_F(SquareTest, EachMemberFamilyReadsOnlyItsOwnLayer) {
             SCOPED_TRACE(testing::Message() << "members of " << f.name);
             const bool own = &f == &owner;
             MosaroPendingNode* piece = makePiece(2, 0);
+            vm::RefPtr<MosaroPendingNode> keep(piece);  // read after it leaves the board
             putAnchorAt(piece, b->getPointByRowCol(4, 7));
             EXPECT_EQ((piece->*f.atPosition)(4, 7), own);
             b->clearMarks();
