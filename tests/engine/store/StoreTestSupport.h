@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,15 +99,63 @@ inline DataValue pattern(size_t size, uint8_t seed = 7) {
     return d;
 }
 
-// Runs `body` in a forked child and returns its wait status. The body
-// returns 0 when every check held, else the number of the failed check.
+// Runs `body` in a forked child and returns its wait status (-1 when no
+// child could be started). The body returns 0 when every check held, else
+// the number of the failed check.
 inline int runInChild(const std::function<int()>& body) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
+    if (pid < 0) return -1;
     if (pid == 0) ::_exit(body());
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
     return status;
+}
+
+// As runInChild, for checks that need to say what went wrong: the body
+// returns "" when every check held, else a description, which comes back
+// through a pipe. A child that dies or exits without writing one reports
+// its wait status instead.
+inline std::string runCheckedInChild(const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe for the child";
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return "no child process could be started";
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string report = body();
+        const std::string message = report.empty() ? std::string("ok") : report;
+        size_t done = 0;
+        while (done < message.size()) {
+            const ssize_t n = ::write(fds[1], message.data() + done, message.size() - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        ::_exit(report.empty() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string message;
+    char buf[512];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n > 0) message.append(buf, size_t(n));
+        else if (n == 0 || errno != EINTR) break;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) break;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && message == "ok") return "";
+    if (message.empty() || message == "ok") return "child ended with status " + std::to_string(status);
+    return message;
 }
 
 // Each test uses its own folder; the default location points into it so a
