@@ -1,8 +1,8 @@
 // SquareEffects: the short particle bursts of the square screens and the
-// carrier of an energy flight. The engine has no particle node in this
-// build, so a burst is left out (null); a flight still needs a node to
-// move and to carry its amount, so it always gets a plain one.
-// Depends on: engine scene.
+// carrier of an energy flight. A missing particle file leaves a burst out
+// (null); a flight still needs a node to move and to carry its amount, so
+// it always gets one, holding the emitter when the file can be made.
+// Depends on: engine scene and particles.
 #pragma once
 #include <string>
 

@@ -97,7 +97,10 @@ bool SquareGameLayer::init() {
         showGuideLayer();
 
     runAfter(0.25f, [] { MosaroGlobalPlatform::playAd(true); });
-    createFishes();
+    fishPond.attach(this, [this](vm::Armature* a, vm::MovementEventType type, const std::string& name) {
+        animationEvent(a, static_cast<int>(type), name);
+    });
+    fishPond.createFishes();
     MosaroGameManager::getInstance()->prepareFullAd();
     return true;
 }
@@ -305,6 +308,18 @@ void SquareGameLayer::animationEvent(vm::Armature* armature, int movementType, c
         }
     }
 }
+
+// ---- decoration ----
+
+vm::Vec2 SquareGameLayer::getRandomTargetPos() { return FishPond::randomTarget(); }
+
+float SquareGameLayer::getRotationToTarget(const vm::Vec2& from, const vm::Vec2& to) {
+    return FishPond::rotationToTarget(from, to);
+}
+
+void SquareGameLayer::fishRotateWithHighSpeed(vm::Armature* fish) { fishPond.fishRotateWithHighSpeed(fish); }
+
+void SquareGameLayer::pushToFishList(vm::Armature* fish) { fishPond.pushToFishList(fish); }
 
 void SquareGameLayer::onFrameEvent(vm::Bone*, const std::string& eventName, int, int) {
     if (eventName == "snd_zaxia") MosaroGameManager::playSoundEffect("bs_zaxia.mp3");

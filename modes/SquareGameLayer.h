@@ -22,6 +22,7 @@
 #include "core/GameLayerHooks.h"
 #include "core/SavedRecords.h"
 #include "engine/scene/Layer.h"
+#include "modes/FishPond.h"
 #include "modes/SquareGuide.h"
 #include "square/SquareBoard.h"
 
@@ -160,8 +161,7 @@ public:
     vm::Node* maskLayer = nullptr;
     vm::Node* guideNode = nullptr;         // the overlay as a child of this layer
     ISquareGuide* guideLayer = nullptr;    // the same overlay, as the turn flow asks it
-    std::vector<vm::Armature*> fishes;     // children, z-order 2
-    std::vector<vm::Armature*> fishQueue;  // fish waiting for their next swim
+    FishPond fishPond;                     // the two fish and the ripples
 
     // Rotates the sound of single-line clearings; shared by every square
     // board screen of the process.
@@ -231,9 +231,6 @@ private:
     void openGameOverScreen();
     void countUpScore();
     void idleShine(float dt);
-    void addRipple(const vm::Vec2& p, float scale, bool fromTouch);
-    void swimFish(vm::Armature* fish, float speed, bool leaveRipple);
-    void createFishes();
-    void scareFishNear(const vm::Vec2& p);
+    void scareFishNear(const vm::Vec2& p) { fishPond.scareFishNear(p); }
     void listenToMovements(vm::Armature* armature, bool frames);
 };

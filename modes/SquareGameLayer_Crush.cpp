@@ -13,6 +13,7 @@
 #include "modes/ClearingFeedback.h"
 #include "modes/ClearingWave.h"
 #include "modes/SquareEffects.h"
+#include "modes/ScorePopup.h"
 #include "modes/SquareGameLayer.h"
 #include "square/MosaroGameElement.h"
 #include "square/rules/SquareScore.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr float kPopupRise = 175.0f;
 constexpr int kBurstZ = 1001;
-constexpr int kPopupZ = 350;
 constexpr int kMaxBurstSounds = 10;
 
 }  // namespace
@@ -126,28 +126,7 @@ void SquareGameLayer::showPraise(int lines) {
     MosaroGameManager::playSoundEffect(std::string(movement) + ".mp3");
 }
 
-void SquareGameLayer::animScore(const vm::Vec2& p, int value, bool, bool) {
-    auto flight = [] {
-        return vm::Sequence::create(
-            {vm::EaseExponentialOut(vm::MoveBy::create(0.5f, vm::Vec2(0, kPopupRise))),
-             vm::Spawn::create(
-                 {vm::EaseSineIn(vm::MoveBy::create(0.6f, vm::Vec2(0, -kPopupRise))), vm::FadeOut::create(0.6f)}),
-             vm::RemoveSelf::create()});
-    };
-    if (vm::TextAtlas* number = vm::TextAtlas::create(std::to_string(value), "shuzijiafen.png", 32, 46, '0')) {
-        number->setAnchorPoint(vm::Vec2(0, 0.5f));
-        number->setPosition(p + vm::Vec2(3, 0));
-        addChild(number, kPopupZ);
-        number->runAction(flight());
-    }
-    if (vm::Sprite* plus = vm::Sprite::create("shuzijiafen_jia.png")) {
-        plus->setAnchorPoint(vm::Vec2(1, 0.5f));
-        plus->setPosition(p + vm::Vec2(-3, 0));
-        plus->setScale(1.1f);
-        addChild(plus, kPopupZ);
-        plus->runAction(flight());
-    }
-}
+void SquareGameLayer::animScore(const vm::Vec2& p, int value, bool, bool) { showScorePopup(this, p, value, kPopupRise); }
 
 // ---- per frame ----
 
@@ -155,10 +134,7 @@ void SquareGameLayer::update(float dt) {
     countUpScore();
     idleShine(dt);
     updateExtras(dt);
-    std::vector<vm::Armature*> waiting;
-    waiting.swap(fishQueue);
-    for (vm::Armature* fish : waiting)
-        swimFish(fish, static_cast<float>(fish->getTag()) + static_cast<float>(lrand48() % 30), true);
+    fishPond.update();
 }
 
 void SquareGameLayer::countUpScore() {

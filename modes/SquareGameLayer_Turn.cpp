@@ -25,10 +25,7 @@ bool SquareGameLayer::onTouchBegan(vm::Touch* touch, vm::TouchEvent*) {
         MosaroGameManager::playSoundEffect("fangkuaidianji.mp3");
         return true;
     }
-    if (rippleCount <= 9) {
-        addRipple(p, 1.0f, true);
-        ++rippleCount;
-    }
+    if (rippleCount <= 9 && fishPond.addRipple(p, 1.0f)) ++rippleCount;
     scareFishNear(p);
     return true;
 }

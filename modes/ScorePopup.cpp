@@ -1,0 +1,36 @@
+#include "modes/ScorePopup.h"
+
+#include <string>
+
+#include "engine/actions/Actions.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/TextAtlas.h"
+
+namespace {
+
+constexpr int kPopupZ = 350;
+
+}  // namespace
+
+void showScorePopup(vm::Node* layer, const vm::Vec2& p, int value, float rise) {
+    if (!layer) return;
+    auto flight = [rise] {
+        return vm::Sequence::create(
+            {vm::EaseExponentialOut(vm::MoveBy::create(0.5f, vm::Vec2(0, rise))),
+             vm::Spawn::create({vm::EaseSineIn(vm::MoveBy::create(0.6f, vm::Vec2(0, -rise))), vm::FadeOut::create(0.6f)}),
+             vm::RemoveSelf::create()});
+    };
+    if (vm::TextAtlas* number = vm::TextAtlas::create(std::to_string(value), "shuzijiafen.png", 32, 46, '0')) {
+        number->setAnchorPoint(vm::Vec2(0, 0.5f));
+        number->setPosition(p + vm::Vec2(3, 0));
+        layer->addChild(number, kPopupZ);
+        number->runAction(flight());
+    }
+    if (vm::Sprite* plus = vm::Sprite::create("shuzijiafen_jia.png")) {
+        plus->setAnchorPoint(vm::Vec2(1, 0.5f));
+        plus->setPosition(p + vm::Vec2(-3, 0));
+        plus->setScale(1.1f);
+        layer->addChild(plus, kPopupZ);
+        plus->runAction(flight());
+    }
+}
