@@ -43,7 +43,8 @@ public:
     int getDisplayMode() const { return displayMode; }
     void setDisplayMode(int) {}  // display modes are not used on square cells
 
-    // -1 removes the block (and a bomb); 0-11 shows the block of that colour.
+    // -1 (any negative) empties the cell; 0-11 shows the block of that
+    // colour. Either way a bomb on the cell is removed.
     void setMyColor(int color);
     void resetGameElement() { setMyColor(-1); }
     void showCrushTips(int color);

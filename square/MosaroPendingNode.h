@@ -32,7 +32,8 @@ public:
 
     // Lays out the blocks of `tile` (nothing without a tile).
     void configData();
-    // A quarter turn clockwise, laid out again; only for a node owning its tile.
+    // A quarter turn clockwise, laid out again. A node still holding a table
+    // entry first takes a private copy, so the table never turns.
     void reConfigData();
     // Local position of matrix cell (r, c).
     vm::Vec2 getPointByRowCol(int r, int c) const;
