@@ -90,7 +90,10 @@ bool MosaroGameLayer_Hex::init() {
         restart();
 
     runAfter(0.25f, [] { MosaroGlobalPlatform::playAd(true); });
-    createFishes();
+    pond.attach(this, [this](vm::Armature* a, vm::MovementEventType type, const std::string& name) {
+        animationEvent(a, static_cast<int>(type), name);
+    });
+    pond.createFishes();
     MosaroGameManager::getInstance()->prepareFullAd();
     return true;
 }

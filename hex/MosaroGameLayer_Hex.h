@@ -7,7 +7,7 @@
 // (lines, snapping, scores) come from the node-free hex/geometry.
 // Depends on: engine (layers, sprites, actions, touch, ui, anim), core
 // (GlobalEnv, GameLayerHooks, MosaroGameManager), hex pieces and cells,
-// screens (pause, game-over, main menu).
+// screens (pause, game-over, main menu), modes (the shared decoration).
 #pragma once
 #include <array>
 #include <functional>
@@ -19,6 +19,7 @@
 #include "hex/HexBoardHooks.h"
 #include "hex/geometry/HexMask.h"
 #include "hex/geometry/HexTileMatrix.h"
+#include "modes/FishPond.h"
 
 namespace vm {
 class Armature;
@@ -93,10 +94,12 @@ public:
     void onFrameEvent(vm::Bone* bone, const std::string& eventName, int originFrameIndex, int currentFrameIndex);
 
     // ---- decoration ----
-    vm::Vec2 getRandomTargetPos();
-    static float getRotationToTarget(const vm::Vec2& from, const vm::Vec2& to);
-    void fishRotateWithHighSpeed(vm::Armature* fish);
-    void pushToFishList(vm::Armature* fish);
+    vm::Vec2 getRandomTargetPos() { return FishPond::randomTarget(); }
+    static float getRotationToTarget(const vm::Vec2& from, const vm::Vec2& to) {
+        return FishPond::rotationToTarget(from, to);
+    }
+    void fishRotateWithHighSpeed(vm::Armature* fish) { pond.fishRotateWithHighSpeed(fish); }
+    void pushToFishList(vm::Armature* fish) { pond.pushToFishList(fish); }
 
     // ---- IGameLayerHooks ----
     int currentScore() const override { return score; }
@@ -135,19 +138,13 @@ public:
     vm::Armature* recordArmature = nullptr;
     vm::TextAtlas* scoreLabel = nullptr;
     vm::TextAtlas* bestLabel = nullptr;
-    std::vector<vm::Armature*> fishes;      // children, z-order 2
-    std::vector<vm::Armature*> fishQueue;   // fish waiting for their next swim
+    FishPond pond;  // the fish and ripples behind the board
 
 private:
     void buildLayout(float w, float h);
     void buildBoardCells(const int* storedColors);
     // Builds the three tray pieces; `shapeFor(i)` gives the shape of slot i.
     void buildTray(const std::function<MosaroPendingTile_Hex*(int)>& shapeFor);
-    void addRipple(const vm::Vec2& p, float scale);
-    // One swim to a random target at the fish's base speed (its tag), plus a
-    // random 0-29 when `randomSpeed`, plus `bonus`.
-    void swimFish(vm::Armature* fish, float bonus, bool randomSpeed, bool leaveRipple);
-    void createFishes();
     void clearCellStep(MosaroGameElement_Hex* cell, int serial);
     void showPraise(int lines);
     void playCrushSound(int lines);

@@ -6,7 +6,6 @@
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/TextAtlas.h"
 #include "hex/HexEffects.h"
 #include "hex/MosaroGameElement_Hex.h"
@@ -15,6 +14,7 @@
 #include "hex/geometry/HexMove.h"
 #include "modes/ClearingFeedback.h"
 #include "modes/ClearingWave.h"
+#include "modes/ScorePopup.h"
 
 namespace hx = velmora::hex;
 
@@ -25,7 +25,6 @@ namespace {
 int hexCrushSoundCounter = 0;
 
 constexpr float kPopupRise = 172.5f;
-constexpr float kFishReach = 80.0f;
 constexpr int kBurstZ = 1001;
 
 }  // namespace
@@ -96,9 +95,7 @@ void MosaroGameLayer_Hex::clearCellStep(MosaroGameElement_Hex* cell, int serial)
     hexfx::addBurst(this, "gongyonglizi.plist", at, kBurstZ);
     cell->setMyColor(-1);
     cell->isFilled = false;
-    const std::vector<vm::Armature*> nearby = fishes;
-    for (vm::Armature* fish : nearby)
-        if (fish->getPosition().distance(at) < kFishReach) fishRotateWithHighSpeed(fish);
+    pond.scareFishNear(at);
 }
 
 void MosaroGameLayer_Hex::playCrushSound(int lines) {
@@ -115,28 +112,7 @@ void MosaroGameLayer_Hex::showPraise(int lines) {
     MosaroGameManager::playSoundEffect(std::string(movement) + ".mp3");
 }
 
-void MosaroGameLayer_Hex::animScore(const vm::Vec2& p, int value) {
-    auto flight = [] {
-        return vm::Sequence::create(
-            {vm::EaseExponentialOut(vm::MoveBy::create(0.5f, vm::Vec2(0, kPopupRise))),
-             vm::Spawn::create({vm::EaseSineIn(vm::MoveBy::create(0.6f, vm::Vec2(0, -kPopupRise))),
-                                vm::FadeOut::create(0.6f)}),
-             vm::RemoveSelf::create()});
-    };
-    if (vm::TextAtlas* number = vm::TextAtlas::create(std::to_string(value), "shuzijiafen.png", 32, 46, '0')) {
-        number->setAnchorPoint(vm::Vec2(0, 0.5f));
-        number->setPosition(p + vm::Vec2(3, 0));
-        addChild(number, 350);
-        number->runAction(flight());
-    }
-    if (vm::Sprite* plus = vm::Sprite::create("shuzijiafen_jia.png")) {
-        plus->setAnchorPoint(vm::Vec2(1, 0.5f));
-        plus->setPosition(p + vm::Vec2(-3, 0));
-        plus->setScale(1.1f);
-        addChild(plus, 350);
-        plus->runAction(flight());
-    }
-}
+void MosaroGameLayer_Hex::animScore(const vm::Vec2& p, int value) { showScorePopup(this, p, value, kPopupRise); }
 
 void MosaroGameLayer_Hex::update(float) {
     if (shownScore < score) {
@@ -145,7 +121,5 @@ void MosaroGameLayer_Hex::update(float) {
         shownScore = std::min(shownScore + 3, score);
         if (scoreLabel) scoreLabel->setString(std::to_string(shownScore));
     }
-    std::vector<vm::Armature*> waiting;
-    waiting.swap(fishQueue);
-    for (vm::Armature* fish : waiting) swimFish(fish, 0, true, true);
+    pond.update();
 }

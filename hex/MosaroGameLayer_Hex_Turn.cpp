@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kTrayZ = 10;
 constexpr int kLiftedZ = 20;
-constexpr float kFishReach = 80.0f;
 
 MosaroPendingTile_Hex* drawShape() {
     return gEnv && gEnv->hexTileManager ? gEnv->hexTileManager->randTiles() : nullptr;
@@ -44,10 +43,8 @@ bool MosaroGameLayer_Hex::onTouchBegan(vm::Touch* touch, vm::TouchEvent*) {
         selectedNode = nullptr;
         activeTouch = nullptr;
     }
-    addRipple(p, 1.0f);
-    const std::vector<vm::Armature*> nearby = fishes;
-    for (vm::Armature* fish : nearby)
-        if (fish->getPosition().distance(p) < kFishReach) fishRotateWithHighSpeed(fish);
+    pond.addRipple(p, 1.0f);
+    pond.scareFishNear(p);
     return true;
 }
 

@@ -47,8 +47,13 @@ TEST_F(HexPackedAssetsTest, AClearingGameOverAndNewRecordFindEveryAsset) {
     ASSERT_NE(layer->praiseArmature, nullptr);
     EXPECT_EQ(layer->scoreLabel->getString(), "10");
 
-    touchBegan(layer->getPointByRowCol(8, 4));  // a ripple, and maybe a fast fish
+    touchBegan(layer->getPointByRowCol(8, 4));  // beside the tray: a ripple
     touchEnded(layer->getPointByRowCol(8, 4));
+    int ripples = 0;
+    for (vm::Node* child : layer->getChildren())
+        if (auto* a = dynamic_cast<vm::Armature*>(child); a && a->getArmatureName() == "lianyi") ++ripples;
+    EXPECT_GE(ripples, 1);
+    EXPECT_EQ(layer->pond.fishes().size(), 2u);
     dropPiece(layer, 0, 4, 3);
     ASSERT_TRUE(stepUntil([&] { return layer->praiseArmature->isVisible(); }, 120));
     EXPECT_EQ(layer->praiseArmature->getAnimation()->getCurrentMovementID(), "wenzi_good");
