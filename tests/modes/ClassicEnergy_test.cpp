@@ -1,0 +1,181 @@
+// The classic energy bottle: flights, the fill test and its prediction, the
+// drain, and the gravity combo a full bottle fires.
+#include "tests/modes/ComboLayerFixture.h"
+
+namespace combotest {
+namespace {
+
+class ClassicEnergyTest : public ComboLayerTest {
+protected:
+    static float trayScale(const MosaroComboLayer* layer, int i) {
+        return layer->pendingNodes[static_cast<size_t>(i)]->getScale();
+    }
+};
+
+TEST_F(ClassicEnergyTest, AmountsAndDrainRates) {
+    const int amounts[][2] = {{1, 15}, {2, 30}, {3, 45}, {4, 60}, {5, 70}, {7, 70}};
+    for (const auto& a : amounts) EXPECT_EQ(MosaroComboLayer::energyForLines(a[0]), a[1]) << a[0] << " lines";
+    const std::pair<int, float> rates[] = {{0, 0.6f},      {20000, 0.6f},   {20001, 0.63f},  {30001, 0.69f},
+                                           {50001, 0.75f}, {70001, 0.84f},  {100000, 0.84f}, {100001, 0.9f}};
+    for (const auto& [score, rate] : rates) EXPECT_FLOAT_EQ(MosaroComboLayer::drainRate(score), rate) << score;
+}
+
+struct DrainCase {
+    const char* name;
+    int score;
+    int mode;
+    bool paused;
+    float afterOneSecond;
+};
+
+TEST_F(ClassicEnergyTest, DrainRunsOnlyInAnUnpausedClassicGame) {
+    const DrainCase cases[] = {
+        {"classic", 500, 0, false, 60 - 0.6f},
+        {"classic at a high score", 25000, 0, false, 60 - 0.63f},
+        {"paused", 500, 0, true, 60},
+        {"game after the tutorial", 500, 3, false, 60},
+    };
+    for (const DrainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        MosaroGameManager::eCurGameMode = c.mode;
+        storeGame({{0, 0}}, c.score, {kSingle, kSingle, kSingle}, 60);
+        MosaroComboLayer* layer = openLayer();
+        layer->bPaused = c.paused;
+        const float before = layer->energy;  // the frame of opening may have drained already
+        stepSeconds(1.0f);
+        EXPECT_NEAR(layer->energy, c.afterOneSecond - (60 - before), 1e-3);
+        TearDown();
+    }
+}
+
+struct FillCase {
+    const char* name;
+    bool drain;
+    int flightsToFill;
+};
+
+TEST_F(ClassicEnergyTest, EightSingleLinesFillTheBottleOnlyWithoutDrainBetweenThem) {
+    const FillCase cases[] = {{"no drain", false, 8}, {"drain between flights", true, 9}};
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        storeGame({{0, 0}}, 10, {kSingle, kSingle, kSingle});
+        MosaroComboLayer* layer = openLayer();
+        layer->bPaused = !c.drain;
+        int flights = 0;
+        while (flights < 12 && countEffect("zhadan.mp3") == 0) {
+            layer->startEnergyFlight(1);
+            ++flights;
+            stepSeconds(2.0f);
+        }
+        EXPECT_EQ(flights, c.flightsToFill);
+        EXPECT_FLOAT_EQ(layer->energy, 0);
+        TearDown();
+    }
+}
+
+TEST_F(ClassicEnergyTest, AFlightOf70From40IsPredictedToFillAndDoesNot) {
+    storeGame({{0, 0}}, 10, {kSingle, kBar4Row, kBar4Col}, 40);
+    MosaroComboLayer* layer = openLayer();
+    const float start = layer->energy;  // 40, less one frame of drain
+    ASSERT_EQ(layer->fillPercent(), 33);
+    layer->startEnergyFlight(5);
+    EXPECT_TRUE(layer->bEnergyWillFill);
+    EXPECT_TRUE(layer->bComboActive);
+    step(framesFor(0.3f));
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(trayScale(layer, i), 0) << i;
+    // No piece can be picked up while it flies, and the bottle does not drain.
+    touchBegan(layer->slotCentre(1));
+    EXPECT_EQ(layer->selectedNode, nullptr);
+    touchEnded(layer->slotCentre(1));
+    const int arrival = framesFor(MosaroComboLayer::kFlightSeconds);
+    step(arrival - framesFor(0.3f) - 1);
+    EXPECT_FLOAT_EQ(layer->energy, start);
+    EXPECT_EQ(layer->energyParticles.size(), 1u);
+    step();
+    // The frame's drain follows the arrival.
+    EXPECT_NEAR(layer->energy, start + 70 - MosaroComboLayer::drainRate(10) / 60, 1e-4);
+    EXPECT_TRUE(layer->energyParticles.empty());
+    EXPECT_FALSE(layer->bEnergyWillFill);
+    EXPECT_EQ(countEffect("zhadan.mp3"), 0);
+    // The tray comes back; picking up works again 0.3 s after the arrival.
+    step(framesFor(0.3f) - 1);
+    EXPECT_TRUE(layer->bComboActive);
+    step();
+    EXPECT_FALSE(layer->bComboActive);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(trayScale(layer, i), SquareGameLayer::kTrayScale) << i;
+}
+
+TEST_F(ClassicEnergyTest, AFlightThatWillFillTakesBackTheHeldPiece) {
+    storeGame({{0, 0}}, 10, {kSingle, kBar4Row, kBar4Col}, 110);
+    MosaroComboLayer* layer = openLayer();
+    touchBegan(layer->slotCentre(2));
+    step(3);
+    touchMoved(vm::Vec2(360, 700));
+    ASSERT_NE(layer->selectedNode, nullptr);
+    MosaroPendingNode* held = layer->selectedNode;
+    layer->startEnergyFlight(1);
+    EXPECT_EQ(layer->selectedNode, nullptr);
+    step(framesFor(0.2f));
+    EXPECT_EQ(held->getPosition(), held->homePos);
+    step(framesFor(0.3f) + 1);
+    EXPECT_FLOAT_EQ(held->getScale(), 0);
+    touchEnded(vm::Vec2(360, 700));
+    EXPECT_EQ(filledCount(layer), 1);
+}
+
+TEST_F(ClassicEnergyTest, GravityDropsEachColumnToTheBottomKeepingItsOrder) {
+    storeGame({}, 10, {kSquare3, kSquare3, kSquare3});
+    MosaroGameManager::playerComboMatrixData.cells[2 * 10 + 3] = 4;
+    MosaroGameManager::playerComboMatrixData.cells[5 * 10 + 3] = 7;
+    MosaroComboLayer* layer = openLayer();
+    clearEffects();
+    layer->moveTiles();
+    EXPECT_FALSE(filled(layer, 2, 3));
+    EXPECT_FALSE(filled(layer, 5, 3));
+    EXPECT_TRUE(filled(layer, 8, 3));
+    EXPECT_TRUE(filled(layer, 9, 3));
+    // Each block takes its colour when it lands: 4 rows in 0.2 s, 6 rows in 0.3 s.
+    const int landed9 = framesUntil([&] { return layer->board[9][3]->colorIndex == 7; });
+    EXPECT_EQ(landed9, framesFor(0.2f));
+    const int landed8 = framesUntil([&] { return layer->board[8][3]->colorIndex == 4; });
+    EXPECT_EQ(landed9 + landed8, framesFor(0.3f));
+    // The line check follows after at least 0.5 s.
+    const int checked = framesUntil([&] { return countEffect("luoxia.mp3") == 1; });
+    EXPECT_EQ(landed9 + landed8 + checked, framesFor(0.5f));
+    EXPECT_EQ(layer->board[2][3]->colorIndex, -1);
+    EXPECT_EQ(layer->board[5][3]->colorIndex, -1);
+}
+
+TEST_F(ClassicEnergyTest, AFullBottleFiresTheGravityComboAndScoresThePieceAgain) {
+    // Row 9 waits for column 0; the bar in column 0 completes it and sends 15,
+    // enough to fill the bottle even after the frame of opening drained it.
+    storeGame(rowCells(9, {0}), 100, {kBar4Col, kSingle, kSingle}, 106);
+    MosaroComboLayer* layer = openLayer();
+    layer->bPaused = true;  // keep the bottle above 105 until the flight stops the drain itself
+    dropPiece(layer, 0, 6, 0);
+    ASSERT_TRUE(stepUntil([&] { return layer->score == 240; }, 30));
+    layer->bPaused = false;
+    EXPECT_TRUE(layer->bEnergyWillFill);
+    EXPECT_TRUE(layer->bComboActive);
+
+    ASSERT_TRUE(stepUntil([&] { return countEffect("zhadan.mp3") == 1; }, 120));
+    EXPECT_FLOAT_EQ(layer->energy, 0);
+    for (MosaroPendingNode* piece : layer->pendingNodes) EXPECT_EQ(pieceOpacity(piece), 66);
+    const vm::Vec2 boardAt = layer->boardNode->getPosition();
+    ASSERT_TRUE(stepUntil([&] { return countEffect("luoxia.mp3") == 1; }, 120));
+    EXPECT_EQ(layer->boardNode->getPosition(), boardAt);  // the shake ends where it began
+    // The bar's three cells left above the cleared row fall onto the bottom.
+    EXPECT_FALSE(filled(layer, 6, 0));
+    for (int r = 7; r <= 9; ++r) EXPECT_TRUE(filled(layer, r, 0)) << r;
+    // No line after the fall: the last piece scores again and the tray returns.
+    EXPECT_EQ(layer->score, 240 + 40);
+    EXPECT_TRUE(stepUntil([&] { return !layer->bComboActive; }, framesFor(0.3f) + 1));
+    for (MosaroPendingNode* piece : layer->pendingNodes) EXPECT_EQ(pieceOpacity(piece), 255);
+    stepSeconds(0.5f);
+    EXPECT_FALSE(layer->bGameOver);
+}
+
+}  // namespace
+}  // namespace combotest
