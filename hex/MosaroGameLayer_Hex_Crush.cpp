@@ -7,7 +7,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
 #include "engine/ui/TextAtlas.h"
-#include "hex/HexEffects.h"
+#include "modes/SquareEffects.h"
 #include "hex/MosaroGameElement_Hex.h"
 #include "hex/MosaroGameLayer_Hex.h"
 #include "hex/geometry/HexLines.h"
@@ -91,8 +91,8 @@ void MosaroGameLayer_Hex::clearCellStep(MosaroGameElement_Hex* cell, int serial)
     cell->stopAllActions();
     if (serial <= 10) MosaroGameManager::playSoundEffect("fangkuaibaozha.mp3");
     const vm::Vec2 at = boardNode->getPosition() + cell->getPosition();
-    hexfx::addBurst(this, MosaroGameElement_Hex::getElementParticle(cell), at, kBurstZ);
-    hexfx::addBurst(this, "gongyonglizi.plist", at, kBurstZ);
+    squarefx::addBurst(this, MosaroGameElement_Hex::getElementParticle(cell), at, kBurstZ);
+    squarefx::addBurst(this, "gongyonglizi.plist", at, kBurstZ);
     cell->setMyColor(-1);
     cell->isFilled = false;
     pond.scareFishNear(at);

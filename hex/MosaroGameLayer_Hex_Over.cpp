@@ -9,7 +9,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/TextAtlas.h"
-#include "hex/HexEffects.h"
+#include "modes/SquareEffects.h"
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "hex/MosaroGameElement_Hex.h"
 #include "hex/MosaroGameLayer_Hex.h"
@@ -110,7 +110,7 @@ void MosaroGameLayer_Hex::showGameOverLayer() {
         }
         MosaroGameManager::playSoundEffect("xinjilu.mp3");
     });
-    runAfter(1.3f, [this, w, h] { hexfx::addBurst(this, "yanhualizi1.plist", vm::Vec2(w * 0.5f, h * 0.6f), 1001); });
+    runAfter(1.3f, [this, w, h] { squarefx::addBurst(this, "yanhualizi1.plist", vm::Vec2(w * 0.5f, h * 0.6f), 1001); });
     runAfter(2.1f, [this] { openGameOverScreen(); });
 }
 

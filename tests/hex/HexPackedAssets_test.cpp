@@ -1,10 +1,13 @@
 // The hex screen with the game's own asset pack, looked up through the
 // game's search folders: every picture, layout widget, animation and sound it
 // names exists, and the praise and no-move texts play their movements.
+#include <set>
+
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/AssetReport.h"
-#include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/ui/TextAtlas.h"
 #include "screens/MosaroOverLayer.h"
 #include "tests/hex/HexLayerFixture.h"
@@ -55,7 +58,16 @@ TEST_F(HexPackedAssetsTest, AClearingGameOverAndNewRecordFindEveryAsset) {
     EXPECT_GE(ripples, 1);
     EXPECT_EQ(layer->pond.fishes().size(), 2u);
     dropPiece(layer, 0, 4, 3);
-    ASSERT_TRUE(stepUntil([&] { return layer->praiseArmature->isVisible(); }, 120));
+    std::set<std::string> bursts;
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            for (vm::Node* child : layer->getChildren())
+                if (auto* burst = dynamic_cast<vm::ParticleSystem*>(child)) bursts.insert(burst->getFileName());
+            return layer->praiseArmature->isVisible();
+        },
+        120));
+    // The row bar is group 2: its tint colours the bursts of the lines it completed.
+    EXPECT_EQ(bursts, (std::set<std::string>{"block_2.plist", "gongyonglizi.plist"}));
     EXPECT_EQ(layer->praiseArmature->getAnimation()->getCurrentMovementID(), "wenzi_good");
     ASSERT_TRUE(stepUntil([&] { return !layer->praiseArmature->isVisible(); }, 600));
     stepSeconds(3.0f);
