@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,16 @@ TEST_F(ParticleSystemTest, EndlessEmitterLeavesOnlyOnceStopped) {
     p->stopSystem();
     stepSeconds(1.1f);  // particles live 1 s
     EXPECT_TRUE(layer->getChildren().empty());
+}
+
+TEST_F(ParticleSystemTest, EffectsLeaveTheGameRandomSequenceAlone) {
+    srand48(1234);
+    const long expected[3] = {lrand48(), lrand48(), lrand48()};
+    srand48(1234);
+    ASSERT_NE(addEmitter("fx_burst.plist", {100, 100}), nullptr);
+    ASSERT_NE(addEmitter("fx_ring.plist", {300, 300}), nullptr);
+    step(40);
+    for (long e : expected) EXPECT_EQ(lrand48(), e);
 }
 
 struct BadParticleFile {
