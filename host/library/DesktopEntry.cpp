@@ -3,11 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <optional>
 
 #include "core/GameApplication.h"
 #include "core/platform/DesktopHost.h"
-#include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -37,7 +36,7 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     std::string dataDir = options.dataDir.empty() ? vm::KeyValueStore::defaultDirectory() : options.dataDir;
     if (!dataDir.empty()) vm::FileUtils::instance().setWritablePath(dataDir);
 
-    MosaroGlobalPlatform::setHost(std::make_unique<DesktopHost>(options.chinese, &DesktopHost::spawnDetached));
+    DesktopHost::install(options.chinese);
 
     GameApplication* app = velmoraNativeStart();
     vm::desktop::RunOptions run;

@@ -7,6 +7,7 @@
 
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -52,6 +53,9 @@ bool DesktopSession::frame() {
 int DesktopSession::finish() {
     // A closing player never loses a game: the background handler saves it.
     lifecycle_.toBackground();
+    if (Renderer* r = Director::getInstance()->getRenderer())
+        logInfo(std::to_string(framesRun_) + " frames; the last one drew " + std::to_string(r->quadCount()) +
+                " quads in " + std::to_string(r->drawCallCount()) + " draw calls");
     KeyValueStore::instance().flush();
     if (!options_.screenshot.empty() && !screenshotWritten_) {
         logError("no screenshot was written to " + absolutePath(options_.screenshot) +
