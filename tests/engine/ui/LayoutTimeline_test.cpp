@@ -200,6 +200,18 @@ TEST_F(LayoutTimelineTest, DestroyingTheLayoutWhilePlayingIsSafe) {
     EXPECT_FALSE(LayoutActions::instance().play(kFile, "pulse"));
 }
 
+TEST_F(LayoutTimelineTest, APlayingLayoutThatNeverJoinsASceneIsFreedWithItsWidgets) {
+    step();
+    const int64_t before = vm::Ref::liveObjectCount();
+    vm::Widget* loose = vm::LayoutReader::createFromFile(kFile);
+    ASSERT_NE(loose, nullptr);
+    ASSERT_TRUE(LayoutActions::instance().play(kFile, "pulse"));  // plays the newest copy: this one
+    EXPECT_GT(vm::Ref::liveObjectCount(), before);
+    step(3);  // the release pool drops it; its action must not keep it alive
+    EXPECT_EQ(vm::Ref::liveObjectCount(), before);
+    EXPECT_EQ(LayoutActions::instance().getTimeline(kFile), timeline);  // back to the first copy
+}
+
 TEST_F(LayoutTimelineTest, TrackForAWidgetNotInTheTreeIsWarnedAboutOnce) {
     testsupport::LogCapture log;
     vm::Widget* w = vm::LayoutReader::createFromText(
