@@ -5,6 +5,7 @@
 
 #include "core/GlobalEnv.h"
 #include "engine/anim/Armature.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/ui/TextAtlas.h"
 #include "square/MosaroGameElement.h"
 #include "square/SquareBoard.h"
@@ -19,9 +20,15 @@ constexpr int kParticleZ = 1001;
 
 IBombLayerHooks* liveBombLayer() { return gEnv ? gEnv->bombLayer.as<IBombLayerHooks>() : nullptr; }
 
-// The explosion's burst. The engine has no particle node yet, so the burst
-// is left out the way a missing particle file would be.
-void addExplosionBurst(vm::Node*, const std::string&, const vm::Vec2&, int) {}
+// The explosion's burst; it removes itself when its last particle is gone.
+// A missing particle file only leaves the burst out.
+void addExplosionBurst(vm::Node* cell, const std::string& file, const vm::Vec2& at, int zOrder) {
+    vm::ParticleSystem* burst = vm::ParticleSystem::create(file);
+    if (!burst) return;
+    burst->setPosition(at);
+    burst->setAutoRemoveOnFinish(true);
+    cell->addChild(burst, zOrder);
+}
 
 }  // namespace
 

@@ -350,6 +350,20 @@ TEST_F(BombCountTest, ExplosionEventShakesTheBombLayerOnce) {
     EXPECT_EQ(bombLayer->shakes, 1);
 }
 
+TEST_F(BombCountTest, ExplosionBurstSitsOnTheCellAndRemovesItself) {
+    addExplosionParticles();
+    SquareTestBoard* bombLayer = addBombLayer();
+    const size_t before = cell->getChildrenCount();
+    cell->onBombFrameEvent("zhandan2");
+    ASSERT_EQ(cell->getChildrenCount(), before + 1);
+    vm::Node* burst = cell->getChildren().back();
+    EXPECT_EQ(burst->getLocalZOrder(), 1001);
+    EXPECT_EQ(burst->getPosition(), vm::Vec2(35, 35));
+    stepSeconds(1.0f);  // emission 0.1 s, particles live 0.2 s
+    EXPECT_EQ(cell->getChildrenCount(), before);
+    EXPECT_EQ(bombLayer->shakes, 1);
+}
+
 TEST_F(BombCountTest, FrameEventsOtherThanTheExplosionAreIgnored) {
     SquareTestBoard* bombLayer = addBombLayer();
     for (const char* name : {"zhandan1", "", "ZHANDAN2", "snd_zaxia"}) cell->onBombFrameEvent(name);

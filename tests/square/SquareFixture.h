@@ -199,6 +199,18 @@ protected:
         ASSERT_TRUE(vm::ArmatureDataManager::getInstance()->addArmatureFileInfo("zhadan_2.ExportJson"));
     }
 
+    // A short burst that ends by itself, registered as the explosion's
+    // particle file.
+    void addExplosionParticles() {
+        std::ofstream(assets_.path() + "/zhadan2.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>maxParticles</key><integer>8</integer><key>duration</key><real>0.1</real>
+<key>emitterType</key><integer>0</integer><key>speed</key><real>100</real>
+<key>particleLifespan</key><real>0.2</real><key>startParticleSize</key><real>8</real>
+<key>textureFileName</key><string>ICON_yz.png</string>
+</dict></plist>)";
+    }
+
     // A running test board in the given layer slot.
     SquareTestBoard* makeBoard(Layer layer = Layer::Combo) {
         board = SquareTestBoard::create();
