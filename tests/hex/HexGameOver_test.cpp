@@ -141,33 +141,58 @@ TEST_F(HexGameOverTest, GoingToTheBackgroundSavesAGameInPlayButNotAnEndedOne) {
 
 // A whole game through touches: each turn drops the first tray piece that
 // fits at its first fitting cell, until no piece fits.
-TEST_F(HexGameOverTest, AGamePlaysFromStartToTheGameOverScreen) {
-    MosaroGameLayer_Hex* layer = openLayer();
+struct GameResult {
+    int score = 0;
     int turns = 0;
-    for (; turns < 400 && !layer->bGameOver; ++turns) {
-        const hx::HexBoard board = occupancy(layer);
-        int slot = -1;
-        hx::HexFitResult fit;
-        for (int i = 0; i < 3 && slot < 0; ++i) {
-            fit = hx::firstFit(board, layer->pendingNodes[static_cast<size_t>(i)]->plainShape());
-            if (fit.found) slot = i;
+    std::vector<int> finalBoard;
+    bool operator==(const GameResult&) const = default;
+};
+
+class HexWholeGameTest : public HexGameOverTest {
+protected:
+    GameResult playWholeGame(long seed) {
+        srand48(seed);
+        MosaroGameManager::clearRecordsInMemory();
+        MosaroGameLayer_Hex* layer = openLayer();
+        GameResult result;
+        for (; result.turns < 400 && !layer->bGameOver; ++result.turns) {
+            const hx::HexBoard board = occupancy(layer);
+            int slot = -1;
+            hx::HexFitResult fit;
+            for (int i = 0; i < 3 && slot < 0; ++i) {
+                fit = hx::firstFit(board, layer->pendingNodes[static_cast<size_t>(i)]->plainShape());
+                if (fit.found) slot = i;
+            }
+            if (slot < 0) {
+                EXPECT_TRUE(stepUntil([&] { return layer->bGameOver; }, 120)) << "no piece fits but the game goes on";
+                break;
+            }
+            const int before = layer->score;
+            const int cells = layer->pendingNodes[static_cast<size_t>(slot)]->getScore();
+            dropPiece(layer, slot, fit.row, fit.col);
+            stepSeconds(2.0f);
+            EXPECT_GE(layer->score, before + cells * 10) << "turn " << result.turns;
+            EXPECT_EQ(layer->pendingNodes.size(), 3u);
         }
-        if (slot < 0) {
-            ASSERT_TRUE(stepUntil([&] { return layer->bGameOver; }, 120)) << "no piece fits but the game goes on";
-            break;
-        }
-        const int before = layer->score;
-        const int cells = layer->pendingNodes[static_cast<size_t>(slot)]->getScore();
-        dropPiece(layer, slot, fit.row, fit.col);
-        stepSeconds(2.0f);
-        ASSERT_GE(layer->score, before + cells * 10) << "turn " << turns;
-        ASSERT_EQ(layer->pendingNodes.size(), 3u);
+        EXPECT_TRUE(layer->bGameOver);
+        EXPECT_TRUE(stepUntil([&] { return childOf<MosaroOverLayer>(layer) != nullptr; }, 60 * 10));
+        EXPECT_EQ(MosaroGameManager::TotalScore, layer->score);
+        EXPECT_FALSE(MosaroGameManager::validHexModeMatrixData());
+        result.score = layer->score;
+        result.finalBoard = boardColors(layer);
+        return result;
     }
-    ASSERT_TRUE(layer->bGameOver);
-    EXPECT_GT(turns, 3);
-    ASSERT_TRUE(stepUntil([&] { return childOf<MosaroOverLayer>(layer) != nullptr; }, 60 * 10));
-    EXPECT_EQ(MosaroGameManager::TotalScore, layer->score);
-    EXPECT_FALSE(MosaroGameManager::validHexModeMatrixData());
+};
+
+TEST_F(HexWholeGameTest, AGamePlaysFromStartToTheGameOverScreen) {
+    const GameResult game = playWholeGame(11);
+    EXPECT_GT(game.turns, 3);
+}
+
+TEST_F(HexWholeGameTest, TheSameSeedAndTouchesReplayTheSameGame) {
+    const GameResult first = playWholeGame(29);
+    const GameResult second = playWholeGame(29);
+    EXPECT_EQ(first, second);
 }
 
 TEST_F(HexGameOverTest, TheGamePlaysWithoutAnyPictureOrAnimation) {
