@@ -128,3 +128,23 @@ TEST_F(SpriteAndTexture, SheetFramesMapToTheirTextureRectangles) {
         EXPECT_NEAR(cap.last.corners[3].v, c.v3, 1e-5);
     }
 }
+
+TEST_F(SpriteAndTexture, RemovingACachedTextureRereadsTheFileAndKeepsSpritesDrawing) {
+    writeImage("shot.png", 2, 2, {255, 0, 0, 255});
+    Sprite* old = Sprite::create("shot.png");
+    ASSERT_NE(old, nullptr);
+    old->retain();
+    // The game overwrites the picture (a new screenshot) ...
+    writeImage("shot.png", 4, 3, {0, 0, 255, 255});
+    EXPECT_EQ(TextureCache::instance().addImage("shot.png")->width(), 2) << "cached until removed";
+    // ... and drops the cached copy so the next sprite shows the new one.
+    TextureCache::instance().removeTextureForKey("shot.png");
+    EXPECT_EQ(TextureCache::instance().find("shot.png"), nullptr);
+    Sprite* fresh = Sprite::create("shot.png");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->getContentSize(), Size(4, 3));
+    EXPECT_EQ(old->getTexture()->width(), 2) << "a sprite keeps the texture it shows";
+    EXPECT_EQ(old->getTexture()->pixels()[0], 255);
+    old->release();
+    TextureCache::instance().removeTextureForKey("not-cached.png");  // nothing to do, no trouble
+}
