@@ -46,6 +46,16 @@ TEST_F(MainMenuTest, BuildsFromItsLayoutAndKnowsItselfAsTheLiveMenu) {
     EXPECT_EQ(menu_->getLayout()->findByName("bottom_right")->getPosition(), vm::Vec2(720, 50));
 }
 
+TEST_F(MainMenuTest, ItsTransparentFillDoesNotHideWhatIsOnIt) {
+    openMenu();
+    vm::Button* play = button("btnplay");
+    EXPECT_EQ(play->getDisplayedOpacity(), 255);
+    EXPECT_EQ(play->getDisplayedColor(), vm::Color3B::white());
+    // ... and the fill itself is not drawn over the canvas.
+    step();
+    for (const auto& quad : renderer().lastFrame()) EXPECT_NE(quad.source, static_cast<const void*>(menu_));
+}
+
 TEST_F(MainMenuTest, LeavingTheMenuForgetsItAsTheLiveMenu) {
     openMenu();
     runInScene(nullptr);
