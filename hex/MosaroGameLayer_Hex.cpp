@@ -36,7 +36,7 @@ MosaroGameLayer_Hex::~MosaroGameLayer_Hex() {
 }
 
 bool MosaroGameLayer_Hex::init() {
-    if (!initWithColor(vm::Color4B{32, 42, 54, 255})) return false;
+    if (!initWithColor(vm::Color4B{255, 255, 255, 255})) return false;
     for (auto& row : board) std::fill(std::begin(row), std::end(row), nullptr);
     const vm::Size visible = vm::Director::getInstance()->getVisibleSize();
     const float w = visible.width, h = visible.height;
@@ -96,6 +96,13 @@ bool MosaroGameLayer_Hex::init() {
     pond.createFishes();
     MosaroGameManager::getInstance()->prepareFullAd();
     return true;
+}
+
+void MosaroGameLayer_Hex::draw(vm::DrawContext& ctx, const vm::AffineTransform& world, uint8_t opacity,
+                               const vm::Color3B& color) {
+    auto scaled = [](unsigned a, unsigned b) { return static_cast<uint8_t>(a * b / 255); };
+    const vm::Color3B fill{scaled(color.r, kFill.r), scaled(color.g, kFill.g), scaled(color.b, kFill.b)};
+    vm::ColorLayer::draw(ctx, world, scaled(opacity, kFill.a), fill);
 }
 
 void MosaroGameLayer_Hex::buildLayout(float w, float h) {

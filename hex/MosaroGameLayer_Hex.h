@@ -51,6 +51,10 @@ public:
     ~MosaroGameLayer_Hex() override;
     using vm::ColorLayer::init;
     bool init() override;
+    // Paints the screen's fill itself: the layer's own colour stays white so
+    // its fill does not tint everything drawn on it.
+    void draw(vm::DrawContext& ctx, const vm::AffineTransform& world, uint8_t opacity, const vm::Color3B& color) override;
+    static constexpr vm::Color4B kFill{32, 42, 54, 255};
 
     // ---- board geometry (IHexBoard) ----
     MosaroGameElement_Hex* cellAt(int row, int col) const override;

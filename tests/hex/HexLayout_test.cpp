@@ -52,5 +52,16 @@ TEST_F(HexLayoutTest, PointsSnapToTheNearestCellWithinFortyEightUnits) {
     }
 }
 
+TEST_F(HexLayoutTest, TheScreenIsFilledWithoutTintingWhatIsOnIt) {
+    MosaroGameLayer_Hex* layer = openLayer();
+    step();
+    const auto& quads = renderer().lastFrame();
+    auto fill = std::find_if(quads.begin(), quads.end(), [&](const vm::RecordedQuad& q) { return q.source == layer; });
+    ASSERT_NE(fill, quads.end());
+    EXPECT_EQ(fill->color, (vm::Color4B{32, 42, 54, 255}));
+    EXPECT_EQ(layer->board[4][4]->getDisplayedColor(), vm::Color3B::white());
+    EXPECT_EQ(layer->board[4][4]->getDisplayedOpacity(), 255);
+}
+
 }  // namespace
 }  // namespace hextest
