@@ -1,0 +1,255 @@
+// GuideLayer: building the overlay, showing a step and ending the tutorial.
+#include "tutorial/GuideLayer.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutActions.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Widget.h"
+#include "square/MosaroPendingNode.h"
+#include "tutorial/MosaroGuideManager.h"
+
+namespace {
+
+vm::Size visibleSize() { return vm::Director::getInstance()->getVisibleSize(); }
+
+// The window over the board, from its top-left corner.
+vm::Vec2 windowCorner(const vm::Size& s) { return {s.width * 0.5f - 362.0f, s.height * 0.65f + 260.0f}; }
+
+}  // namespace
+
+bool GuideLayer::init() { return vm::Layer::init(); }
+
+GuideLayer::~GuideLayer() {
+    // Our copy of the layout's actions stops with us; other copies play on.
+    if (layout_)
+        if (vm::LayoutTimeline* timeline = vm::LayoutActions::instance().getTimeline(layout_)) timeline->stop();
+}
+
+void GuideLayer::Init() {
+    if (clipping_) return;
+    const vm::Size size = visibleSize();
+    const float w = size.width, h = size.height;
+
+    stencil_ = vm::Node::create();
+    clipping_ = vm::ClippingNode::create(stencil_);
+    clipping_->setInverted(true);
+    clipping_->setAlphaThreshold(kAlphaThreshold);
+    dimming_ = vm::Sprite::create("layermask.png");
+    if (dimming_) {
+        dimming_->setPosition(vm::Vec2(w * 0.5f, h * 0.5f));
+        dimming_->setScale(h / 128.0f);
+        clipping_->addChild(dimming_, kDimmingZ);
+    }
+    addChild(clipping_, kClippingZ);
+
+    // Swallows every touch: the owner hears only what this overlay passes on.
+    vm::TouchListener* listener = vm::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](vm::Touch* t, vm::TouchEvent* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](vm::Touch* t, vm::TouchEvent* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](vm::Touch* t, vm::TouchEvent* e) { onTouchEnded(t, e); };
+    vm::Director::getInstance()->getTouchDispatcher().addListener(listener, this);
+
+    hand_ = vm::Sprite::create("shouzhi.png");
+    if (hand_) {
+        hand_->setAnchorPoint(vm::Vec2(0.0f, 1.0f));
+        hand_->setVisible(false);
+        addChild(hand_, kHandZ);
+    }
+
+    layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
+    if (layout_) {
+        addChild(layout_, kLayoutZ);
+        if (vm::Widget* corner = layout_->findByName("topright")) corner->setPosition(vm::Vec2(w, h));
+        if (vm::Widget* middle = layout_->findByName("topmiddle")) middle->setPosition(vm::Vec2(w * 0.5f, h * 0.5f + 60.0f));
+        if (auto* skip = layout_->findByName<vm::Button>("btn_jump"))
+            skip->addTouchEventListener([this](vm::Ref* sender, int phase) { onBtnJump(sender, phase); });
+    }
+    MosaroGuideManager::getInstance();
+}
+
+void GuideLayer::LoadLayout() { DoNextGuide(); }
+
+int GuideLayer::trayIndexOf(int32_t guidedSlot) {
+    switch (guidedSlot) {
+        case SGuideStep::kMiddleSlot: return IGuideOwner::kMiddleSlot;
+        case SGuideStep::kLeftSlot: return IGuideOwner::kLeftSlot;
+        case SGuideStep::kRightSlot: return IGuideOwner::kRightSlot;
+        default: return -1;
+    }
+}
+
+vm::Vec2 GuideLayer::fingertipOffset() const {
+    const float scale = hand_ && hand_->getContentSize().width > 0 ? hand_->getContentSize().width / 100.0f : 1.0f;
+    return {kFingertipX * scale, -kFingertipY * scale};
+}
+
+void GuideLayer::DoNextGuide() {
+    MosaroGuideManager* manager = MosaroGuideManager::getInstance();
+    if (!manager->haveGuide()) return;
+    if (!owner_) {
+        vm::logWarning("tutorial overlay: no game screen to guide");
+        return;
+    }
+    forwarding_ = true;
+    clearStencil();
+    addWindow();
+
+    current_ = manager->getNextGuide();
+    if (hand_) hand_->setVisible(true);
+    if (layout_)
+        if (vm::LayoutTimeline* timeline = vm::LayoutActions::instance().getTimeline(layout_))
+            timeline->play(current_->actionName);
+
+    allowed_.clear();
+    handStart_ = vm::Vec2(0, 0);
+    if (const int slot = trayIndexOf(current_->guidedSlot); slot >= 0) {
+        const vm::Rect rect = owner_->traySlotRect(slot);
+        allowed_.push_back(rect);
+        handStart_ = vm::Vec2(rect.midX(), rect.midY());
+    }
+    handEnd_ = owner_->getPointByRowCol(current_->handRow, current_->handCol) + guideCornerOffset(current_->handCorner);
+    // Without a corner the fingertip, not the picture's corner, rests on the cell centre.
+    if (guideCornerOffset(current_->handCorner) == vm::Vec2()) handEnd_ = handEnd_ - fingertipOffset();
+    startHand();
+    addHighlights();
+    owner_->loadFromGuide();
+}
+
+void GuideLayer::addWindow() {
+    vm::Sprite* window = vm::Sprite::create("zhezhao.png");
+    if (!window) return;
+    window->setAnchorPoint(vm::Vec2(0.0f, 1.0f));
+    window->setPosition(windowCorner(visibleSize()));
+    stencil_->addChild(window, kStencilZ);
+}
+
+void GuideLayer::startHand() {
+    if (!hand_) return;
+    hand_->stopAllActions();
+    const vm::Vec2 start = handStart_;
+    hand_->runAction(vm::RepeatForever::create(vm::Sequence::create({
+        vm::CallFunctionN::create([start](vm::Node* hand) {
+            hand->setOpacity(255);
+            hand->setPosition(start);
+        }),
+        vm::MoveTo::create(kHandTravel, handEnd_),
+        vm::FadeOut::create(kHandFade),
+    })));
+}
+
+void GuideLayer::addHighlights() {
+    RemoveAllHighLights();
+    for (const STargetBlock& target : current_->targets) {
+        vm::Sprite* mark = vm::Sprite::create("tishikuang.png");
+        if (!mark) continue;
+        mark->setPosition(owner_->getPointByRowCol(target.row, target.col));
+        addChild(mark, kHighlightZ);
+        highlights_.push_back(mark);
+    }
+}
+
+void GuideLayer::clearStencil() {
+    stencil_->removeAllChildren();
+    cutOuts_.clear();
+}
+
+void GuideLayer::loadBottomMask() {
+    if (!current_ || !owner_) return;
+    const int slot = trayIndexOf(current_->guidedSlot);
+    MosaroPendingNode* piece = slot >= 0 ? owner_->trayPiece(slot) : nullptr;
+    if (!piece) return;
+    std::vector<vm::Vec2> cells;
+    piece->getAllValidPos(cells);
+    for (const vm::Vec2& at : cells) {
+        vm::Sprite* cutOut = vm::Sprite::create("block_0.png");
+        if (!cutOut) continue;
+        cutOut->setPosition(clipping_->convertToNodeSpace(at));
+        cutOut->setScale(kCutOutScale);
+        stencil_->addChild(cutOut, kStencilZ);
+        cutOuts_.push_back(cutOut);
+    }
+}
+
+bool GuideLayer::isInGuideTargetBlock(int row, int col) { return current_ && current_->isTarget(row, col); }
+
+void GuideLayer::RemoveAllHighLights() {
+    for (vm::Sprite* mark : highlights_) mark->removeFromParent();
+    highlights_.clear();
+}
+
+void GuideLayer::RemoveAllBottomMask() {
+    for (vm::Sprite* cutOut : cutOuts_) cutOut->removeFromParent();
+    cutOuts_.clear();
+    forwarding_ = false;
+    if (current_) current_->done = true;
+}
+
+const int32_t* GuideLayer::stepBoard() const { return current_ ? current_->board.data() : nullptr; }
+
+const STrayPair* GuideLayer::stepTray() const { return current_ ? current_->tray.data() : nullptr; }
+
+void GuideLayer::showGuideSuccessLayer() {
+    runAction(vm::Sequence::create({vm::Delay::create(kNextStepDelay), vm::CallFunction::create([this] {
+                                        if (MosaroGuideManager::getInstance()->haveGuide())
+                                            DoNextGuide();
+                                        else
+                                            finish();
+                                    })}));
+}
+
+void GuideLayer::onBtnJump(vm::Ref*, int phase) {
+    if (phase != vm::touchphase::kEnded) return;
+    finish();
+}
+
+void GuideLayer::finish() {
+    if (finished_) return;
+    finished_ = true;
+    stopAllActions();
+    MosaroGuideManager::setGuidePending(false);
+    if (!owner_) return;
+    // The owner drops this overlay while one of its callbacks (the skip
+    // button's, for one) is still running: stay alive to the end of the frame.
+    retain();
+    autorelease();
+    IGuideOwner* owner = owner_;
+    owner->showGameData();
+    owner->hideGuideLayer();
+}
+
+// ---- touch ----
+
+bool GuideLayer::onTouchBegan(vm::Touch* touch, vm::TouchEvent* event) {
+    if (!forwarding_ || !owner_) return true;
+    const vm::Vec2 p = touch->getLocation();
+    for (const vm::Rect& rect : allowed_) {
+        if (!rect.containsPoint(p)) continue;
+        owner_->onTouchBegan(touch, event);
+        if (hand_ && hand_->isVisible()) {
+            hand_->stopAllActions();
+            hand_->setVisible(false);
+            if (layout_)
+                if (vm::LayoutTimeline* timeline = vm::LayoutActions::instance().getTimeline(layout_))
+                    timeline->play(kHandHiddenAction);
+        }
+        break;
+    }
+    return true;
+}
+
+void GuideLayer::onTouchMoved(vm::Touch* touch, vm::TouchEvent* event) {
+    if (owner_ && !finished_) owner_->onTouchMoved(touch, event);
+}
+
+void GuideLayer::onTouchEnded(vm::Touch* touch, vm::TouchEvent* event) {
+    if (owner_ && !finished_) owner_->onTouchEnded(touch, event);
+}

@@ -1,0 +1,122 @@
+// GuideLayer: the overlay that runs the tutorial steps on top of a square
+// game screen (its owner). It darkens the screen except for a window over
+// the board and cut-outs over the guided piece, marks the target cells,
+// moves a pointing hand from the guided tray slot to the target, passes to
+// the owner only the touches that start on the guided slot, and goes from
+// step to step until the tutorial ends or the player skips it; then the
+// owner starts an ordinary game and drops the overlay.
+//
+// The owner makes it: create(), attach it at z-order 1000 (so that its
+// IGuideOverlay side is known to the owner before the first step loads),
+// setOwner(owner), Init(), LoadLayout().
+// Depends on: engine (layer, clipping, sprites, actions, touch, ui layouts),
+// square pending pieces, MosaroGuideManager, GuideContracts.
+#pragma once
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Layer.h"
+#include "tutorial/GuideContracts.h"
+#include "tutorial/GuideSteps.h"
+
+namespace vm {
+class ClippingNode;
+class Sprite;
+class Touch;
+class TouchEvent;
+class Widget;
+}  // namespace vm
+
+class GuideLayer : public vm::Layer, public IGuideOverlay {
+public:
+    static constexpr const char* kLayoutFile = "guide.json";
+    static constexpr const char* kHandHiddenAction = "noneanim";
+    static constexpr float kAlphaThreshold = 0.05f;
+    static constexpr float kHandTravel = 1.6f;
+    static constexpr float kHandFade = 0.2f;
+    static constexpr float kNextStepDelay = 0.56f;
+    static constexpr float kCutOutScale = 0.6f;
+    static constexpr int kOwnerZ = 1000;
+    static constexpr int kClippingZ = 100;
+    static constexpr int kDimmingZ = 90;
+    static constexpr int kLayoutZ = 200;
+    static constexpr int kHighlightZ = 1000;
+    static constexpr int kHandZ = 2000;
+    static constexpr int kStencilZ = -1;
+    // The fingertip in the hand picture, from its top-left corner, for a
+    // picture 100 units wide (x right, y down).
+    static constexpr float kFingertipX = 14.0f;
+    static constexpr float kFingertipY = 12.0f;
+
+    VM_CREATE_FUNC(GuideLayer)
+    bool init() override;
+    ~GuideLayer() override;
+
+    void setOwner(IGuideOwner* owner) { owner_ = owner; }
+    IGuideOwner* getOwner() const { return owner_; }
+
+    // Builds the dimming, the touch listener, the hand and the layout.
+    void Init();
+    // Starts the first pending step.
+    void LoadLayout();
+    // Shows the next pending step; nothing when every step is done.
+    void DoNextGuide();
+    void onBtnJump(vm::Ref* sender, int phase);
+
+    // ---- IGuideOverlay ----
+    bool isInGuideTargetBlock(int row, int col) override;
+    void RemoveAllHighLights() override;
+    void RemoveAllBottomMask() override;
+    void loadBottomMask() override;
+    void showGuideSuccessLayer() override;
+    const int32_t* stepBoard() const override;
+    const STrayPair* stepTray() const override;
+
+    // ---- touch (the overlay's own listener; it swallows every touch) ----
+    bool onTouchBegan(vm::Touch* touch, vm::TouchEvent* event);
+    void onTouchMoved(vm::Touch* touch, vm::TouchEvent* event);
+    void onTouchEnded(vm::Touch* touch, vm::TouchEvent* event);
+
+    // ---- what the step shows (read by tests and the owner) ----
+    const SGuideStep* currentStep() const { return current_; }
+    bool isForwarding() const { return forwarding_; }
+    const std::vector<vm::Rect>& allowedRects() const { return allowed_; }
+    const std::vector<vm::Sprite*>& highlights() const { return highlights_; }
+    const std::vector<vm::Sprite*>& cutOuts() const { return cutOuts_; }
+    vm::ClippingNode* clipping() const { return clipping_; }
+    vm::Node* stencilRoot() const { return stencil_; }
+    vm::Sprite* dimmingMask() const { return dimming_; }
+    vm::Sprite* hand() const { return hand_; }
+    vm::Widget* layout() const { return layout_; }
+    // Where the hand's movement starts and ends (its top-left corner).
+    vm::Vec2 handStart() const { return handStart_; }
+    vm::Vec2 handEnd() const { return handEnd_; }
+    // The fingertip's offset from the hand's position.
+    vm::Vec2 fingertipOffset() const;
+
+private:
+    // Ends the tutorial: "guide" := 1, the owner's ordinary game, the
+    // overlay dropped.
+    void finish();
+    void addWindow();
+    void startHand();
+    void addHighlights();
+    void clearStencil();
+    // The owner's tray index for a step's guided slot; -1 for none.
+    static int trayIndexOf(int32_t guidedSlot);
+
+    vm::ClippingNode* clipping_ = nullptr;
+    vm::Node* stencil_ = nullptr;  // retained through the clipping node
+    std::vector<vm::Rect> allowed_;
+    IGuideOwner* owner_ = nullptr;
+    std::vector<vm::Sprite*> highlights_;
+    std::vector<vm::Sprite*> cutOuts_;
+    SGuideStep* current_ = nullptr;
+    bool forwarding_ = true;
+    vm::Sprite* dimming_ = nullptr;
+    vm::Sprite* hand_ = nullptr;
+    vm::Widget* layout_ = nullptr;
+    vm::Vec2 handStart_{};
+    vm::Vec2 handEnd_{};
+    bool finished_ = false;
+};
