@@ -70,6 +70,9 @@ void SquareGameLayer::checkToCrush() {
 void SquareGameLayer::pushToCrushList(const std::vector<MosaroGameElement*>& line) { crushList.push_back(line); }
 
 void SquareGameLayer::crushPendingTiles() {
+    // Empty only when the board was rebuilt since the check found its lines
+    // (a new game in between): those cells are gone, and so are the points.
+    if (crushList.empty()) return;
     int serial = 0;
     float last = 0.8f;
     for (const auto& line : crushList) {

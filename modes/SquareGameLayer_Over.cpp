@@ -150,6 +150,8 @@ void SquareGameLayer::loadFromArchieve() {
 }
 
 void SquareGameLayer::removeAllCells() {
+    // Lines found on the old board must not reach cells that are gone.
+    crushList.clear();
     for (auto& row : board)
         for (MosaroGameElement*& cell : row)
             if (cell) {

@@ -80,6 +80,19 @@ TEST_F(ClassicClearingTest, TheCellWhereARowAndAColumnCrossIsScheduledTwice) {
     EXPECT_EQ(layer->crushList[1].front()->col, 4);
 }
 
+TEST_F(ClassicClearingTest, ANewGameBetweenTheLineCheckAndTheClearingDropsTheOldLines) {
+    storeGame(rowCells(9, {0, 1, 2, 3}), 100, {kBar4Row, kSingle, kSingle});
+    MosaroComboLayer* layer = openLayer();
+    dropPiece(layer, 0, 9, 3);
+    ASSERT_TRUE(stepUntil([&] { return !layer->crushList.empty(); }, 20));
+    clearEffects();
+    layer->restart();
+    stepSeconds(2.0f);
+    EXPECT_EQ(layer->score, 0);
+    EXPECT_EQ(countEffect("fangkuaibaozha.mp3"), 0);
+    EXPECT_TRUE(layer->energyParticles.empty());
+}
+
 struct WaveCase {
     const char* name;
     int pieceCol;                // the bar's column, rows 6-9; row 9 completes there

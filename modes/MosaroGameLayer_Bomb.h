@@ -1,0 +1,61 @@
+// MosaroGameLayer_Bomb: the bomb game screen (game mode 3). The square turn
+// flow of SquareGameLayer on a wider tray, plus bombs: after every fifth
+// accepted drop a random filled cell becomes a bomb showing 9, every
+// accepted drop counts each bomb down by one, a full line clears (defuses)
+// the bombs in it, and a bomb that reaches 0 explodes: the screen shakes and
+// the game ends whether or not the pieces still fit. No bottle, tutorial,
+// idle shine or clearing wave from the placed piece. The game in progress,
+// bombs and their counts included, lives in the bomb record.
+// Depends on: modes/SquareGameLayer, square cells (bomb state), core records.
+#pragma once
+#include "modes/SquareGameLayer.h"
+#include "square/SquareBoard.h"
+
+class MosaroGameLayer_Bomb : public SquareGameLayer, public IBombLayerHooks {
+public:
+    static constexpr int kBombEvery = 5;              // accepted drops between bombs
+    static constexpr float kStepAfterClearing = 0.9f; // bomb step after a clearing's line check
+    static constexpr float kBombTrayScale = 0.55f;
+    static constexpr float kBombSlotSpacing = 3.6f;   // in cell pitches
+
+    static MosaroGameLayer_Bomb* create() { return vm::makeObject<MosaroGameLayer_Bomb>(); }
+    MosaroGameLayer_Bomb();
+    ~MosaroGameLayer_Bomb() override;
+
+    // Counts every bomb on the board down by one.
+    void notifyBomb();
+    // Turns a random filled cell into a bomb showing 9.
+    void randBomb();
+    // The step every accepted drop ends with: count down, maybe place a bomb.
+    void bombStep();
+
+    // ---- IBombLayerHooks ----
+    void shakeScreen() override;
+    void setGameOverFlag(bool over) override { bGameOver = over; }
+
+    int movesSinceBomb = 0;
+    // Rotates the single-line clearing sound of the bomb screens; not shared
+    // with the classic layer.
+    static int bombCrushSoundCounter;
+
+protected:
+    MosaroPendingTile* drawShape() override;
+    MosaroPendingTile* storedShape(int group, int index) override;
+    int ownerKind() const override { return 3; }
+    int bestScore() const override;
+    void storeBestScore(int finalScore) override;
+    bool hasSavedGame() const override;
+    void clearSavedGame() override;
+    void writeSavedGame() override;
+    void readSavedGame() override;
+    int savedScore() const override;
+    void restartExtras() override;
+    void onLinesScheduled(int lines) override;
+    void onNoLines() override;
+    bool gameOverTestBlocked() const override { return bGameOver; }
+
+private:
+    // Each new game gets a new number; a bomb step of an earlier game does nothing.
+    int gameSerial_ = 0;
+    bool shaking_ = false;
+};

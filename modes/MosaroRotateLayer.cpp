@@ -1,0 +1,78 @@
+// MosaroRotateLayer: the rotate mode's shapes, best score and record.
+#include "modes/MosaroRotateLayer.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/GlobalEnv.h"
+#include "core/MosaroGameManager.h"
+#include "square/shapes/PendingTileManager.h"
+
+namespace {
+
+PendingTileManager* shapes() { return gEnv ? gEnv->squareTileManager : nullptr; }
+
+SRotateMatrixData& rotateRecord() { return MosaroGameManager::playerRotateModeMatrixData; }
+
+}  // namespace
+
+int MosaroRotateLayer::rotateCrushSoundCounter = 0;
+
+MosaroRotateLayer::MosaroRotateLayer() { gEnvObj.rotateLayer.set(this); }
+
+MosaroRotateLayer::~MosaroRotateLayer() {
+    gEnvObj.rotateLayer.clearIf(this);
+    saveOnLeave();
+}
+
+// Each piece owns its shape, so turning it never changes the table.
+MosaroPendingTile* MosaroRotateLayer::drawShape() { return shapes() ? shapes()->randRotateTiles() : nullptr; }
+
+MosaroPendingTile* MosaroRotateLayer::storedShape(int group, int index) {
+    const MosaroPendingTile* entry = shapes() ? shapes()->getTiles(group, index) : nullptr;
+    if (!entry) return drawShape();
+    auto* copy = new (std::nothrow) MosaroPendingTile();
+    if (copy) copy->cloneData(*entry);
+    return copy;
+}
+
+int MosaroRotateLayer::bestScore() const { return MosaroGameManager::playerData.gameMaxScore; }
+
+void MosaroRotateLayer::storeBestScore(int finalScore) { MosaroGameManager::setGameMaxScore(finalScore); }
+
+bool MosaroRotateLayer::hasSavedGame() const { return MosaroGameManager::validRotateMatrixData(); }
+
+int MosaroRotateLayer::savedScore() const { return rotateRecord().score; }
+
+void MosaroRotateLayer::clearSavedGame() {
+    MosaroGameManager::resetRotateMatrixData();
+    rotateRecord().score = 0;
+    MosaroGameManager::saveData();
+}
+
+void MosaroRotateLayer::writeSavedGame() {
+    SRotateMatrixData& record = rotateRecord();
+    writeBoard(record.cells);
+    writeRecordScore(record, score);
+    writeTray(record.tray);
+    record.bottleCount = bottleCount;
+    record.bottleEnergy = bottleEnergy;
+    MosaroGameManager::saveData();
+}
+
+void MosaroRotateLayer::readSavedGame() {
+    const SRotateMatrixData& record = rotateRecord();
+    buildBoard(record.cells, false);
+    buildStoredTray(record.tray);
+    // Negative amounts cannot come from a game; they read as none.
+    bottleCount = std::max(record.bottleCount, 0);
+    bottleEnergy = std::max(record.bottleEnergy, 0);
+    update_NLP_State();
+}
+
+void MosaroRotateLayer::restartExtras() {
+    // The armed state and its hints stay as they were.
+    bottleCount = 0;
+    bottleEnergy = 0;
+    update_NLP_State();
+}

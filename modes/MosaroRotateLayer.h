@@ -1,0 +1,90 @@
+// MosaroRotateLayer: the rotate game screen (game mode 1). The square turn
+// flow of SquareGameLayer with a bottle that earns rotation charges instead
+// of firing the gravity combo: clearings send energy to the bottle, every
+// 100 points above 100 become a charge, and tapping the bottle spends one
+// and arms rotation. While armed, a quick tap on a tray piece turns it a
+// quarter turn clockwise; a press that moves and is held for 0.36 s lifts it
+// for an ordinary drag, and the first drop after such a lift disarms.
+// The game in progress lives in the rotate board record, with the charges
+// and the bottle's points.
+// Depends on: modes/SquareGameLayer, core records, engine clipping and anim.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "modes/SquareGameLayer.h"
+
+class MosaroRotateLayer : public SquareGameLayer {
+public:
+    static constexpr int kChargeEnergy = 100;      // points that make one charge (strictly more are needed)
+    static constexpr float kHoldSeconds = 0.36f;   // a moved press held this long lifts the piece
+    static constexpr float kFlightSeconds = 1.5f;
+    static constexpr float kTurnScale = 0.45f;     // where a turned piece settles in its slot
+    static constexpr int kHintZ = 110;
+
+    static MosaroRotateLayer* create() { return vm::makeObject<MosaroRotateLayer>(); }
+    MosaroRotateLayer();
+    ~MosaroRotateLayer() override;
+
+    // Spends a charge and arms rotation (the bottle was tapped).
+    void useMoFaPing();
+    // Turns points into a charge (one per call), shows the bottle's state and
+    // moves the liquid to its level.
+    void update_NLP_State();
+    // Energy a clearing of `lines` lines sends to the bottle.
+    static int energyForLines(int lines);
+    void startEnergyFlight(int lines);
+    // A flight has reached the bottle.
+    void energyArrived(vm::Node* emitter);
+    // Quarter turn of a tray piece in place (an armed tap).
+    void turnPiece(MosaroPendingNode* piece);
+
+    // ---- state ----
+    int bottleEnergy = 0;
+    int bottleCount = 0;
+    vm::Rect bottleRect{};
+    vm::Vec2 bottlePos{};
+    std::vector<vm::Node*> energyParticles;
+    bool bRotateArmed = false;
+    bool bHoldMoved = false;
+    bool bHoldDragging = false;
+    float holdTime = 0;
+    vm::Vec2 holdPos{};
+    std::array<vm::Armature*, kTrayPieces> rotateHints{};
+    vm::Armature* handHint = nullptr;
+    vm::Armature* bottleArmature = nullptr;
+    vm::Armature* liquidArmature = nullptr;
+    vm::Node* bottleClip = nullptr;
+    vm::TextAtlas* bottleCountLabel = nullptr;
+
+    // Rotates the single-line clearing sound of the rotate screens.
+    static int rotateCrushSoundCounter;
+
+protected:
+    MosaroPendingTile* drawShape() override;
+    MosaroPendingTile* storedShape(int group, int index) override;
+    bool ownsDrawnShapes() const override { return true; }
+    int ownerKind() const override { return 1; }
+    int bestScore() const override;
+    void storeBestScore(int finalScore) override;
+    bool hasSavedGame() const override;
+    void clearSavedGame() override;
+    void writeSavedGame() override;
+    void readSavedGame() override;
+    int savedScore() const override;
+    void buildExtras() override;
+    void updateExtras(float dt) override;
+    void restartExtras() override;
+    void onLinesScheduled(int lines) override;
+
+private:
+    void listenToOwnArmature(vm::Armature* armature, bool frames);
+    void onRotateMovement(vm::Armature* armature, int movementType, const std::string& name);
+    void onBottleFrame(const std::string& eventName);
+    void buildBottle();
+    void buildRotateHints();
+    void showRotateHints(bool visible);
+    void playBottleIdle();
+    void liftHeldPiece();
+};

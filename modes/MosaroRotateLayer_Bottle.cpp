@@ -1,0 +1,238 @@
+// MosaroRotateLayer: the charge bottle (energy flights, charges, the liquid
+// level, the pointing hand), spending a charge, the rotation hints and
+// turning a piece.
+#include <algorithm>
+#include <string>
+
+#include "core/MosaroGameManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/anim/Armature.h"
+#include "engine/base/Log.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/TextAtlas.h"
+#include "modes/MosaroRotateLayer.h"
+#include "modes/SquareEffects.h"
+#include "square/MosaroPendingNode.h"
+
+namespace {
+
+constexpr int kFlightZ = 2001;
+constexpr int kBurstZ = 1001;
+constexpr int kHandZ = 200;
+constexpr float kLiquidSeconds = 0.25f;
+constexpr const char* kGuideCountKey = "rotateguide";
+constexpr int kGuideShows = 4;  // the hand points at the bottle until it has been tapped this often
+
+}  // namespace
+
+int MosaroRotateLayer::energyForLines(int lines) {
+    if (lines <= 0) return 0;
+    static const int kByLines[] = {10, 15, 20, 30, 35};
+    return kByLines[std::min(lines, 5) - 1];
+}
+
+void MosaroRotateLayer::buildExtras() {
+    bottlePos = vm::Vec2(72, trayY);
+    bottleRect = vm::Rect(22, trayY - 75, 100, 150);
+    buildBottle();
+    buildRotateHints();
+}
+
+void MosaroRotateLayer::listenToOwnArmature(vm::Armature* armature, bool frames) {
+    armature->getAnimation()->setMovementEventCallFunc(
+        [this](vm::Armature* a, vm::MovementEventType type, const std::string& name) {
+            onRotateMovement(a, static_cast<int>(type), name);
+        });
+    if (frames)
+        armature->getAnimation()->setFrameEventCallFunc(
+            [this](vm::Bone*, const std::string& name, int, int) { onBottleFrame(name); });
+}
+
+void MosaroRotateLayer::buildBottle() {
+    if (vm::Sprite* back = vm::Sprite::create("1xz_label01.png")) {
+        back->setPosition(bottlePos);
+        addChild(back, 80);
+    }
+    vm::Node* stencil = vm::Node::create();
+    if (vm::Sprite* inner = vm::Sprite::create("xz_label02.png")) {
+        inner->setPosition(bottlePos);
+        stencil->addChild(inner);
+    }
+    // The clip stays at the layer's origin, so the liquid's y is in layer units.
+    if (vm::ClippingNode* clip = vm::ClippingNode::create(stencil)) {
+        clip->setInverted(false);
+        clip->setAlphaThreshold(0.05f);
+        clip->setPosition(vm::Vec2(0, 0));
+        addChild(clip, 100);
+        bottleClip = clip;
+        if (vm::Sprite* glass = vm::Sprite::create("xz_label01.png")) {
+            glass->setPosition(bottlePos);
+            clip->addChild(glass, 90);
+        }
+    }
+    bottleArmature = vm::Armature::create("pingzitex");
+    if (bottleArmature) {
+        bottleArmature->setPosition(bottlePos);
+        addChild(bottleArmature, 110);
+        listenToOwnArmature(bottleArmature, true);
+        bottleArmature->getAnimation()->play("nlp_changtai");
+        if (vm::Sprite* badge = vm::Sprite::create("nlp_label05.png")) {
+            badge->setPosition(vm::Vec2(60, -40));
+            bottleArmature->addChild(badge, 10);
+            bottleCountLabel = vm::TextAtlas::create(std::to_string(bottleCount), "nlp_number.png", 20, 28, '0');
+            if (bottleCountLabel) {
+                bottleCountLabel->setPosition(vm::Vec2(21, 24));
+                badge->addChild(bottleCountLabel);
+            }
+        }
+    }
+    liquidArmature = bottleClip ? vm::Armature::create("nengliangp") : nullptr;
+    if (liquidArmature) {
+        liquidArmature->setPosition(vm::Vec2(bottlePos.x, trayY));
+        bottleClip->addChild(liquidArmature, 1000);
+        liquidArmature->getAnimation()->setSpeedScale(0.5f);
+        liquidArmature->getAnimation()->play("Animation1");
+    }
+}
+
+void MosaroRotateLayer::buildRotateHints() {
+    for (int i = 0; i < kTrayPieces; ++i) {
+        vm::Armature* hint = vm::Armature::create("pingzitexqipan");
+        rotateHints[static_cast<size_t>(i)] = hint;
+        if (!hint) continue;
+        const vm::Rect& slot = slotRect(i);
+        hint->setPosition(vm::Vec2(slot.midX(), slot.midY()));
+        hint->setVisible(false);
+        addChild(hint, kHintZ);
+        listenToOwnArmature(hint, false);
+    }
+}
+
+void MosaroRotateLayer::showRotateHints(bool visible) {
+    for (vm::Armature* hint : rotateHints)
+        if (hint) hint->setVisible(visible);
+}
+
+// ---- flights and charges ----
+
+void MosaroRotateLayer::onLinesScheduled(int lines) {
+    if (!guideRunning()) startEnergyFlight(lines);
+}
+
+void MosaroRotateLayer::startEnergyFlight(int lines) {
+    vm::Node* emitter = squarefx::addFlight(this, "bk_lizi_fei1.plist", scorePopupPos, kFlightZ);
+    if (!emitter) return;
+    emitter->setTag(energyForLines(lines));
+    energyParticles.push_back(emitter);
+    emitter->runAction(vm::Sequence::create({vm::MoveTo::create(kFlightSeconds, bottlePos),
+                                             vm::CallFunctionN::create([this](vm::Node* n) { energyArrived(n); })}));
+}
+
+void MosaroRotateLayer::energyArrived(vm::Node* emitter) {
+    vm::RefPtr<vm::Node> keep(emitter);
+    bottleEnergy += emitter->getTag();
+    auto it = std::find(energyParticles.begin(), energyParticles.end(), emitter);
+    if (it != energyParticles.end()) energyParticles.erase(it);
+    emitter->removeFromParent();
+    // The charge is made when the bottle's movement completes; a bottle that
+    // cannot play it makes the charge at once.
+    if (bottleArmature && bottleArmature->getAnimation()->hasMovement("nlp_liangyici"))
+        bottleArmature->getAnimation()->play("nlp_liangyici", 0);
+    else
+        update_NLP_State();
+}
+
+void MosaroRotateLayer::playBottleIdle() {
+    if (!bottleArmature) return;
+    bottleArmature->getAnimation()->play(bottleCount < 1 ? "nlp_changtai" : "nlp_nenglmanle");
+}
+
+void MosaroRotateLayer::update_NLP_State() {
+    if (bottleEnergy > kChargeEnergy) {
+        bottleEnergy -= kChargeEnergy;
+        ++bottleCount;
+    }
+    if (bottleCountLabel) bottleCountLabel->setString(std::to_string(bottleCount));
+    playBottleIdle();
+    if (bottleCount >= 1 && !handHint && vm::KeyValueStore::instance().getInt(kGuideCountKey, 0) <= kGuideShows) {
+        handHint = vm::Armature::create("xinshou_shou1");
+        if (handHint) {
+            handHint->setPosition(vm::Vec2(72, trayY - 10));
+            handHint->setScale(0.65f);
+            addChild(handHint, kHandZ);
+            handHint->getAnimation()->play("yx_shouzhi");
+        }
+    }
+    if (!liquidArmature) return;
+    const vm::Vec2 at = liquidArmature->getPosition();
+    const float target = trayY + static_cast<float>(bottleEnergy);
+    // A falling level starts again from the bottom and rises to it.
+    if (target < at.y) liquidArmature->setPosition(vm::Vec2(at.x, trayY));
+    liquidArmature->runAction(vm::MoveTo::create(kLiquidSeconds, vm::Vec2(at.x, target)));
+}
+
+void MosaroRotateLayer::useMoFaPing() {
+    if (bRotateArmed || bottleCount <= 0) return;
+    bRotateArmed = true;
+    --bottleCount;
+    if (bottleCountLabel) bottleCountLabel->setString(std::to_string(bottleCount));
+    playBottleIdle();
+    if (handHint) {
+        handHint->removeFromParent();
+        handHint = nullptr;
+        auto& store = vm::KeyValueStore::instance();
+        store.setInt(kGuideCountKey, store.getInt(kGuideCountKey, 0) + 1);
+    }
+    for (vm::Armature* hint : rotateHints) {
+        if (!hint) continue;
+        hint->setVisible(true);
+        hint->getAnimation()->play("xuanzhuan1", 0);
+    }
+}
+
+void MosaroRotateLayer::turnPiece(MosaroPendingNode* piece) {
+    if (!piece) return;
+    piece->reConfigData();
+    piece->reCalcPosition(pieceTrayScale);
+    showRotateHints(true);
+    selectedNode = nullptr;
+    holdTime = 0;
+    bHoldDragging = false;
+}
+
+// ---- events of the bottle and the hints ----
+
+void MosaroRotateLayer::onRotateMovement(vm::Armature* armature, int movementType, const std::string& name) {
+    if (movementType != static_cast<int>(vm::MovementEventType::COMPLETE) || !armature) return;
+    if (name == "nlp_liangyici")
+        update_NLP_State();
+    else if (name == "xuanzhuan1")
+        armature->getAnimation()->play("xuanzhuan2");
+    else
+        animationEvent(armature, movementType, name);
+}
+
+void MosaroRotateLayer::onBottleFrame(const std::string& eventName) {
+    if (eventName == "baozha_3")
+        squarefx::addBurst(this, "baozha_3.plist", bottlePos, kBurstZ);
+    else if (eventName == "snd_zaxia")
+        MosaroGameManager::playSoundEffect("bs_zaxia.mp3");
+}
+
+// ---- holding a piece while armed ----
+
+void MosaroRotateLayer::updateExtras(float dt) {
+    if (!bRotateArmed || !bHoldMoved || !selectedNode) return;
+    holdTime += dt;
+    if (holdTime > kHoldSeconds && !bHoldDragging) liftHeldPiece();
+}
+
+void MosaroRotateLayer::liftHeldPiece() {
+    bHoldDragging = true;
+    fadeIn(selectedNode, holdPos);
+    selectedNode->setPosition(holdPos + selectedNode->getOffsetSize());
+    resetCrushTips();
+    if (selectedNode->matchTiles(this)) checkAndShowCrushTips();
+}
