@@ -65,14 +65,14 @@ public:
     void checkAndShowCrushTips();
     void resetCrushTips();
 
-    // ---- the turn ----
-    bool onTouchBegan(vm::Touch* touch, vm::TouchEvent* event);
-    void onTouchMoved(vm::Touch* touch, vm::TouchEvent* event);
-    void onTouchEnded(vm::Touch* touch, vm::TouchEvent* event);
+    // ---- the turn (a mode with its own gesture, rotate, extends the handlers) ----
+    virtual bool onTouchBegan(vm::Touch* touch, vm::TouchEvent* event);
+    virtual void onTouchMoved(vm::Touch* touch, vm::TouchEvent* event);
+    virtual void onTouchEnded(vm::Touch* touch, vm::TouchEvent* event);
     void fadeIn(MosaroPendingNode* piece, const vm::Vec2& p);
     void fadeOut(MosaroPendingNode* piece);
-    void commonMoveEnd();
-    void guideMoveEnd();
+    virtual void commonMoveEnd();
+    virtual void guideMoveEnd();
     void removePendingNode(MosaroPendingNode* piece);
     void bornPendingNode();
     void resetAllPendingNode();
@@ -201,6 +201,12 @@ protected:
     virtual void onLinesScheduled(int) {}
     virtual void onNoLines() {}
     virtual bool gameOverTestBlocked() const { return false; }
+    // After a drop was accepted and the tray refilled (bomb counts its drops here).
+    virtual void afterAcceptedDrop() {}
+    // How far the score label moves towards the score in one frame.
+    virtual int countUpStep(int gap) const;
+    // The "no move" text before the game-over sequence.
+    virtual void showNoMoveText();
 
     // ---- shared pieces the modes' hooks use ----
     // Recreates every cell; `colors` (row-major, -1 empty) or all empty.
@@ -227,7 +233,6 @@ private:
     void acceptDrop(MosaroPendingNode* piece, float checkDelay);
     void clearCellStep(MosaroGameElement* cell, int serial, bool fromPivot);
     void showPraise(int lines);
-    void showNoMoveText();
     void openGameOverScreen();
     void countUpScore();
     void idleShine(float dt);

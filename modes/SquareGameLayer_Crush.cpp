@@ -140,12 +140,13 @@ void SquareGameLayer::update(float dt) {
     fishPond.update();
 }
 
+int SquareGameLayer::countUpStep(int gap) const { return std::max(gap / 30, 5); }
+
 void SquareGameLayer::countUpScore() {
     if (shownScore >= score) return;
     if (scoreLabel && scoreLabel->getNumberOfRunningActions() == 0)
         scoreLabel->runAction(vm::Sequence::create({vm::ScaleTo::create(0.5f, 1.02f), vm::ScaleTo::create(0.5f, 1.0f)}));
-    const int step = std::max((score - shownScore) / 30, 5);
-    shownScore = std::min(shownScore + step, score);
+    shownScore = std::min(shownScore + countUpStep(score - shownScore), score);
     if (scoreLabel) scoreLabel->setString(std::to_string(shownScore));
 }
 

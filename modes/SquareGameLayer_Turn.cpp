@@ -89,6 +89,7 @@ void SquareGameLayer::acceptDrop(MosaroPendingNode* piece, float checkDelay) {
     placedCells = piece->getScore();
     scorePopupPos = piece->getMatchPos(this);
     runAfter(checkDelay, [this] { checkToCrush(); });
+    afterAcceptedDrop();
 }
 
 void SquareGameLayer::commonMoveEnd() {
