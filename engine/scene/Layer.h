@@ -25,6 +25,9 @@ public:
     virtual bool initWithColor(const Color4B& color);
     virtual bool initWithColor(const Color4B& color, float width, float height);
     void draw(DrawContext& ctx, const AffineTransform& world, uint8_t opacity, const Color3B& color) override;
+    // The fill's colour and alpha are the layer's own: what sits on a dark or
+    // transparent screen is neither darkened nor hidden by it.
+    bool passesOwnTintToChildren() const override { return false; }
 };
 
 }  // namespace vm

@@ -208,13 +208,15 @@ void Node::setColor(const Color3B& c) { color_ = c; }
 
 uint8_t Node::getDisplayedOpacity() const {
     unsigned o = opacity_;
-    for (const Node* n = this; n->parent_ && n->cascadeOpacity_; n = n->parent_) o = o * n->parent_->opacity_ / 255;
+    for (const Node* n = this; n->parent_ && n->cascadeOpacity_; n = n->parent_)
+        if (n->parent_->passesOwnTintToChildren()) o = o * n->parent_->opacity_ / 255;
     return uint8_t(o);
 }
 
 Color3B Node::getDisplayedColor() const {
     unsigned r = color_.r, g = color_.g, b = color_.b;
     for (const Node* n = this; n->parent_ && n->cascadeColor_; n = n->parent_) {
+        if (!n->parent_->passesOwnTintToChildren()) continue;
         r = r * n->parent_->color_.r / 255;
         g = g * n->parent_->color_.g / 255;
         b = b * n->parent_->color_.b / 255;
@@ -318,8 +320,10 @@ void Node::childrenVisit(DrawContext& ctx, const AffineTransform& world, uint8_t
     sortAllChildren();
     DrawContext childCtx = ctx;
     childCtx.parentToWorld = world;
-    childCtx.parentOpacity = opacity;
-    childCtx.parentColor = color;
+    if (passesOwnTintToChildren()) {
+        childCtx.parentOpacity = opacity;
+        childCtx.parentColor = color;
+    }
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(childCtx);
     if (drawSelf) draw(ctx, world, opacity, color);

@@ -123,6 +123,9 @@ public:
     Color3B getDisplayedColor() const;
     void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
     bool isCascadeColorEnabled() const { return cascadeColor_; }
+    // False for nodes whose colour and opacity describe only their own fill
+    // (a colour layer): their children inherit what the node inherited.
+    virtual bool passesOwnTintToChildren() const { return true; }
 
     // ---- life in the running scene ----
     virtual void onEnter();

@@ -104,6 +104,27 @@ TEST_F(SceneGraph, OpacityCascadesToChildren) {
     EXPECT_EQ(cell->getDisplayedOpacity(), 128);
 }
 
+// A screen's fill colour is its own: a dark or transparent screen neither
+// tints nor hides what is drawn on it, while what the screen itself inherits
+// (a parent fading out) still reaches its children.
+TEST_F(SceneGraph, ColorLayerFillDoesNotTintItsChildren) {
+    Node* holder = Node::create();
+    ColorLayer* screen = ColorLayer::create(Color4B{32, 42, 54, 0});
+    ColorLayer* cell = block("cell", 0, 0);
+    screen->addChild(cell);
+    holder->addChild(screen);
+    holder->setOpacity(128);
+    EXPECT_EQ(cell->getDisplayedColor(), (Color3B{200, 10, 10}));
+    EXPECT_EQ(cell->getDisplayedOpacity(), 128);
+    runInScene(holder);
+    const auto& frame = renderer().lastFrame();
+    ASSERT_FALSE(frame.empty());
+    const auto& quad = frame.back();
+    EXPECT_EQ(quad.source, cell);
+    EXPECT_EQ(quad.color.a, 128);
+    EXPECT_NEAR(quad.color.r, 200 * 128 / 255, 1);  // premultiplied, not darkened by the fill
+}
+
 TEST_F(SceneGraph, ClippingNodeBracketsItsStencilAndChildren) {
     Node* stencil = Node::create();
     stencil->addChild(block("mask", 0, 0));
