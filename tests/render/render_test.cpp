@@ -5,6 +5,7 @@
 // Runs with the offscreen video driver when no display is set; under
 // xvfb-run the same tests go through an X server.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -33,7 +34,7 @@ void preferHeadlessVideo() {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     std::string out, err;
 };
@@ -46,7 +47,7 @@ std::string slurp(const std::string& path) {
 }
 
 // Runs the launcher with `args`, its output captured in `dir`.
-Run launch(const std::vector<std::string>& args, const std::string& dir) {
+Outcome launch(const std::vector<std::string>& args, const std::string& dir) {
     preferHeadlessVideo();
     std::vector<std::string> all{VELMORA_LAUNCHER};
     all.insert(all.end(), args.begin(), args.end());
@@ -58,7 +59,7 @@ Run launch(const std::vector<std::string>& args, const std::string& dir) {
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Run r;
+    Outcome r;
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
         int status = 0;
@@ -112,7 +113,7 @@ TEST_F(LauncherPictures, FirstFramesAreRealDrawing) {
     for (int frames : {5, 240}) {
         SCOPED_TRACE(testing::Message() << frames << " frames");
         std::string shot = dir.path() + "/shot" + std::to_string(frames) + ".png";
-        Run r = launch({"--seed", "1", "--mute", "--size", "360x640", "--data-dir", dir.path() + "/data", "--frames",
+        Outcome r = launch({"--seed", "1", "--mute", "--size", "360x640", "--data-dir", dir.path() + "/data", "--frames",
                         std::to_string(frames), "--screenshot", shot},
                        dir.path());
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -131,7 +132,7 @@ TEST_F(LauncherPictures, FirstFramesAreRealDrawing) {
 
 TEST_F(LauncherPictures, HeadlessRunSavesItsStoreInTheDataFolder) {
     std::string data = dir.path() + "/data";
-    Run r = launch({"--headless", "--frames", "30", "--data-dir", data}, dir.path());
+    Outcome r = launch({"--headless", "--frames", "30", "--data-dir", data}, dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(vm::FileUtils::readFileAtPath(data + "/store.sqlite").has_value()) << r.err;
     EXPECT_EQ(r.err.find("no asset pack"), std::string::npos) << r.err;
@@ -144,12 +145,12 @@ TEST(LauncherCommandLine, BadOptionsGiveOneLineAndCodeTwo) {
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(testing::PrintToString(args));
-        Run r = launch(args, dir.path());
+        Outcome r = launch(args, dir.path());
         EXPECT_EQ(r.exitCode, 2);
         ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
-    Run help = launch({"--help"}, dir.path());
+    Outcome help = launch({"--help"}, dir.path());
     EXPECT_EQ(help.exitCode, 0);
     for (const char* name : {"--size", "--data-dir", "--lang", "--mute", "--seed", "--headless", "--frames", "--screenshot"})
         EXPECT_NE(help.out.find(name), std::string::npos) << name;
