@@ -2,14 +2,16 @@
 
 #include "hex/MosaroGameLayer_Hex.h"
 #include "modes/MosaroComboLayer.h"
+#include "modes/MosaroGameLayer_Bomb.h"
+#include "modes/MosaroRotateLayer.h"
 
 namespace screens {
-
-bool hasGameScreen(int mode) { return mode == 0 || mode == 4; }
 
 vm::Node* createGameScreen(int mode) {
     switch (mode) {
         case 0: return MosaroComboLayer::create();
+        case 1: return MosaroRotateLayer::create();
+        case 3: return MosaroGameLayer_Bomb::create();
         case 4: return MosaroGameLayer_Hex::create();
         default: return nullptr;
     }

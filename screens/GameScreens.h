@@ -8,10 +8,8 @@ class Node;
 
 namespace screens {
 
-// Whether `mode` has a game screen in this build.
-bool hasGameScreen(int mode);
-// A new game layer for `mode`, or null (mode 2, a screen this build lacks,
-// or a layer that failed to build).
+// A new game layer for `mode`, or null (mode 2, or a layer that failed to
+// build).
 vm::Node* createGameScreen(int mode);
 
 }  // namespace screens

@@ -20,6 +20,7 @@
 #include "screens/DialogParts.h"
 #include "screens/GameScreens.h"
 #include "screens/SceneChange.h"
+#include "tutorial/MosaroGuideManager.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ void MosaroMainMenuLayer::onBtnGuide(vm::Ref*, int phase) {
     MosaroGameManager::playSoundEffect(kClick);
     MosaroGameManager::bBombLayer = false;
     vm::KeyValueStore::instance().setInt("guide", 0);
+    MosaroGuideManager::getInstance()->resetGuide();
     // The tutorial game runs on the classic screen with the mode value 3.
     MosaroGameManager::eCurGameMode = 3;
     screens::replaceWithFade(screens::createGameScreen(0));

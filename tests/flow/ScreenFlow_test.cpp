@@ -13,7 +13,6 @@
 #include "core/GlobalEnv.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Widget.h"
-#include "screens/GameScreens.h"
 #include "screens/MosaroLoadingLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
@@ -96,10 +95,7 @@ protected:
 TEST_F(ScreenFlowTest, LaunchLoadingMenuEachModePauseMenuGameOverPlayAgain) {
     MosaroMainMenuLayer* menu = launchToMenu();
     ASSERT_NE(menu, nullptr);
-    int modesPlayed = 0;
     for (const ModeCase& m : kModes) {
-        if (!screens::hasGameScreen(m.mode)) continue;
-        ++modesPlayed;
         SCOPED_TRACE(m.modeButton);
 
         // Menu: choose the mode, play.
@@ -151,9 +147,10 @@ TEST_F(ScreenFlowTest, LaunchLoadingMenuEachModePauseMenuGameOverPlayAgain) {
         menu = dynamic_cast<MosaroMainMenuLayer*>(screen());
         ASSERT_NE(menu, nullptr);
     }
-    EXPECT_GT(modesPlayed, 0);
     EXPECT_EQ(gEnv->hexLayer.get(), nullptr);
     EXPECT_EQ(gEnv->comboLayer.get(), nullptr);
+    EXPECT_EQ(gEnv->rotateLayer.get(), nullptr);
+    EXPECT_EQ(gEnv->bombLayer.get(), nullptr);
     expectOnlyMissingAssetWarnings();
 }
 

@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/BuildSettings.h"
+#include "core/GlobalEnv.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/ImageView.h"
-#include "screens/GameScreens.h"
+#include "modes/MosaroComboLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "tests/screens/ScreenFixture.h"
 
@@ -83,12 +84,18 @@ TEST_P(MainMenuPlayTest, PlayStoresTheModeAndOpensItsScreenThroughTheFade) {
     EXPECT_EQ(stored("curGameMode"), c.mode);
     EXPECT_EQ(MosaroGameManager::bBombLayer, c.bombAfter);
     EXPECT_EQ(effectsPlayed("anniu.mp3"), c.clickSound ? 1 : 0);
-    if (screens::hasGameScreen(c.mode)) {
+    if (c.mode != 2) {
         step();
         EXPECT_TRUE(isFading());
         vm::Scene* game = settledScene();
-        EXPECT_NE(game, scene_);
-        EXPECT_EQ(screenOf<MosaroMainMenuLayer>(game), nullptr);
+        ASSERT_NE(game, scene_);
+        ASSERT_EQ(game->getChildrenCount(), 1u);
+        // The mode's own game screen, found through its live-layer slot.
+        const vm::Node* live = c.mode == 0   ? gEnv->comboLayer.node()
+                               : c.mode == 1 ? gEnv->rotateLayer.node()
+                               : c.mode == 3 ? gEnv->bombLayer.node()
+                                             : gEnv->hexLayer.node();
+        EXPECT_EQ(game->getChildren().front(), live);
         EXPECT_EQ(MosaroGameManager::pMainMenuLayer.get(), nullptr);  // the old menu is gone
     } else {
         EXPECT_TRUE(sceneUnchanged());
@@ -172,8 +179,9 @@ TEST_F(MainMenuTest, TutorialButtonStoresThePendingGuideAndRunsUnderModeThree) {
     EXPECT_EQ(MosaroGameManager::eCurGameMode, 3);
     EXPECT_FALSE(MosaroGameManager::bBombLayer);
     EXPECT_EQ(effectsPlayed("anniu.mp3"), 1);
-    if (!screens::hasGameScreen(0)) EXPECT_TRUE(sceneUnchanged());
-    else EXPECT_NE(settledScene(), scene_);
+    step();
+    EXPECT_TRUE(isFading());
+    EXPECT_NE(screenOf<MosaroComboLayer>(settledScene()), nullptr);
 }
 
 TEST_F(MainMenuTest, PanelButtonsIgnorePressesWhileThePanelIsHiddenOrMoving) {

@@ -1,14 +1,17 @@
-// The dialogs over a real classic game screen: leaving the pause dialog
-// leaves no mask and no paused game behind, and the game that follows the
-// tutorial gets its game-over screen after an advert, showing its own best.
+// The dialogs over real square game screens: leaving the pause dialog of a
+// classic or rotate game leaves no mask and no paused game behind, and the
+// game that follows the tutorial gets its game-over screen after an advert,
+// showing its own best.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "core/GlobalEnv.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/TextAtlas.h"
 #include "modes/MosaroComboLayer.h"
+#include "modes/MosaroRotateLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
 #include "screens/MosaroPauseLayer.h"
@@ -22,13 +25,14 @@ namespace {
 using screentest::ScreenFixture;
 constexpr int kEnded = vm::touchphase::kEnded;
 
-class ClassicDialogsTest : public ScreenFixture {
+class SquareDialogsTest : public ScreenFixture {
 protected:
-    MosaroComboLayer* openClassic() {
-        game_ = MosaroComboLayer::create();
+    SquareGameLayer* open(SquareGameLayer* game) {
+        game_ = game;
         runInScene(game_);
         return game_;
     }
+    SquareGameLayer* openClassic() { return open(MosaroComboLayer::create()); }
     template <class T>
     T* dialogOf(vm::Node* layer) {
         for (vm::Node* child : layer->getChildren())
@@ -40,10 +44,10 @@ protected:
         step();
         return dialogOf<MosaroPauseLayer>(game_);
     }
-    MosaroComboLayer* game_ = nullptr;
+    SquareGameLayer* game_ = nullptr;
 };
 
-TEST_F(ClassicDialogsTest, LeavingThePauseDialogLeavesNoMaskAndNoPausedGame) {
+TEST_F(SquareDialogsTest, LeavingThePauseDialogLeavesNoMaskAndNoPausedGame) {
     using Leave = void (*)(MosaroPauseLayer*);
     const struct {
         const char* name;
@@ -53,21 +57,24 @@ TEST_F(ClassicDialogsTest, LeavingThePauseDialogLeavesNoMaskAndNoPausedGame) {
         {"leaderboard", [](MosaroPauseLayer* p) { p->onBtnLeaderboard(nullptr, kEnded); }},
         {"play again", [](MosaroPauseLayer* p) { p->onBtnRestart(nullptr, kEnded); }},
     };
-    openClassic();
-    for (const auto& way : ways) {
-        MosaroPauseLayer* pause = pauseGame();
-        ASSERT_NE(pause, nullptr) << way.name;
-        EXPECT_TRUE(game_->bPaused);
-        EXPECT_NE(game_->maskLayer, nullptr);
-        way.leave(pause);
-        step();
-        EXPECT_FALSE(game_->bPaused) << way.name;
-        EXPECT_EQ(game_->maskLayer, nullptr) << way.name;
-        EXPECT_EQ(dialogOf<MosaroPauseLayer>(game_), nullptr) << way.name;
+    for (bool rotate : {false, true}) {
+        open(rotate ? static_cast<SquareGameLayer*>(MosaroRotateLayer::create()) : MosaroComboLayer::create());
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(rotate ? "rotate " : "classic ") + way.name);
+            MosaroPauseLayer* pause = pauseGame();
+            ASSERT_NE(pause, nullptr);
+            EXPECT_EQ(pause->getOwnerKind(), rotate ? 1 : 0);
+            EXPECT_NE(game_->maskLayer, nullptr);
+            way.leave(pause);
+            step();
+            EXPECT_FALSE(game_->bPaused);
+            EXPECT_EQ(game_->maskLayer, nullptr);
+            EXPECT_EQ(dialogOf<MosaroPauseLayer>(game_), nullptr);
+        }
     }
 }
 
-TEST_F(ClassicDialogsTest, TheGameAfterTheTutorialGetsItsGameOverScreenAfterAnAdvert) {
+TEST_F(SquareDialogsTest, TheGameAfterTheTutorialGetsItsGameOverScreenAfterAnAdvert) {
     // The menu's tutorial button opens the classic screen under mode 3.
     MosaroMainMenuLayer* menu = MosaroMainMenuLayer::create();
     runInScene(menu);
@@ -75,6 +82,7 @@ TEST_F(ClassicDialogsTest, TheGameAfterTheTutorialGetsItsGameOverScreenAfterAnAd
     vm::Scene* scene = settledScene();
     game_ = screenOf<MosaroComboLayer>(scene);
     ASSERT_NE(game_, nullptr);
+    EXPECT_EQ(vm::KeyValueStore::instance().getInt("guide", -1), 0);
     ASSERT_EQ(MosaroGameManager::eCurGameMode, 3);
     ASSERT_EQ(gEnv->comboLayer.get(), game_);
 
@@ -92,7 +100,7 @@ TEST_F(ClassicDialogsTest, TheGameAfterTheTutorialGetsItsGameOverScreenAfterAnAd
     EXPECT_EQ(best->getString(), "4321");  // the post-tutorial game's own best
 }
 
-TEST_F(ClassicDialogsTest, AnAdvertClosedWithNoGameForTheModeOpensNothing) {
+TEST_F(SquareDialogsTest, AnAdvertClosedWithNoGameForTheModeOpensNothing) {
     openClassic();
     for (int mode : {2, 1, 4}) {
         MosaroGameManager::eCurGameMode = mode;
