@@ -66,10 +66,7 @@ MosaroMainMenuLayer::~MosaroMainMenuLayer() {
 }
 
 bool MosaroMainMenuLayer::init() {
-    // Opaque white, so nothing on the menu is dimmed or tinted by the layer
-    // (opacity and colour cascade to children); the fill itself is never
-    // drawn (see draw), the background picture covers the canvas.
-    if (!initWithColor(vm::Color4B{255, 255, 255, 255})) return false;
+    if (!vm::ColorLayer::init()) return false;  // a transparent fill
     vm::Director* director = vm::Director::getInstance();
     const vm::Size size = director->getVisibleSize();
     const vm::Vec2 origin = director->getVisibleOrigin();
@@ -114,8 +111,6 @@ bool MosaroMainMenuLayer::init() {
     director->getKeyboardDispatcher().addListener(keys, this);
     return true;
 }
-
-void MosaroMainMenuLayer::draw(vm::DrawContext&, const vm::AffineTransform&, uint8_t, const vm::Color3B&) {}
 
 void MosaroMainMenuLayer::placeLayoutAnchors(float w, float h) {
     const bool tall = h > 1350;

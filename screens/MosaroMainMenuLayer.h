@@ -35,9 +35,6 @@ public:
     using vm::ColorLayer::init;
     bool init() override;
     void update(float dt) override;
-    // A transparent fill: the layer draws nothing of its own.
-    void draw(vm::DrawContext& ctx, const vm::AffineTransform& world, uint8_t opacity,
-              const vm::Color3B& color) override;
 
     void onFacebookEvent(int) override {}
     void showChangeConsentButton() override;
