@@ -53,6 +53,7 @@ protected:
     void onLinesScheduled(int lines) override;
     void onNoLines() override;
     bool gameOverTestBlocked() const override { return bGameOver; }
+    int countUpStep(int) const override { return 3; }
 
 private:
     // Each new game gets a new number; a bomb step of an earlier game does nothing.

@@ -40,6 +40,12 @@ public:
     // Quarter turn of a tray piece in place (an armed tap).
     void turnPiece(MosaroPendingNode* piece);
 
+    // ---- the gesture ----
+    bool onTouchBegan(vm::Touch* touch, vm::TouchEvent* event) override;
+    void onTouchMoved(vm::Touch* touch, vm::TouchEvent* event) override;
+    void onTouchEnded(vm::Touch* touch, vm::TouchEvent* event) override;
+    void commonMoveEnd() override;
+
     // ---- state ----
     int bottleEnergy = 0;
     int bottleCount = 0;
@@ -77,8 +83,10 @@ protected:
     void updateExtras(float dt) override;
     void restartExtras() override;
     void onLinesScheduled(int lines) override;
+    int countUpStep(int) const override { return 3; }
 
 private:
+    MosaroPendingNode* pieceAt(const vm::Vec2& p) const;
     void listenToOwnArmature(vm::Armature* armature, bool frames);
     void onRotateMovement(vm::Armature* armature, int movementType, const std::string& name);
     void onBottleFrame(const std::string& eventName);

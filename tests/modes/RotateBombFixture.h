@@ -1,0 +1,76 @@
+// RotateBombFixture: the classic layer fixture (headless engine, shape table,
+// empty records, sound recorded, fixed seed) for the rotate and bomb
+// screens, with the game's own animations registered from the asset pack
+// so bottles, hints and bombs play their real movements and events.
+#pragma once
+#include <initializer_list>
+#include <string>
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureDataManager.h"
+#include "modes/MosaroGameLayer_Bomb.h"
+#include "modes/MosaroRotateLayer.h"
+#include "tests/modes/ComboLayerFixture.h"
+
+namespace rotatebombtest {
+
+using combotest::Cell;
+using combotest::framesFor;
+using combotest::Shape;
+
+class SquareModeTest : public combotest::ComboLayerTest {
+protected:
+    void SetUp() override {
+        ComboLayerTest::SetUp();
+        // The application's folders, so the screens find their real pictures.
+        vm::FileUtils::instance().setSearchPaths({"effect", "classiceffect", "data", "gameui", "loading", "rate",
+                                                  "common", "particle", "anim", "soundeffect", "ui_wz"});
+        MosaroRotateLayer::rotateCrushSoundCounter = 0;
+        MosaroGameLayer_Bomb::bombCrushSoundCounter = 0;
+    }
+    void TearDown() override {
+        ComboLayerTest::TearDown();
+        vm::ArmatureDataManager::destroyInstance();
+    }
+
+    static void addArmatures(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            ASSERT_TRUE(vm::ArmatureDataManager::getInstance()->addArmatureFileInfo(std::string(name) + ".ExportJson"))
+                << name;
+    }
+
+    template <class Layer>
+    Layer* open() {
+        Layer* layer = Layer::create();
+        EXPECT_NE(layer, nullptr);
+        runInScene(layer);
+        return layer;
+    }
+
+    // The touch point that puts the anchor cell of tray piece `slot` on
+    // board cell (row, col) once the piece is lifted to full size.
+    static vm::Vec2 dropPointOn(SquareGameLayer* layer, int slot, int row, int col) {
+        const MosaroPendingNode* piece = layer->pendingNodes[static_cast<size_t>(slot)];
+        return layer->getPointByRowCol(row, col) - piece->getOffsetSize() - piece->anchorElement->getPosition();
+    }
+    void dropOn(SquareGameLayer* layer, int slot, int row, int col) {
+        drag(layer->slotCentre(slot), dropPointOn(layer, slot, row, col));
+    }
+
+    static MosaroGameElement* cell(const SquareGameLayer* layer, int row, int col) { return layer->board[row][col]; }
+    static bool isFilled(const SquareGameLayer* layer, int row, int col) {
+        const MosaroGameElement* c = layer->board[row][col];
+        return c && c->isFilled;
+    }
+    static int bombCount(const SquareGameLayer* layer) {
+        int n = 0;
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c) n += layer->board[r][c] && layer->board[r][c]->isBomb ? 1 : 0;
+        return n;
+    }
+    static std::string movementOf(const vm::Armature* armature) {
+        return armature ? armature->getAnimation()->getCurrentMovementID() : std::string("<none>");
+    }
+};
+
+}  // namespace rotatebombtest
