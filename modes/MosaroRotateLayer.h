@@ -84,6 +84,7 @@ protected:
     void restartExtras() override;
     void onLinesScheduled(int lines) override;
     int countUpStep(int) const override { return 3; }
+    void showNoMoveText() override;
 
 private:
     MosaroPendingNode* pieceAt(const vm::Vec2& p) const;

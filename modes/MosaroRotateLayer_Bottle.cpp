@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/MosaroGameManager.h"
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
 #include "engine/base/Log.h"
@@ -38,6 +39,8 @@ void MosaroRotateLayer::buildExtras() {
     bottleRect = vm::Rect(22, trayY - 75, 100, 150);
     buildBottle();
     buildRotateHints();
+    // The "no move" text stays up through the game-over sequence here.
+    if (praiseArmature) listenToOwnArmature(praiseArmature, false);
 }
 
 void MosaroRotateLayer::listenToOwnArmature(vm::Armature* armature, bool frames) {
@@ -210,6 +213,8 @@ void MosaroRotateLayer::onRotateMovement(vm::Armature* armature, int movementTyp
         update_NLP_State();
     else if (name == "xuanzhuan1")
         armature->getAnimation()->play("xuanzhuan2");
+    else if (name == "wenzinomove_cn" || name == "wenzinomove_en")
+        showGameOver();
     else
         animationEvent(armature, movementType, name);
 }
@@ -219,6 +224,19 @@ void MosaroRotateLayer::onBottleFrame(const std::string& eventName) {
         squarefx::addBurst(this, "baozha_3.plist", bottlePos, kBurstZ);
     else if (eventName == "snd_zaxia")
         MosaroGameManager::playSoundEffect("bs_zaxia.mp3");
+}
+
+// ---- game over ----
+
+void MosaroRotateLayer::showNoMoveText() {
+    // The rotate screen shows the text without a sound.
+    const char* movement = MosaroGlobalPlatform::isZh() != 0 ? "wenzinomove_cn" : "wenzinomove_en";
+    if (!praiseArmature || !praiseArmature->getAnimation()->hasMovement(movement)) {
+        showGameOver();
+        return;
+    }
+    praiseArmature->setVisible(true);
+    praiseArmature->getAnimation()->play(movement, 0);
 }
 
 // ---- holding a piece while armed ----

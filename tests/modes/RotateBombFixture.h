@@ -5,6 +5,7 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
@@ -17,6 +18,16 @@ namespace rotatebombtest {
 using combotest::Cell;
 using combotest::framesFor;
 using combotest::Shape;
+
+// 75 filled cells: every cell except those in an even row and an even
+// column. A single fits in any hole; a 3 x 3 square fits nowhere.
+inline std::vector<Cell> evenHoles() {
+    std::vector<Cell> cells;
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
+            if (r % 2 != 0 || c % 2 != 0) cells.push_back({r, c});
+    return cells;
+}
 
 class SquareModeTest : public combotest::ComboLayerTest {
 protected:
@@ -67,6 +78,12 @@ protected:
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c) n += layer->board[r][c] && layer->board[r][c]->isBomb ? 1 : 0;
         return n;
+    }
+    template <class Dialog>
+    static Dialog* childOf(const vm::Node* layer) {
+        for (vm::Node* child : layer->getChildren())
+            if (auto* d = dynamic_cast<Dialog*>(child)) return d;
+        return nullptr;
     }
     static std::string movementOf(const vm::Armature* armature) {
         return armature ? armature->getAnimation()->getCurrentMovementID() : std::string("<none>");
