@@ -148,7 +148,9 @@ void MosaroComboLayer::processEndCombo() {
     comboShowPendingNodes();
 }
 
-void MosaroComboLayer::onNoLines() { processEndCombo(); }
+void MosaroComboLayer::onNoLines() {
+    if (bComboActive) processEndCombo();
+}
 
 // ---- shake and gravity ----
 

@@ -24,6 +24,7 @@
 #include "screens/SceneChange.h"
 #include "square/MosaroGameElement.h"
 #include "square/MosaroPendingNode.h"
+#include "tutorial/GuideLayer.h"
 
 int SquareGameLayer::crushSoundCounter = 0;
 std::function<void(SquareGameLayer*)> SquareGameLayer::guideFactory;
@@ -54,7 +55,7 @@ bool SquareGameLayer::init() {
     boardNode->setPosition(vm::Vec2(0, 0));
     addChild(boardNode, 5);
     originX = w * 0.5f - 315.0f;
-    originY = h * 0.68f - 5.0f + 210.0f - 35.0f;
+    originY = h * 0.68f + originYShift + 210.0f - 35.0f;
 
     float panelY = h * 0.2f + 10.0f;
     if (vm::Sprite* frame = vm::Sprite::create("YX_label02.png")) {
@@ -77,7 +78,7 @@ bool SquareGameLayer::init() {
         listenToMovements(praiseArmature, false);
     }
 
-    trayX = w * 0.5f + 65.0f;
+    trayX = w * 0.5f + trayXShift;
     trayY = panelY;
     for (int i = 0; i < kTrayPieces; ++i)
         slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotSide, kSlotSide));
@@ -91,7 +92,7 @@ bool SquareGameLayer::init() {
     score = shownScore = 0;
     buildExtras();
     scheduleUpdate();
-    if (vm::KeyValueStore::instance().getInt("guide", 0) != 0)
+    if (!offersTutorial() || vm::KeyValueStore::instance().getInt("guide", 0) != 0)
         showGameData();
     else
         showGuideLayer();
@@ -133,7 +134,17 @@ void SquareGameLayer::runAfter(float seconds, std::function<void()> fn) {
 int SquareGameLayer::gameMode() const { return MosaroGameManager::eCurGameMode; }
 
 vm::Vec2 SquareGameLayer::slotCentre(int i) const {
-    return {trayX + static_cast<float>(i - 1) * kSlotOffset * kPitch, trayY};
+    return {trayX + static_cast<float>(i - 1) * slotSpacing * kPitch, trayY};
+}
+
+vm::Rect SquareGameLayer::traySlotRect(int slot) const {
+    if (slot < 0 || slot >= kTrayPieces) return vm::Rect();
+    return slotRects[static_cast<size_t>(slot)];
+}
+
+MosaroPendingNode* SquareGameLayer::trayPiece(int slot) const {
+    if (slot < 0 || static_cast<size_t>(slot) >= pendingNodes.size()) return nullptr;
+    return pendingNodes[static_cast<size_t>(slot)];
 }
 
 void SquareGameLayer::listenToMovements(vm::Armature* armature, bool frames) {
@@ -242,7 +253,7 @@ void SquareGameLayer::enterBtnRefresh(vm::Ref*, int phase) {
         pause->setPosition(vm::Vec2(0, 0));
         addChild(pause, 1000);
     }
-    showLayerMask();
+    if (dimsBehindPause()) showLayerMask();
 }
 
 void SquareGameLayer::showLayerMask() {
@@ -266,10 +277,17 @@ void SquareGameLayer::onPauseDialogClosed() {
 
 void SquareGameLayer::showGuideLayer() {
     if (guideLayer) return;
-    if (guideFactory) guideFactory(this);
+    if (guideFactory) {
+        guideFactory(this);
+    } else if (GuideLayer* overlay = GuideLayer::create()) {
+        // Attached before its first step loads, so that step finds it.
+        attachGuide(overlay, overlay);
+        overlay->setOwner(this);
+        overlay->Init();
+        overlay->LoadLayout();
+    }
     if (guideLayer) return;
-    // No tutorial in this build: the player gets an ordinary game.
-    vm::logInfo("square game: no tutorial overlay available, starting a normal game");
+    vm::logInfo("square game: the tutorial overlay could not be made, starting a normal game");
     showGameData();
 }
 

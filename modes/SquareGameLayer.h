@@ -38,7 +38,11 @@ class MosaroGameElement;
 class MosaroPendingNode;
 class MosaroPendingTile;
 
-class SquareGameLayer : public vm::ColorLayer, public ISquareBoard, public IGameLayerHooks, public IDialogOwner {
+class SquareGameLayer : public vm::ColorLayer,
+                        public ISquareBoard,
+                        public IGameLayerHooks,
+                        public IDialogOwner,
+                        public IGuideOwner {
 public:
     static constexpr int kBoardSize = 10;
     static constexpr int kTrayPieces = 3;
@@ -59,16 +63,16 @@ public:
     // ---- board geometry and preview (ISquareBoard) ----
     MosaroGameElement* cellAt(int row, int col) const override;
     bool getRowAndColByPoint(const vm::Vec2& point, int& row, int& col) override;
-    vm::Vec2 getPointByRowCol(int row, int col) override;
+    vm::Vec2 getPointByRowCol(int row, int col) override;  // also the tutorial's
     void resetTipsTiles() override;
     void showTipsTiles() override;
     void checkAndShowCrushTips();
     void resetCrushTips();
 
     // ---- the turn (a mode with its own gesture, rotate, extends the handlers) ----
-    virtual bool onTouchBegan(vm::Touch* touch, vm::TouchEvent* event);
-    virtual void onTouchMoved(vm::Touch* touch, vm::TouchEvent* event);
-    virtual void onTouchEnded(vm::Touch* touch, vm::TouchEvent* event);
+    bool onTouchBegan(vm::Touch* touch, vm::TouchEvent* event) override;
+    void onTouchMoved(vm::Touch* touch, vm::TouchEvent* event) override;
+    void onTouchEnded(vm::Touch* touch, vm::TouchEvent* event) override;
     void fadeIn(MosaroPendingNode* piece, const vm::Vec2& p);
     void fadeOut(MosaroPendingNode* piece);
     virtual void commonMoveEnd();
@@ -90,10 +94,10 @@ public:
     void showRecordOrAds();
     void showGameOverLayer() override;
     void saveMatrixData() override;
-    void showGameData();
+    void showGameData() override;
     void loadFromArchieve();
     void restart() override;
-    void loadFromGuide();
+    void loadFromGuide() override;
 
     // ---- buttons, dialogs, tutorial overlay ----
     void enterBtnPrev(vm::Ref* sender, int phase);
@@ -102,13 +106,17 @@ public:
     void hideLayerMask();
     void onPauseDialogClosed() override;
     void showGuideLayer();
-    void hideGuideLayer();
+    void hideGuideLayer() override;
+    // The tray as the tutorial sees it.
+    vm::Rect traySlotRect(int slot) const override;
+    MosaroPendingNode* trayPiece(int slot) const override;
     // Attaches an overlay made elsewhere (the tutorial); null detaches.
     void attachGuide(vm::Node* overlayNode, ISquareGuide* overlay);
 
     // ---- events and decoration ----
-    void animationEvent(vm::Armature* armature, int movementType, const std::string& movementName);
-    void onFrameEvent(vm::Bone* bone, const std::string& eventName, int originFrameIndex, int currentFrameIndex);
+    virtual void animationEvent(vm::Armature* armature, int movementType, const std::string& movementName);
+    virtual void onFrameEvent(vm::Bone* bone, const std::string& eventName, int originFrameIndex,
+                              int currentFrameIndex);
     vm::Vec2 getRandomTargetPos();
     static float getRotationToTarget(const vm::Vec2& from, const vm::Vec2& to);
     void fishRotateWithHighSpeed(vm::Armature* fish);
@@ -136,10 +144,14 @@ public:
     float trayY = 0;
     std::array<vm::Rect, kTrayPieces> slotRects{};
     float dragFloorY = 50.0f;
-    // Tray look; a mode may change them in its constructor.
+    // Layout and tray look; a mode may change them in its constructor.
+    float originYShift = -5.0f;   // originY = H x 0.68 + shift + 210 - 35
+    float trayXShift = 65.0f;     // trayX = W x 0.5 + shift
+    float slotSpacing = kSlotOffset;
     float pieceTrayScale = kTrayScale;
-    int trayZOrder = kTrayZ;
-    int liftedZOrder = kLiftedZ;
+    int trayZOrder = kTrayZ;      // pieces waiting in the tray
+    int liftedZOrder = kLiftedZ;  // the piece being dragged
+    int returnZOrder = kTrayZ;    // a piece going back to its slot
     bool bTouchEnabled = true;
     bool bGameOver = false;
     bool bComboActive = false;
@@ -199,6 +211,7 @@ protected:
     virtual void updateExtras(float) {}
     virtual void restartExtras() {}
     virtual void onLinesScheduled(int) {}
+    // The line check found no line.
     virtual void onNoLines() {}
     virtual bool gameOverTestBlocked() const { return false; }
     // After a drop was accepted and the tray refilled (bomb counts its drops here).
@@ -207,6 +220,19 @@ protected:
     virtual int countUpStep(int gap) const;
     // The "no move" text before the game-over sequence.
     virtual void showNoMoveText();
+    virtual bool noMoveTextSound() const { return true; }
+    // The game-over test found no piece that fits (the record is cleared).
+    virtual void onNoPieceFits();
+    virtual float scorePulseScale() const { return 1.02f; }
+    virtual bool hasIdleShine() const { return true; }
+    // The counter that rotates single-line clearing sounds.
+    virtual int& clearingSoundCounter() { return crushSoundCounter; }
+    // Seconds from the line check to the clearing; 0 or less clears at once.
+    virtual float clearingDelay() const { return 0.05f; }
+    // Whether a clearing wave starts at the cells of the piece just placed.
+    virtual bool clearsFromPlacedPiece() const { return true; }
+    virtual bool offersTutorial() const { return true; }
+    virtual bool dimsBehindPause() const { return true; }
 
     // ---- shared pieces the modes' hooks use ----
     // Recreates every cell; `colors` (row-major, -1 empty) or all empty.

@@ -58,13 +58,18 @@ void SquareGameLayer::checkToCrush() {
         score += points;
         animScore(scorePopupPos, points, true, false);
         runAfter(0.4f, [this] { checkGameOver(); });
-        if (bComboActive) onNoLines();
+        onNoLines();
         return;
     }
     crushCells = placedCells;
-    MosaroGameManager::playSoundEffect(md::crushSoundFor(lineCount, crushSoundCounter));
-    ++crushSoundCounter;
-    runAfter(0.05f, [this] { crushPendingTiles(); });
+    int& counter = clearingSoundCounter();
+    MosaroGameManager::playSoundEffect(md::crushSoundFor(lineCount, counter));
+    ++counter;
+    const float delay = clearingDelay();
+    if (delay <= 0)
+        crushPendingTiles();
+    else
+        runAfter(delay, [this] { crushPendingTiles(); });
 }
 
 void SquareGameLayer::pushToCrushList(const std::vector<MosaroGameElement*>& line) { crushList.push_back(line); }
@@ -116,7 +121,9 @@ void SquareGameLayer::clearCellStep(MosaroGameElement* cell, int serial, bool fr
     cell->setMyColor(-1);
     cell->isFilled = false;
     cell->isJustPlaced = false;
-    if (fromPivot) scareFishNear(at);
+    const bool everyCell = !clearsFromPlacedPiece();
+    if (everyCell) cell->hideCrushTips();
+    if (fromPivot || everyCell) scareFishNear(at);
 }
 
 void SquareGameLayer::showPraise(int lines) {
@@ -135,7 +142,7 @@ void SquareGameLayer::animScore(const vm::Vec2& p, int value, bool, bool) { show
 
 void SquareGameLayer::update(float dt) {
     countUpScore();
-    idleShine(dt);
+    if (hasIdleShine()) idleShine(dt);
     updateExtras(dt);
     fishPond.update();
 }
@@ -145,7 +152,7 @@ int SquareGameLayer::countUpStep(int gap) const { return std::max(gap / 30, 5); 
 void SquareGameLayer::countUpScore() {
     if (shownScore >= score) return;
     if (scoreLabel && scoreLabel->getNumberOfRunningActions() == 0)
-        scoreLabel->runAction(vm::Sequence::create({vm::ScaleTo::create(0.5f, 1.02f), vm::ScaleTo::create(0.5f, 1.0f)}));
+        scoreLabel->runAction(vm::Sequence::create({vm::ScaleTo::create(0.5f, scorePulseScale()), vm::ScaleTo::create(0.5f, 1.0f)}));
     shownScore = std::min(shownScore + countUpStep(score - shownScore), score);
     if (scoreLabel) scoreLabel->setString(std::to_string(shownScore));
 }

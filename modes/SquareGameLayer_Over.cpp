@@ -37,12 +37,16 @@ void SquareGameLayer::checkGameOver() {
     }
     if (!bGameOver) return;
     clearSavedGame();
+    onNoPieceFits();
+}
+
+void SquareGameLayer::onNoPieceFits() {
     runAfter(0.36f, [this] { showNoMoveText(); });
 }
 
 void SquareGameLayer::showNoMoveText() {
     const char* movement = MosaroGlobalPlatform::isZh() != 0 ? "wenzinomove_cn" : "wenzinomove_en";
-    MosaroGameManager::playSoundEffect("meiyouyidongfangkuai.mp3");
+    if (noMoveTextSound()) MosaroGameManager::playSoundEffect("meiyouyidongfangkuai.mp3");
     // Without the text the sequence goes on at once instead of waiting for a
     // movement that never ends.
     if (!praiseArmature || !praiseArmature->getAnimation()->hasMovement(movement)) {
@@ -132,7 +136,12 @@ void SquareGameLayer::writeTray(STrayPair* tray) const {
             tray[i] = STrayPair{tile->group, tile->index};
 }
 
-void SquareGameLayer::saveMatrixData() { writeSavedGame(); }
+void SquareGameLayer::saveMatrixData() {
+    // The tutorial's board is not the player's game: saving it would
+    // overwrite the game they have in progress.
+    if (guideLayer) return;
+    writeSavedGame();
+}
 
 void SquareGameLayer::showGameData() {
     if (hasSavedGame())

@@ -69,6 +69,7 @@ void SquareGameLayer::onTouchEnded(vm::Touch* touch, vm::TouchEvent*) {
 }
 
 void SquareGameLayer::settleMarkedCells(bool fit, int color) {
+    const bool markPlaced = clearsFromPlacedPiece();
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c) {
             MosaroGameElement* cell = cellAt(r, c);
@@ -79,7 +80,7 @@ void SquareGameLayer::settleMarkedCells(bool fit, int color) {
                 cell->isFilled = true;
             }
             cell->isMarked = false;
-            cell->isJustPlaced = true;
+            if (markPlaced) cell->isJustPlaced = true;
         }
 }
 
@@ -146,7 +147,7 @@ void SquareGameLayer::fadeIn(MosaroPendingNode* piece, const vm::Vec2& p) {
 
 void SquareGameLayer::fadeOut(MosaroPendingNode* piece) {
     if (!piece) return;
-    piece->setLocalZOrder(trayZOrder);
+    piece->setLocalZOrder(returnZOrder);
     const vm::Vec2 home = piece->getCalcPos(pieceTrayScale);
     piece->runAction(vm::Spawn::create({vm::ScaleTo::create(0.2f, pieceTrayScale), vm::MoveTo::create(0.2f, home)}));
     piece->touchUpEvent();

@@ -1,12 +1,14 @@
 // The classic screen with a tutorial overlay on it: loading a step, drops
 // limited to the step's cells, the success call instead of the game-over
-// test, no energy; without a tutorial in the build, a normal game; and the
-// pause dialog handing the game back.
+// test, no energy; the real overlay on a first visit, which never saves the
+// tutorial's board; and the pause dialog handing the game back.
 #include <set>
 
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "screens/MosaroPauseLayer.h"
+#include "screens/SceneChange.h"
+#include "tutorial/GuideLayer.h"
 #include "tests/modes/ComboLayerFixture.h"
 
 namespace combotest {
@@ -93,13 +95,23 @@ TEST_F(ClassicGuideTest, TheStepsDropClearsWithoutEnergyAndReportsSuccess) {
     EXPECT_EQ(layer->score, 140);
 }
 
-TEST_F(ClassicGuideTest, WithoutATutorialInTheBuildTheFirstVisitPlaysANormalGame) {
+TEST_F(ClassicGuideTest, TheFirstVisitOpensTheTutorialAndLeavesTheSavedGameAlone) {
+    storeGame({{0, 0}}, 700, {kSingle, kSingle, kSingle});
+    const auto saved = encodeRecord(MosaroGameManager::playerComboMatrixData);
     vm::KeyValueStore::instance().setInt("guide", 0);
-    SquareGameLayer::guideFactory = nullptr;
     MosaroComboLayer* layer = openLayer();
-    EXPECT_FALSE(layer->guideRunning());
+    ASSERT_TRUE(layer->guideRunning());
+    EXPECT_NE(dynamic_cast<GuideLayer*>(layer->guideNode), nullptr);
     EXPECT_EQ(layer->pendingNodes.size(), 3u);
-    EXPECT_EQ(filledCount(layer), 0);
+    EXPECT_EQ(layer->score, 0);
+    // Neither the pause button nor leaving writes the tutorial's board.
+    layer->score = 140;
+    layer->enterBtnRefresh(nullptr, vm::touchphase::kEnded);
+    EXPECT_EQ(encodeRecord(MosaroGameManager::playerComboMatrixData), saved);
+    ASSERT_TRUE(screens::goToMainMenu());
+    stepSeconds(1.0f);
+    EXPECT_EQ(gEnvObj.comboLayer.get(), nullptr);
+    EXPECT_EQ(encodeRecord(MosaroGameManager::playerComboMatrixData), saved);
 }
 
 TEST_F(ClassicGuideTest, HidingTheOverlayEndsTheTutorialOnTheScreen) {

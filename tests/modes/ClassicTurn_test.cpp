@@ -97,6 +97,12 @@ TEST_F(ClassicTurnTest, RefusedDropsReturnThePieceAndChangeNothing) {
 
     dropPiece(layer, 1, 5, 4);
     EXPECT_EQ(countEffect("fangkuaianxiasongkai.mp3"), 1);
+    // The cells the refused landing had marked keep the just-placed flag.
+    for (int c : {1, 3, 4}) {
+        EXPECT_TRUE(layer->board[5][c]->isJustPlaced) << c;
+        EXPECT_FALSE(layer->board[5][c]->isMarked) << c;
+    }
+    EXPECT_FALSE(layer->board[5][2]->isJustPlaced);
     drag(layer->slotCentre(2), vm::Vec2(700, 1260));
     EXPECT_EQ(countEffect("fangkuaianxiasongkai.mp3"), 2);
     stepSeconds(0.5f);
