@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 
 #include "core/GameApplication.h"
 #include "core/GameLayerHooks.h"
 #include "core/GlobalEnv.h"
+#include "engine/input/KeyboardDispatcher.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Widget.h"
 #include "screens/MosaroLoadingLayer.h"
@@ -18,6 +20,9 @@
 #include "screens/MosaroOverLayer.h"
 #include "screens/MosaroPauseLayer.h"
 #include "tests/screens/ScreenFixture.h"
+
+// The host's advert event, exactly as the host's bridge class calls it.
+extern "C" void Java_com_Zendal_Sdk_ZendalJavaBridge_callFunctionFullAdEvent(void* env, void* cls, int32_t code);
 
 namespace {
 
@@ -93,6 +98,8 @@ protected:
 };
 
 TEST_F(ScreenFlowTest, LaunchLoadingMenuEachModePauseMenuGameOverPlayAgain) {
+    // A player who has been through the tutorial (its own flow is below).
+    vm::KeyValueStore::instance().setInt("guide", 1);
     MosaroMainMenuLayer* menu = launchToMenu();
     ASSERT_NE(menu, nullptr);
     for (const ModeCase& m : kModes) {
@@ -151,6 +158,46 @@ TEST_F(ScreenFlowTest, LaunchLoadingMenuEachModePauseMenuGameOverPlayAgain) {
     EXPECT_EQ(gEnv->comboLayer.get(), nullptr);
     EXPECT_EQ(gEnv->rotateLayer.get(), nullptr);
     EXPECT_EQ(gEnv->bombLayer.get(), nullptr);
+    expectOnlyMissingAssetWarnings();
+}
+
+TEST_F(ScreenFlowTest, TutorialGameEndsAfterAnAdvertWithItsGameOverScreenAndPlaysAgain) {
+    MosaroMainMenuLayer* menu = launchToMenu();
+    ASSERT_NE(menu, nullptr);
+    vm::RefPtr<vm::Node> oldMenu(menu);
+    tapButton(menu->getLayout(), "btnguide");
+    vm::Node* game = screen();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game, gEnv->comboLayer.node());
+    EXPECT_EQ(MosaroGameManager::eCurGameMode, 3);
+    EXPECT_TRUE(destroyedButForUs(oldMenu));
+    oldMenu.reset();
+
+    // The game ends behind a full-screen advert; the host reports it closed.
+    stepSeconds(1.0f);
+    MosaroGameManager::TotalScore = 90;
+    MosaroGameManager::bNewRecord = false;
+    Java_com_Zendal_Sdk_ZendalJavaBridge_callFunctionFullAdEvent(nullptr, nullptr, 1);
+    stepSeconds(0.5f);
+    auto* over = childOf<MosaroOverLayer>(game);
+    ASSERT_NE(over, nullptr);
+    stepSeconds(0.5f);
+    vm::RefPtr<vm::Node> oldOver(over);
+    tapButton(over->getLayout(), "btnreplay");
+    EXPECT_TRUE(destroyedButForUs(oldOver));
+    EXPECT_EQ(screen(), game);
+
+    // Home from the game-over screen of the next game, by the back key.
+    MosaroGameManager::TotalScore = 10;
+    dynamic_cast<IGameLayerHooks*>(game)->showGameOverLayer();
+    stepSeconds(0.5f);
+    ASSERT_NE(childOf<MosaroOverLayer>(game), nullptr);
+    vm::RefPtr<vm::Node> oldGame(game);
+    vm::Director::getInstance()->getKeyboardDispatcher().keyReleased(vm::keycode::kBack);
+    EXPECT_NE(dynamic_cast<MosaroMainMenuLayer*>(screen()), nullptr);
+    EXPECT_TRUE(destroyedButForUs(oldGame));
+    oldGame.reset();
+    EXPECT_EQ(gEnv->comboLayer.get(), nullptr);
     expectOnlyMissingAssetWarnings();
 }
 
