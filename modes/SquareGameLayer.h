@@ -10,9 +10,12 @@
 // A mode is a subclass that answers the hooks at the end of the class: its
 // shape draw, its record, its best score and the extras it adds on top
 // (the classic energy bottle, for one).
+// The tutorial overlay runs on the same screen: the layer owns it while it
+// is attached, loads its steps and asks it which drops it accepts.
 // Depends on: engine (layers, sprites, actions, touch, ui, anim), core
 // (GlobalEnv, GameLayerHooks, MosaroGameManager, records), square cells and
-// pieces, screens (pause dialog, game-over screen, main menu).
+// pieces, tutorial (the overlay), screens (pause dialog, game-over screen,
+// main menu).
 #pragma once
 #include <array>
 #include <functional>
@@ -178,9 +181,8 @@ public:
     // Rotates the sound of single-line clearings; shared by every square
     // board screen of the process.
     static int crushSoundCounter;
-    // Makes the tutorial overlay for a layer (set by the tutorial when it is
-    // part of the build); without it the tutorial is skipped and a normal
-    // game is played.
+    // When set, makes and attaches the tutorial overlay in place of the
+    // tutorial's own GuideLayer (tests attach stand-ins through it).
     static std::function<void(SquareGameLayer*)> guideFactory;
 
 protected:
