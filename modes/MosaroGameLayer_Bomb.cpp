@@ -6,7 +6,9 @@
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
 #include "engine/base/Log.h"
+#include "engine/input/Touch.h"
 #include "square/MosaroGameElement.h"
+#include "square/MosaroPendingNode.h"
 #include "square/shapes/PendingTileManager.h"
 
 namespace {
@@ -21,8 +23,27 @@ int MosaroGameLayer_Bomb::bombCrushSoundCounter = 0;
 
 MosaroGameLayer_Bomb::MosaroGameLayer_Bomb() {
     gEnvObj.bombLayer.set(this);
+    originYShift = 0;
+    trayXShift = 0;
+    slotSpacing = kBombSlotSpacing;
     pieceTrayScale = kBombTrayScale;
     liftedZOrder = 20;
+    returnZOrder = 10;
+}
+
+bool MosaroGameLayer_Bomb::onTouchBegan(vm::Touch* touch, vm::TouchEvent* event) {
+    if (bGameOver || !bTouchEnabled) return true;
+    const vm::Vec2 p = touch->getLocation();
+    const bool onPiece = std::any_of(pendingNodes.begin(), pendingNodes.end(),
+                                     [&p](const MosaroPendingNode* piece) { return piece->slotRect.containsPoint(p); });
+    if (onPiece) return SquareGameLayer::onTouchBegan(touch, event);
+    fishPond.addRipple(p, 1.0f);
+    fishPond.scareFishNear(p);
+    return true;
+}
+
+void MosaroGameLayer_Bomb::onNoPieceFits() {
+    runAfter(1.0f, [this] { showGameOver(); });
 }
 
 MosaroGameLayer_Bomb::~MosaroGameLayer_Bomb() {

@@ -29,6 +29,9 @@ public:
     // The step every accepted drop ends with: count down, maybe place a bomb.
     void bombStep();
 
+    // A touch on no tray piece always makes a ripple here.
+    bool onTouchBegan(vm::Touch* touch, vm::TouchEvent* event) override;
+
     // ---- IBombLayerHooks ----
     void shakeScreen() override;
     void setGameOverFlag(bool over) override { bGameOver = over; }
@@ -54,6 +57,15 @@ protected:
     void onNoLines() override;
     bool gameOverTestBlocked() const override { return bGameOver; }
     int countUpStep(int) const override { return 3; }
+    float scorePulseScale() const override { return 1.3f; }
+    bool hasIdleShine() const override { return false; }
+    int& clearingSoundCounter() override { return bombCrushSoundCounter; }
+    float clearingDelay() const override { return 0; }
+    bool clearsFromPlacedPiece() const override { return false; }
+    bool offersTutorial() const override { return false; }
+    bool dimsBehindPause() const override { return false; }
+    // No text and no sound: the fade-out starts 1.0 s after the test.
+    void onNoPieceFits() override;
 
 private:
     // Each new game gets a new number; a bomb step of an earlier game does nothing.

@@ -84,13 +84,17 @@ protected:
     void restartExtras() override;
     void onLinesScheduled(int lines) override;
     int countUpStep(int) const override { return 3; }
-    void showNoMoveText() override;
+    bool noMoveTextSound() const override { return false; }
+    int& clearingSoundCounter() override { return rotateCrushSoundCounter; }
+
+public:
+    void animationEvent(vm::Armature* armature, int movementType, const std::string& movementName) override;
+    void onFrameEvent(vm::Bone* bone, const std::string& eventName, int originFrameIndex,
+                      int currentFrameIndex) override;
 
 private:
     MosaroPendingNode* pieceAt(const vm::Vec2& p) const;
     void listenToOwnArmature(vm::Armature* armature, bool frames);
-    void onRotateMovement(vm::Armature* armature, int movementType, const std::string& name);
-    void onBottleFrame(const std::string& eventName);
     void buildBottle();
     void buildRotateHints();
     void showRotateHints(bool visible);

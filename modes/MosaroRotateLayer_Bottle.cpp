@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/MosaroGameManager.h"
-#include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
 #include "engine/base/Log.h"
@@ -39,18 +38,18 @@ void MosaroRotateLayer::buildExtras() {
     bottleRect = vm::Rect(22, trayY - 75, 100, 150);
     buildBottle();
     buildRotateHints();
-    // The "no move" text stays up through the game-over sequence here.
-    if (praiseArmature) listenToOwnArmature(praiseArmature, false);
 }
 
 void MosaroRotateLayer::listenToOwnArmature(vm::Armature* armature, bool frames) {
     armature->getAnimation()->setMovementEventCallFunc(
         [this](vm::Armature* a, vm::MovementEventType type, const std::string& name) {
-            onRotateMovement(a, static_cast<int>(type), name);
+            animationEvent(a, static_cast<int>(type), name);
         });
     if (frames)
         armature->getAnimation()->setFrameEventCallFunc(
-            [this](vm::Bone*, const std::string& name, int, int) { onBottleFrame(name); });
+            [this](vm::Bone* bone, const std::string& name, int origin, int current) {
+                onFrameEvent(bone, name, origin, current);
+            });
 }
 
 void MosaroRotateLayer::buildBottle() {
@@ -207,36 +206,23 @@ void MosaroRotateLayer::turnPiece(MosaroPendingNode* piece) {
 
 // ---- events of the bottle and the hints ----
 
-void MosaroRotateLayer::onRotateMovement(vm::Armature* armature, int movementType, const std::string& name) {
-    if (movementType != static_cast<int>(vm::MovementEventType::COMPLETE) || !armature) return;
-    if (name == "nlp_liangyici")
+void MosaroRotateLayer::animationEvent(vm::Armature* armature, int movementType, const std::string& name) {
+    const bool completed = movementType == static_cast<int>(vm::MovementEventType::COMPLETE) && armature;
+    if (completed && name == "nlp_liangyici")
         update_NLP_State();
-    else if (name == "xuanzhuan1")
+    else if (completed && name == "xuanzhuan1")
         armature->getAnimation()->play("xuanzhuan2");
-    else if (name == "wenzinomove_cn" || name == "wenzinomove_en")
-        showGameOver();
+    else if (completed && (name == "wenzinomove_cn" || name == "wenzinomove_en"))
+        showGameOver();  // the text stays up through the sequence
     else
-        animationEvent(armature, movementType, name);
+        SquareGameLayer::animationEvent(armature, movementType, name);
 }
 
-void MosaroRotateLayer::onBottleFrame(const std::string& eventName) {
+void MosaroRotateLayer::onFrameEvent(vm::Bone* bone, const std::string& eventName, int origin, int current) {
     if (eventName == "baozha_3")
         squarefx::addBurst(this, "baozha_3.plist", bottlePos, kBurstZ);
-    else if (eventName == "snd_zaxia")
-        MosaroGameManager::playSoundEffect("bs_zaxia.mp3");
-}
-
-// ---- game over ----
-
-void MosaroRotateLayer::showNoMoveText() {
-    // The rotate screen shows the text without a sound.
-    const char* movement = MosaroGlobalPlatform::isZh() != 0 ? "wenzinomove_cn" : "wenzinomove_en";
-    if (!praiseArmature || !praiseArmature->getAnimation()->hasMovement(movement)) {
-        showGameOver();
-        return;
-    }
-    praiseArmature->setVisible(true);
-    praiseArmature->getAnimation()->play(movement, 0);
+    else
+        SquareGameLayer::onFrameEvent(bone, eventName, origin, current);
 }
 
 // ---- holding a piece while armed ----

@@ -11,6 +11,8 @@
 #include "engine/anim/ArmatureDataManager.h"
 #include "modes/MosaroGameLayer_Bomb.h"
 #include "modes/MosaroRotateLayer.h"
+#include "square/SquareBoard.h"
+#include "square/rules/SquareMove.h"
 #include "tests/modes/ComboLayerFixture.h"
 
 namespace rotatebombtest {
@@ -66,6 +68,42 @@ protected:
     }
     void dropOn(SquareGameLayer* layer, int slot, int row, int col) {
         drag(layer->slotCentre(slot), dropPointOn(layer, slot, row, col));
+    }
+
+    // The first anchor cell, in row-major order, where tray piece `slot`
+    // fits; with `noLine` only where it completes no line. False if none.
+    static bool findDrop(SquareGameLayer* layer, int slot, bool noLine, int& row, int& col) {
+        const velmora::square::SquareBoard board = velmora::square::occupancyOf(*layer);
+        const velmora::square::SquareShape shape = layer->pendingNodes[static_cast<size_t>(slot)]->plainShape();
+        for (row = 0; row < 10; ++row)
+            for (col = 0; col < 10; ++col) {
+                velmora::square::SquareBoard after = board;
+                const velmora::square::MoveResult move = velmora::square::playMove(after, shape, row, col);
+                if (move.placed && !(noLine && move.lines.any())) return true;
+            }
+        return false;
+    }
+    // Drops tray piece `slot` where it fits without completing a line.
+    void dropWithoutLine(SquareGameLayer* layer, int slot) {
+        int row = 0, col = 0;
+        ASSERT_TRUE(findDrop(layer, slot, true, row, col));
+        dropOn(layer, slot, row, col);
+    }
+    // Plays until the game ends, preferring drops that complete no line so
+    // the board fills up; each drop is given time to finish its clearing.
+    template <class Layer>
+    void playToTheEnd(Layer* layer, int maxDrops) {
+        for (int i = 0; i < maxDrops && !layer->bGameOver; ++i) {
+            ASSERT_TRUE(stepUntil([&] { return layer->bTouchEnabled; }, 120));
+            int row = 0, col = 0, chosen = -1;
+            for (int pass = 0; pass < 2 && chosen < 0; ++pass)
+                for (int slot = 0; slot < 3 && chosen < 0; ++slot)
+                    if (findDrop(layer, slot, pass == 0, row, col)) chosen = slot;
+            ASSERT_GE(chosen, 0) << "no piece fits but the game goes on";
+            dropOn(layer, chosen, row, col);
+            step(framesFor(1.5f));
+        }
+        ASSERT_TRUE(layer->bGameOver);
     }
 
     static MosaroGameElement* cell(const SquareGameLayer* layer, int row, int col) { return layer->board[row][col]; }
