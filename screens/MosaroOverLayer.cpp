@@ -64,6 +64,10 @@ void MosaroOverLayer::InitMenu() {
         screens::swallowAllTouches(this);
     }
     LoadLayout();
+    // Without its layout the screen has no buttons and would hold every
+    // touch: it goes away (next frame, as it is still being entered) and
+    // leaves the finished game with its own buttons.
+    if (!layout_) runAction(vm::CallFunction::create([this] { removeFromParent(); }));
 }
 
 void MosaroOverLayer::LoadLayout() {

@@ -3,6 +3,7 @@
 #include "core/GameLayerHooks.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -47,6 +48,10 @@ void MosaroPauseLayer::InitMenu() {
         screens::swallowAllTouches(this);
     }
     LoadLayout();
+    // Without its layout the dialog has no buttons and would hold the game
+    // forever: it resumes the game at once instead (on the next frame, as
+    // the dialog is still being entered).
+    if (!layout_) runAction(vm::CallFunction::create([this] { resume(); }));
 }
 
 void MosaroPauseLayer::LoadLayout() {
