@@ -1,5 +1,6 @@
 // The classic energy bottle: flights, the fill test and its prediction, the
 // drain, and the gravity combo a full bottle fires.
+#include "square/rules/SquareRules.h"
 #include "tests/modes/ComboLayerFixture.h"
 
 namespace combotest {
@@ -175,6 +176,34 @@ TEST_F(ClassicEnergyTest, AFullBottleFiresTheGravityComboAndScoresThePieceAgain)
     for (MosaroPendingNode* piece : layer->pendingNodes) EXPECT_EQ(pieceOpacity(piece), 255);
     stepSeconds(0.5f);
     EXPECT_FALSE(layer->bGameOver);
+}
+
+TEST_F(ClassicEnergyTest, AfterAComboThatLeavesNoRoomThePiecesThatFitNowhereAreDimmed) {
+    // Odd columns hold rows 1-9, even columns 2-8 only row 9, column 0 waits
+    // for the bar. Row 9 clears, the bottle fills, and after the fall every
+    // three neighbouring columns include one with only two free rows.
+    std::vector<Cell> cells;
+    for (int c = 1; c < 10; c += 2)
+        for (int r = 1; r < 10; ++r) cells.push_back({r, c});
+    for (int c = 2; c < 10; c += 2) cells.push_back({9, c});
+    storeGame(cells, 100, {kBar4Col, kSquare3, kSquare3}, 106);
+    MosaroComboLayer* layer = openLayer();
+    layer->bPaused = true;
+    dropPiece(layer, 0, 6, 0);
+    ASSERT_TRUE(stepUntil([&] { return layer->bEnergyWillFill; }, 30));
+    layer->bPaused = false;
+    ASSERT_TRUE(stepUntil([&] { return countEffect("luoxia.mp3") == 1; }, 240));
+    EXPECT_EQ(filledCount(layer), 5 * 8 + 3);  // odd columns keep eight each, column 0 three
+    ASSERT_TRUE(stepUntil([&] { return !layer->bComboActive; }, 60));
+    const velmora::square::SquareBoard board = velmora::square::occupancyOf(*layer);
+    const bool thirdFits =
+        velmora::square::fitsAnywhere(board, layer->pendingNodes[2]->plainShape());
+    EXPECT_EQ(pieceOpacity(layer->pendingNodes[0]), SquareGameLayer::kDimmedOpacity);
+    EXPECT_EQ(pieceOpacity(layer->pendingNodes[1]), SquareGameLayer::kDimmedOpacity);
+    EXPECT_EQ(pieceOpacity(layer->pendingNodes[2]), thirdFits ? 255 : SquareGameLayer::kDimmedOpacity);
+    // The game-over test follows the no-line check after 0.4 s.
+    stepSeconds(0.5f);
+    EXPECT_EQ(layer->bGameOver, !thirdFits);
 }
 
 }  // namespace
