@@ -1,0 +1,205 @@
+// Real drawing, under Xvfb with Mesa's software rasteriser: one rendered
+// frame of the busy classic screen at 720 x 1280 with its draw calls, and
+// the 300-sprite scene drawn by our renderer and by SDL's SDL_Renderer;
+// the ratio of the two is printed at the end of the run. Frames are timed
+// up to and including the buffer swap, in wall time (the rasteriser works
+// on threads of its own).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/render/SdlSpriteScene.h"
+#include "bench/render/SpriteLayout.h"
+#include "bench/support/BenchWorld.h"
+#include "bench/support/ClassicScreen.h"
+#include "bench/support/Positions.h"
+#include "bench/support/Targets.h"
+#include "engine/backend/gles2/Gles2Renderer.h"
+#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/base/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "modes/MosaroComboLayer.h"
+#include "square/MosaroGameElement.h"
+
+namespace {
+
+using namespace bench;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFramesTimed = 60;
+constexpr float kTurnPerFrame = 1.5f;
+
+// Seconds per frame of the sprite scene, ours and SDL's, for the ratio.
+double gOursSpriteFrame = 0, gSdlSpriteFrame = 0;
+
+// Our window and renderer installed in the director of `world`.
+struct OurDrawing {
+    std::unique_ptr<vm::desktop::SdlWindow> window;
+    std::unique_ptr<vm::Gles2Renderer> renderer;
+
+    bool open(std::string& error) {
+        window = vm::desktop::SdlWindow::open(720, 1280, "velmora bench", error);
+        if (!window) return false;
+        renderer = vm::Gles2Renderer::create(error);
+        if (!renderer) return false;
+        int w = 0, h = 0;
+        window->drawableSize(w, h);
+        vm::Director::getInstance()->setFrameSize(w, h);
+        vm::Director::getInstance()->setRenderer(renderer.get());
+        return true;
+    }
+    double frame() {
+        const auto t0 = Clock::now();
+        vm::Director::getInstance()->mainLoop();
+        window->swap();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    ~OurDrawing() {
+        if (vm::Director::exists()) vm::Director::getInstance()->setRenderer(nullptr);
+    }
+};
+
+sq::SquareBoard fullBoardWithCorner() {
+    sq::SquareBoard board;
+    board.filled = sq::BoardMask::all();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) board.filled.reset(sq::cellBit(r, c));
+    return board;
+}
+
+void BM_BusyClassicFrameRendered(benchmark::State& state) {
+    OurDrawing drawing;  // outlives the world, whose textures it uploaded
+    auto world = std::make_unique<BenchWorld>();
+    std::string error;
+    if (!drawing.open(error)) {
+        state.SkipWithError(("no window or renderer: " + error).c_str());
+        return;
+    }
+    if (!world->launchToMenu()) {
+        state.SkipWithError("the main menu never came");
+        return;
+    }
+    double worst = 0, drawCalls = 0, maxDrawCalls = 0, frames = 0;
+    for (auto _ : state) {
+        world->runInScene(nullptr);
+        storeClassicGame(fullBoardWithCorner(), 1000, {STrayPair{8, 0}, STrayPair{2, 0}, STrayPair{7, 0}});
+        MosaroComboLayer* layer = openClassicScreen(*world);
+        if (!layer || layer->pendingNodes.size() != 3) {
+            state.SkipWithError("the classic screen did not open with its tray");
+            return;
+        }
+        dropPiece(*world, layer, 0, 0, 2);
+        const MosaroGameElement* corner = layer->board[0][0];
+        if (!corner || !corner->isFilled) {
+            state.SkipWithError("the drop was refused");
+            return;
+        }
+        double sum = 0;
+        for (int i = 0; i < kFramesTimed; ++i) {
+            const double s = drawing.frame();
+            sum += s;
+            worst = std::max(worst, s);
+            const double calls = drawing.renderer->drawCallCount();
+            drawCalls += calls;
+            maxDrawCalls = std::max(maxDrawCalls, calls);
+            frames += 1;
+        }
+        state.SetIterationTime(sum / kFramesTimed);
+    }
+    world.reset();
+    state.counters["worst_frame_ms"] = worst * 1e3;
+    state.counters["draw_calls"] = drawCalls / std::max(frames, 1.0);
+    state.counters["max_draw_calls"] = maxDrawCalls;
+    state.counters["target_draw_calls"] = 40;
+    reportTarget(state, "target_ms", 8, "<= 8 ms and <= 40 draw calls per frame");
+}
+BENCHMARK(BM_BusyClassicFrameRendered)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_SpriteSceneOurs(benchmark::State& state) {
+    OurDrawing drawing;
+    auto world = std::make_unique<BenchWorld>();
+    std::string error;
+    if (!drawing.open(error)) {
+        state.SkipWithError(("no window or renderer: " + error).c_str());
+        return;
+    }
+    vm::FileUtils::instance().setSearchPaths({"classiceffect"});
+    const auto pictures = scenePictures();
+    vm::Node* content = vm::Node::create();
+    std::vector<vm::Sprite*> sprites;
+    for (const SpritePlacement& p : sceneSprites()) {
+        vm::Sprite* sprite = vm::Sprite::create(pictures[static_cast<size_t>(p.picture)]);
+        if (!sprite) {
+            state.SkipWithError("a block picture is missing");
+            return;
+        }
+        sprite->setPosition(p.x, p.y);
+        sprite->setRotation(p.rotation);
+        content->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    world->runInScene(content);
+    double sum = 0, frames = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (vm::Sprite* s : sprites) s->setRotation(s->getRotation() + kTurnPerFrame);
+        const double ours = std::chrono::duration<double>(Clock::now() - t0).count() + drawing.frame();
+        state.SetIterationTime(ours);
+        sum += ours;
+        frames += 1;
+    }
+    gOursSpriteFrame = sum / std::max(frames, 1.0);
+    state.counters["draw_calls"] = drawing.renderer->drawCallCount();
+    state.counters["sprites"] = kSceneSprites;
+    world.reset();
+    reportTarget(state, "target", 1.5, "at least as fast as SDL_Renderer, aim 1.5x");
+}
+BENCHMARK(BM_SpriteSceneOurs)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+void BM_SpriteSceneSdlRenderer(benchmark::State& state) {
+    BenchWorld world;  // asset roots for the pictures
+    vm::FileUtils::instance().setSearchPaths({"classiceffect"});
+    std::string error;
+    auto sdl = SdlSpriteScene::open(sceneSprites(), scenePictures(), error);
+    if (!sdl) {
+        state.SkipWithError(("no SDL_Renderer: " + error).c_str());
+        return;
+    }
+    sdl->drawFrame(0);
+    double sum = 0, frames = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        sdl->drawFrame(kTurnPerFrame);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        sum += s;
+        frames += 1;
+    }
+    gSdlSpriteFrame = sum / std::max(frames, 1.0);
+    state.counters["sprites"] = kSceneSprites;
+    state.SetLabel("driver " + sdl->driverName());
+}
+BENCHMARK(BM_SpriteSceneSdlRenderer)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gOursSpriteFrame > 0 && gSdlSpriteFrame > 0)
+        std::printf("300-sprite scene: ours %.3f ms, SDL_Renderer %.3f ms per frame: ours is %.2fx as fast "
+                    "(target >= 1.0x, aim 1.5x)\n",
+                    gOursSpriteFrame * 1e3, gSdlSpriteFrame * 1e3, gSdlSpriteFrame / gOursSpriteFrame);
+    return 0;
+}
