@@ -20,6 +20,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutActions.h"
+#include "engine/ui/Widget.h"
 #include "square/MosaroPendingNode.h"
 #include "square/shapes/PendingTileManager.h"
 #include "tests/support/HeadlessEngine.h"
@@ -45,6 +46,22 @@ inline void countTouches(vm::Node* node, int& began) {
         return true;
     };
     vm::Director::getInstance()->getTouchDispatcher().addListener(listener, node);
+}
+
+// The first widget named `name` in any layout under `node`.
+inline vm::Widget* findWidget(vm::Node* node, const std::string& name) {
+    if (auto* widget = dynamic_cast<vm::Widget*>(node))
+        if (vm::Widget* found = widget->findByName(name)) return found;
+    for (vm::Node* child : node->getChildren())
+        if (vm::Widget* found = findWidget(child, name)) return found;
+    return nullptr;
+}
+
+// Canvas centre of a node's box; the origin without a node.
+inline vm::Vec2 centreOf(const vm::Node* node) {
+    if (!node || !node->getParent()) return {};
+    const vm::Rect box = node->getBoundingBox();
+    return node->getParent()->convertToWorldSpace(vm::Vec2(box.midX(), box.midY()));
 }
 
 class OwnerStandIn : public vm::ColorLayer, public IGuideOwner {
@@ -161,13 +178,8 @@ protected:
         for (int i = 0; i < steps; ++i) manager->getNextGuide()->done = true;
     }
 
-    // Canvas centre of the overlay's skip button (null-safe: the origin when absent).
-    static vm::Vec2 skipPoint(GuideLayer* overlay) {
-        vm::Button* skip = overlay && overlay->layout() ? overlay->layout()->findByName<vm::Button>("btn_jump") : nullptr;
-        if (!skip) return {};
-        const vm::Rect box = skip->getBoundingBox();
-        return skip->getParent()->convertToWorldSpace(vm::Vec2(box.midX(), box.midY()));
-    }
+    // Canvas centre of the overlay's skip button (the origin when absent).
+    static vm::Vec2 skipPoint(GuideLayer* overlay) { return centreOf(overlay ? findWidget(overlay, "btn_jump") : nullptr); }
 
     // Frames the stepped clock (60 per second) takes to finish a delay.
     static int framesForSeconds(float seconds) { return static_cast<int>(std::ceil(seconds * 60.0f - 1e-3f)); }
