@@ -19,21 +19,6 @@ protected:
         MosaroGameManager::eCurGameMode = 3;
         addArmatures({"zhadan_2", "wenzi_4ge", "lianyi"});
     }
-    struct Bomb {
-        int row, col, count;
-    };
-    // The saved bomb game the next layer restores.
-    static void storeBombGame(const std::vector<Cell>& filled, std::initializer_list<Bomb> bombs, int score, int moves,
-                              std::initializer_list<Shape> tray) {
-        SBombMatrixData& record = MosaroGameManager::playerBombMatrixData;
-        record = SBombMatrixData{};
-        for (const Cell& at : filled) record.cells[at.first * 10 + at.second] = SBombCell{3, 0, 0};
-        for (const Bomb& b : bombs) record.cells[b.row * 10 + b.col] = SBombCell{kBombColor, 1, b.count};
-        record.score = score;
-        record.movesSinceBomb = moves;
-        int i = 0;
-        for (const Shape& s : tray) record.tray[i++] = STrayPair{s.group, s.index};
-    }
     MosaroGameLayer_Bomb* openBomb() { return open<MosaroGameLayer_Bomb>(); }
     static MosaroGameElement* onlyBomb(const MosaroGameLayer_Bomb* layer) {
         for (int r = 0; r < 10; ++r)
