@@ -53,6 +53,33 @@ TEST_F(GuideOverlayTest, DimsEverythingButTheBoardWindowAndTheGuidedPiece) {
     EXPECT_EQ(g->allowedRects(), std::vector<vm::Rect>{o->traySlotRect(IGuideOwner::kMiddleSlot)});
 }
 
+TEST_F(GuideOverlayTest, DrawnFrameClipsTheDimmingByTheWindowAndTheCutOuts) {
+    OwnerStandIn* o = openOwner();
+    auto count = [&](const std::string& picture, auto pred) {
+        int n = 0;
+        for (const vm::RecordedQuad& q : renderer().lastFrame())
+            if (q.textureName.find(picture) != std::string::npos && pred(q)) ++n;
+        return n;
+    };
+    auto asMask = [](const vm::RecordedQuad& q) { return q.stencil && q.clipInverted; };
+    auto dimmed = [](const vm::RecordedQuad& q) { return !q.stencil && q.clipDepth == 1 && q.clipInverted; };
+    auto unclipped = [](const vm::RecordedQuad& q) { return q.clipDepth == 0; };
+    step();
+    EXPECT_EQ(count("zhezhao", asMask), 1);
+    EXPECT_EQ(count("block_0", asMask), 5);
+    EXPECT_EQ(count("layermask", dimmed), 1);
+    EXPECT_EQ(count("tishikuang", unclipped), 5);
+    EXPECT_EQ(count("shouzhi", unclipped), 1);
+
+    // The accepted drop takes the cut-outs and the marks away; the window stays.
+    o->overlay->RemoveAllHighLights();
+    o->overlay->RemoveAllBottomMask();
+    step();
+    EXPECT_EQ(count("zhezhao", asMask), 1);
+    EXPECT_EQ(count("block_0", asMask), 0);
+    EXPECT_EQ(count("tishikuang", unclipped), 0);
+}
+
 TEST_F(GuideOverlayTest, StepsLoadTheirBoardTrayAndTargets) {
     struct Case {
         int doneBefore;
