@@ -124,6 +124,22 @@ TEST_F(BombTurnTest, ABombInAFullLineIsClearedWithItAndNeverCounted) {
     }
 }
 
+TEST_F(BombTurnTest, ABombPlacedOnTheLastCellOfAClearingLineGoesWithIt) {
+    // Only row 5 holds blocks; the fifth drop completes it. At its bomb step
+    // (0.9 s) only the row's last cell is still filled (cleared at 0.96 s).
+    storeBombGame(combotest::rowCells(5, {0}), {}, 10, 4, {kSingle, kSingle, kSingle});
+    MosaroGameLayer_Bomb* layer = openBomb();
+    dropOn(layer, 0, 5, 0);
+    step(framesFor(0.15f) + framesFor(0.9f) + 1);
+    ASSERT_EQ(bombCount(layer), 1);
+    EXPECT_TRUE(cell(layer, 5, 9)->isBomb);
+    EXPECT_EQ(layer->movesSinceBomb, 0);
+    step(framesFor(0.2f));
+    EXPECT_EQ(bombCount(layer), 0);
+    EXPECT_FALSE(isFilled(layer, 5, 9));
+    EXPECT_EQ(layer->movesSinceBomb, 0);
+}
+
 TEST_F(BombTurnTest, RandBombOnABombRestartsItAtNine) {
     storeBombGame({}, {{4, 4, 3}}, 10, 0, {kSingle, kSingle, kSingle});
     MosaroGameLayer_Bomb* layer = openBomb();
