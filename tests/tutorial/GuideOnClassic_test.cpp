@@ -2,6 +2,9 @@
 // install plays both steps and goes on to a normal game; refused and
 // accepted drops; touches that do not start on the guided piece; leaving
 // between the steps; the menu's tutorial button; skipping.
+#include <filesystem>
+#include <string>
+
 #include "modes/MosaroRotateLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "engine/ui/Button.h"
@@ -26,7 +29,9 @@ TEST_F(GuideOnClassicTest, FreshInstallPlaysBothStepsThenANormalGameOnClassicAnd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         // A fresh install: no "guide" key, nothing done.
-        vm::KeyValueStore::instance().open(dataDir() + "/" + c.screen);
+        const std::string store = dataDir() + "/" + c.screen;
+        std::filesystem::create_directories(store);
+        ASSERT_TRUE(vm::KeyValueStore::instance().open(store));
         MosaroGuideManager::getInstance()->resetGuide();
         MosaroGameManager::clearRecordsInMemory();
         MosaroGameManager::eCurGameMode = c.mode;
