@@ -17,6 +17,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "host/library/DesktopEntry.h"
+#include "tests/engine/backend/DriverLeaks.h"
+#include "tests/engine/backend/GraphicsDrivers.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ vm::Vec2 windowPixelOf(vm::Vec2 canvas) {
 }  // namespace
 
 TEST(GameMouse, ClickOnPlayOpensTheClassicGame) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    backendtest::preferHeadlessVideo();
     char dirTemplate[] = "/tmp/velmora-mouse-XXXXXX";
     ASSERT_NE(mkdtemp(dirTemplate), nullptr);
     std::string dir = dirTemplate;
@@ -53,6 +55,7 @@ TEST(GameMouse, ClickOnPlayOpensTheClassicGame) {
     vm::Director* director = vm::Director::getInstance();
     uint64_t menuSeenAt = 0, clickedAt = 0, openedAt = 0;
     director->addFrameObserver([&](uint64_t frame) {
+        if (frame == 0) backendtest::pinGraphicsDrivers();
         if (openedAt) return;
         if (clickedAt) {
             if (gEnv->comboLayer.get()) openedAt = frame;

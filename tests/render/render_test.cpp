@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -24,15 +25,15 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "tests/engine/backend/DriverLeaks.h"
+#include "tests/engine/backend/GraphicsDrivers.h"
 #include "tests/support/HeadlessEngine.h"
 
 extern char** environ;
 
 namespace {
 
-void preferHeadlessVideo() {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-}
+using backendtest::preferHeadlessVideo;
 
 struct Outcome {
     int exitCode = -1;
@@ -59,9 +60,20 @@ Outcome launch(const std::vector<std::string>& args, const std::string& dir) {
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // The launched game is checked for pixels and exit codes; leaks of the
+    // graphics stack at its exit would turn a sanitizer build's exit code
+    // into 1, so leak checking stays with the in-process tests.
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) envText.emplace_back(*e);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    envText.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
     Outcome r;
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -165,6 +177,7 @@ TEST_F(EngineScene, ClippedContentDrawsOnlyInsideItsStencil) {
     if (!window) GTEST_SKIP() << "no window: " << error;
     auto renderer = vm::Gles2Renderer::create(error);
     ASSERT_TRUE(renderer) << error;
+    backendtest::pinGraphicsDrivers();
     vm::Director* d = vm::Director::getInstance();
     d->setFrameSize(100, 100);
     d->setDesignResolutionSize(100, 100, vm::ResolutionPolicy::FixedWidth);

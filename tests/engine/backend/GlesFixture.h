@@ -12,19 +12,19 @@
 
 #include "engine/backend/gles2/Gles2Renderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
+#include "engine/base/AutoreleasePool.h"
+#include "tests/engine/backend/GraphicsDrivers.h"
 
 namespace backendtest {
 
 constexpr int kSide = 100;  // window pixels = canvas units
-
-// Picks a video driver that works without a desktop session.
-void preferHeadlessVideo();
 
 class GlesFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
+    void TearDown() override;
 
     vm::Gles2Renderer& gl() { return *renderer_; }
     // Starts a frame whose canvas is kSide x kSide units on kSide x kSide pixels.
@@ -48,10 +48,6 @@ protected:
 // ---- inline definitions (test folders compile only *_test.cpp files) ----
 
 
-inline void preferHeadlessVideo() {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-}
-
 inline void GlesFixture::SetUpTestSuite() {
     preferHeadlessVideo();
     std::string error;
@@ -62,12 +58,16 @@ inline void GlesFixture::SetUpTestSuite() {
     }
     renderer_ = vm::Gles2Renderer::create(error);
     if (!renderer_) skipReason_ = error;
+    pinGraphicsDrivers();
 }
 
 inline void GlesFixture::TearDownTestSuite() {
     renderer_.reset();
     window_.reset();
 }
+
+// Textures made by a test wait in the release pool; let them go.
+inline void GlesFixture::TearDown() { vm::AutoreleasePool::instance().drain(); }
 
 inline void GlesFixture::SetUp() {
     if (!renderer_) GTEST_SKIP() << "no OpenGL ES 2 context: " << skipReason_;

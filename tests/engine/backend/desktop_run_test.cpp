@@ -67,6 +67,7 @@ TEST_F(DesktopRun, WindowedRunWritesTheLastFrameAsAnOpaquePicture) {
     o.frames = 3;
     o.mute = true;
     o.screenshot = dataDir() + "/shot.png";
+    o.afterLaunch = [] { backendtest::pinGraphicsDrivers(); };
     int code = vm::desktop::run(app, o);
     if (code != 0 && app.calls.empty()) GTEST_SKIP() << "no window or drawing context on this machine";
     EXPECT_EQ(code, 0);

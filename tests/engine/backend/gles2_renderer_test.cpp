@@ -9,6 +9,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture.h"
+#include "tests/engine/backend/DriverLeaks.h"
 #include "tests/engine/backend/GlesFixture.h"
 
 using backendtest::GlesFixture;
