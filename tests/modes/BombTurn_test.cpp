@@ -140,6 +140,18 @@ TEST_F(BombTurnTest, ABombPlacedOnTheLastCellOfAClearingLineGoesWithIt) {
     EXPECT_EQ(layer->movesSinceBomb, 0);
 }
 
+TEST_F(BombTurnTest, WithoutTheBombAnimationAnExplosionStillEndsTheGame) {
+    vm::ArmatureDataManager::destroyInstance();  // no "zhadan_2": no frame event will come
+    storeBombGame({{0, 0}}, {{4, 4, 1}}, 10, 1, {kSingle, kSingle, kSingle});
+    MosaroGameLayer_Bomb* layer = openBomb();
+    ASSERT_EQ(cell(layer, 4, 4)->bombAnimation, nullptr);
+    clearEffects();
+    plainDrop(layer);
+    EXPECT_TRUE(layer->bGameOver);
+    EXPECT_FALSE(MosaroGameManager::validBombMatrixData());
+    ASSERT_TRUE(stepUntil([] { return countEffect("gameover.mp3") == 1; }, 60));
+}
+
 TEST_F(BombTurnTest, RandBombOnABombRestartsItAtNine) {
     storeBombGame({}, {{4, 4, 3}}, 10, 0, {kSingle, kSingle, kSingle});
     MosaroGameLayer_Bomb* layer = openBomb();

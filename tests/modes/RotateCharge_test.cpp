@@ -265,6 +265,19 @@ TEST_F(RotateChargeTest, ExactlyOneHundredPointsWaitForTheNextArrival) {
     EXPECT_TRUE(layer->energyParticles.empty());
 }
 
+TEST_F(RotateChargeTest, SingleLineSoundsRotateByTheRotateScreensOwnCounter) {
+    storeRotateGame(combotest::rowCells(9, {0}), 10, {kSingle, kSingle, kSingle}, 0, 0);
+    SquareGameLayer::crushSoundCounter = 0;
+    MosaroRotateLayer::rotateCrushSoundCounter = 2;
+    MosaroRotateLayer* layer = open<MosaroRotateLayer>();
+    clearEffects();
+    dropOn(layer, 0, 9, 0);
+    step(framesFor(0.15f) + 1);
+    EXPECT_EQ(countEffect("fangkuaibaozhasanhang.mp3"), 1);
+    EXPECT_EQ(MosaroRotateLayer::rotateCrushSoundCounter, 3);
+    EXPECT_EQ(SquareGameLayer::crushSoundCounter, 0);
+}
+
 TEST_F(RotateChargeTest, EnergyByLines) {
     const int expected[] = {0, 10, 15, 20, 30, 35, 35};
     for (int lines = 0; lines <= 6; ++lines) EXPECT_EQ(MosaroRotateLayer::energyForLines(lines), expected[lines]);
