@@ -145,5 +145,24 @@ TEST_F(ClassicClearingTest, SingleLineSoundsRotateThroughThree) {
     EXPECT_EQ(SquareGameLayer::crushSoundCounter, 3);
 }
 
+TEST_F(ClassicClearingTest, TheShownScoreCountsUpByAThirtiethOfTheGapAndAtLeastFive) {
+    storeGame({{0, 0}}, 10, {kSingle, kSingle, kSingle});
+    MosaroComboLayer* layer = openLayer();
+    struct Case {
+        int gap;
+        std::vector<int> shown;  // after each frame, relative to the start
+    } cases[] = {{12, {5, 10, 12, 12}}, {3000, {100, 196, 289}}, {5, {5, 5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        const int start = layer->shownScore = layer->score;
+        layer->score += c.gap;
+        for (int expected : c.shown) {
+            step();
+            EXPECT_EQ(layer->shownScore - start, expected);
+        }
+        layer->shownScore = layer->score;
+    }
+}
+
 }  // namespace
 }  // namespace combotest
