@@ -56,6 +56,7 @@ Gles2Renderer::~Gles2Renderer() {
         program->backendHandle = 0;
         program->release();
     }
+    releaseOffscreen();
     if (white_) glDeleteTextures(1, &white_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (default_.id) glDeleteProgram(default_.id);
@@ -325,12 +326,56 @@ void Gles2Renderer::releaseTexture(Texture& texture) {
         if (s.texture == &texture) s.texture = nullptr;
 }
 
+void Gles2Renderer::releaseOffscreen() {
+    if (offscreenFbo_) glDeleteFramebuffers(1, &offscreenFbo_);
+    if (offscreenColour_) glDeleteTextures(1, &offscreenColour_);
+    if (offscreenStencil_) glDeleteRenderbuffers(1, &offscreenStencil_);
+    offscreenFbo_ = offscreenColour_ = offscreenStencil_ = 0;
+    offscreenWidth_ = offscreenHeight_ = 0;
+}
+
+bool Gles2Renderer::redrawOffscreen(int width, int height) {
+    if (offscreenFbo_ && (offscreenWidth_ != width || offscreenHeight_ != height)) releaseOffscreen();
+    if (!offscreenFbo_) {
+        // RGBA8 colour as a texture and STENCIL_INDEX8 are both core ES 2.
+        VM_GL(glGenTextures(1, &offscreenColour_));
+        VM_GL(glBindTexture(GL_TEXTURE_2D, offscreenColour_));
+        VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+        VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+        VM_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+        VM_GL(glGenRenderbuffers(1, &offscreenStencil_));
+        VM_GL(glBindRenderbuffer(GL_RENDERBUFFER, offscreenStencil_));
+        VM_GL(glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height));
+        VM_GL(glGenFramebuffers(1, &offscreenFbo_));
+        VM_GL(glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo_));
+        VM_GL(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, offscreenColour_, 0));
+        VM_GL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, offscreenStencil_));
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        VM_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+        if (!complete) {
+            releaseOffscreen();
+            logWarning("no off-screen framebuffer on this context: screenshots read the window instead");
+            return false;
+        }
+        offscreenWidth_ = width;
+        offscreenHeight_ = height;
+    }
+    VM_GL(glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo_));
+    // The recorded frame is kept until the next one begins.
+    int drawCalls = lastDrawCalls_;
+    executeFrame();
+    lastDrawCalls_ = drawCalls;
+    return true;
+}
+
 std::vector<uint8_t> Gles2Renderer::readPixels(int& width, int& height) {
     width = lastInfo_.windowWidth > 0 ? lastInfo_.windowWidth : 1;
     height = lastInfo_.windowHeight > 0 ? lastInfo_.windowHeight : 1;
+    bool offscreen = redrawOffscreen(width, height);
     size_t row = size_t(width) * 4;
     std::vector<uint8_t> flipped(row * size_t(height));
     VM_GL(glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data()));
+    if (offscreen) VM_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
     // GL rows start at the bottom; ours at the top.
     std::vector<uint8_t> out(flipped.size());
     for (int y = 0; y < height; ++y)

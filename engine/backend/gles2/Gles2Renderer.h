@@ -4,7 +4,9 @@
 // between them) become one draw call. Colours are premultiplied, so Normal
 // blending is ONE, ONE_MINUS_SRC_ALPHA. Clip brackets use one stencil bit
 // per nesting level; a mask quad counts where its alpha is above the clip's
-// threshold (threshold 1: the whole quad counts).
+// threshold (threshold 1: the whole quad counts). Screenshots draw the last
+// frame again into an off-screen framebuffer of the window size, so they do
+// not depend on the window being visible.
 //
 // Needs a current ES 2 context for its whole life (create, draw, destroy).
 #pragma once
@@ -66,6 +68,10 @@ private:
     };
 
     void executeFrame();
+    // Draws the last frame again into an off-screen framebuffer of the
+    // window size; false when this context cannot make one.
+    bool redrawOffscreen(int width, int height);
+    void releaseOffscreen();
     void executeDraw(const Step& step);
     void applyClipState();
     GLuint textureHandle(const Texture* texture);
@@ -76,6 +82,8 @@ private:
     std::map<ShaderProgram*, gles2::LinkedProgram> custom_;  // programs retained while compiled here
     std::unordered_set<Texture*> textures_;                   // textures with a GL handle from us
     GLuint white_ = 0;
+    GLuint offscreenFbo_ = 0, offscreenColour_ = 0, offscreenStencil_ = 0;
+    int offscreenWidth_ = 0, offscreenHeight_ = 0;
     GLuint vertexBuffer_ = 0;
     int stencilBits_ = 0;
     bool warnedDepth_ = false;
