@@ -20,7 +20,6 @@ public:
     static constexpr int kChargeEnergy = 100;      // points that make one charge (strictly more are needed)
     static constexpr float kHoldSeconds = 0.36f;   // a moved press held this long lifts the piece
     static constexpr float kFlightSeconds = 1.5f;
-    static constexpr float kTurnScale = 0.45f;     // where a turned piece settles in its slot
     static constexpr int kHintZ = 110;
 
     static MosaroRotateLayer* create() { return vm::makeObject<MosaroRotateLayer>(); }
@@ -45,6 +44,11 @@ public:
     void onTouchMoved(vm::Touch* touch, vm::TouchEvent* event) override;
     void onTouchEnded(vm::Touch* touch, vm::TouchEvent* event) override;
     void commonMoveEnd() override;
+
+    // ---- events: the bottle's and the hints' movements, the bottle's frames ----
+    void animationEvent(vm::Armature* armature, int movementType, const std::string& movementName) override;
+    void onFrameEvent(vm::Bone* bone, const std::string& eventName, int originFrameIndex,
+                      int currentFrameIndex) override;
 
     // ---- state ----
     int bottleEnergy = 0;
@@ -86,11 +90,6 @@ protected:
     int countUpStep(int) const override { return 3; }
     bool noMoveTextSound() const override { return false; }
     int& clearingSoundCounter() override { return rotateCrushSoundCounter; }
-
-public:
-    void animationEvent(vm::Armature* armature, int movementType, const std::string& movementName) override;
-    void onFrameEvent(vm::Bone* bone, const std::string& eventName, int originFrameIndex,
-                      int currentFrameIndex) override;
 
 private:
     MosaroPendingNode* pieceAt(const vm::Vec2& p) const;

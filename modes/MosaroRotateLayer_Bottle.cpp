@@ -7,7 +7,6 @@
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
-#include "engine/base/Log.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/KeyValueStore.h"
@@ -23,7 +22,7 @@ constexpr int kBurstZ = 1001;
 constexpr int kHandZ = 200;
 constexpr float kLiquidSeconds = 0.25f;
 constexpr const char* kGuideCountKey = "rotateguide";
-constexpr int kGuideShows = 4;  // the hand points at the bottle until it has been tapped this often
+constexpr int kGuideShows = 4;  // the hand points at a full bottle until it has been tapped five times
 
 }  // namespace
 
