@@ -80,8 +80,11 @@ int runWindowed(Application& app, const RunOptions& o) {
     for (;;) {
         input.pollAll();
         if (input.quitRequested()) session.requestStop();
+        bool drawing = director->isAnimating();
         if (!session.frame()) break;
-        window->swap();
+        // A paused game draws nothing; swapping anyway would flip between
+        // the two last frames in a window that is still visible.
+        if (drawing) window->swap();
         pacer.wait();
     }
     int code = session.finish();
