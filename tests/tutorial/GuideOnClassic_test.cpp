@@ -153,6 +153,27 @@ TEST_F(GuideOnClassicTest, AfterTheAcceptedDropTheSlotIsDeafUntilTheNextStep) {
     step();
 }
 
+TEST_F(GuideOnClassicTest, SkipDuringTheClearingGivesACleanNewGame) {
+    MosaroComboLayer* layer = openClassic();
+    vm::RefPtr<GuideLayer> overlay(overlayOf(layer));
+    ASSERT_NE(overlay.get(), nullptr);
+    dropPiece(layer, kMiddle, 5, 5);
+    ASSERT_TRUE(stepNo(0).done);
+    tap(skipPoint(overlay.get()));
+    EXPECT_EQ(layer->guideNode, nullptr);
+    // The clearing of the tutorial board neither touches the new board nor brings the overlay back.
+    stepSeconds(3.0f);
+    EXPECT_EQ(layer->guideNode, nullptr);
+    EXPECT_EQ(overlay->getParent(), nullptr);
+    EXPECT_FALSE(stepNo(1).done);
+    EXPECT_EQ(filledCount(layer), 0);
+    EXPECT_FALSE(layer->bGameOver);
+    EXPECT_EQ(layer->pendingNodes.size(), 3u);
+    dropPiece(layer, kMiddle, 0, 5);
+    step(2);
+    EXPECT_GT(filledCount(layer), 0);
+}
+
 TEST_F(GuideOnClassicTest, LeavingAfterTheFirstStepContinuesWithTheSecond) {
     MosaroComboLayer* first = openClassic();
     dropPiece(first, kMiddle, 5, 5);
