@@ -1,9 +1,8 @@
-// GuideLayer: building the overlay, showing a step and ending the tutorial.
+// GuideLayer: building the overlay, showing a step, moving on and ending the tutorial.
 #include "tutorial/GuideLayer.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/ClippingNode.h"
@@ -78,6 +77,12 @@ void GuideLayer::Init() {
 
 void GuideLayer::LoadLayout() { DoNextGuide(); }
 
+void GuideLayer::playAction(const std::string& name) {
+    // Our own copy of the layout, not whichever copy was loaded last.
+    if (!layout_) return;
+    if (vm::LayoutTimeline* timeline = vm::LayoutActions::instance().getTimeline(layout_)) timeline->play(name);
+}
+
 int GuideLayer::trayIndexOf(int32_t guidedSlot) {
     switch (guidedSlot) {
         case SGuideStep::kMiddleSlot: return IGuideOwner::kMiddleSlot;
@@ -105,9 +110,7 @@ void GuideLayer::DoNextGuide() {
 
     current_ = manager->getNextGuide();
     if (hand_) hand_->setVisible(true);
-    if (layout_)
-        if (vm::LayoutTimeline* timeline = vm::LayoutActions::instance().getTimeline(layout_))
-            timeline->play(current_->actionName);
+    playAction(current_->actionName);
 
     allowed_.clear();
     handStart_ = vm::Vec2(0, 0);
@@ -206,11 +209,6 @@ void GuideLayer::showGuideSuccessLayer() {
                                     })}));
 }
 
-void GuideLayer::onBtnJump(vm::Ref*, int phase) {
-    if (phase != vm::touchphase::kEnded) return;
-    finish();
-}
-
 void GuideLayer::finish() {
     if (finished_) return;
     finished_ = true;
@@ -224,32 +222,4 @@ void GuideLayer::finish() {
     IGuideOwner* owner = owner_;
     owner->showGameData();
     owner->hideGuideLayer();
-}
-
-// ---- touch ----
-
-bool GuideLayer::onTouchBegan(vm::Touch* touch, vm::TouchEvent* event) {
-    if (!forwarding_ || !owner_) return true;
-    const vm::Vec2 p = touch->getLocation();
-    for (const vm::Rect& rect : allowed_) {
-        if (!rect.containsPoint(p)) continue;
-        owner_->onTouchBegan(touch, event);
-        if (hand_ && hand_->isVisible()) {
-            hand_->stopAllActions();
-            hand_->setVisible(false);
-            if (layout_)
-                if (vm::LayoutTimeline* timeline = vm::LayoutActions::instance().getTimeline(layout_))
-                    timeline->play(kHandHiddenAction);
-        }
-        break;
-    }
-    return true;
-}
-
-void GuideLayer::onTouchMoved(vm::Touch* touch, vm::TouchEvent* event) {
-    if (owner_ && !finished_) owner_->onTouchMoved(touch, event);
-}
-
-void GuideLayer::onTouchEnded(vm::Touch* touch, vm::TouchEvent* event) {
-    if (owner_ && !finished_) owner_->onTouchEnded(touch, event);
 }

@@ -12,6 +12,7 @@
 // Depends on: engine (layer, clipping, sprites, actions, touch, ui layouts),
 // square pending pieces, MosaroGuideManager, GuideContracts.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -102,6 +103,8 @@ private:
     void startHand();
     void addHighlights();
     void clearStencil();
+    // Plays one of the "guide.json" actions on this overlay's layout.
+    void playAction(const std::string& name);
     // The owner's tray index for a step's guided slot; -1 for none.
     static int trayIndexOf(int32_t guidedSlot);
 
