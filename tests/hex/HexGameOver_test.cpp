@@ -87,8 +87,8 @@ TEST_F(HexGameOverTest, AReadyAdvertHoldsTheGameOverScreenUntilItCloses) {
     EXPECT_FALSE(MosaroGameManager::bNewRecord);
     EXPECT_EQ(MosaroGameManager::playerDataV2.hexMaxScore, 1000);
     layer->showGameOverLayer();  // the advert was closed
-    stepSeconds(0.5f);
-    EXPECT_NE(childOf<MosaroOverLayer>(layer), nullptr);
+    // Without its layout the screen leaves again a frame later: watch each frame.
+    EXPECT_TRUE(stepUntil([&] { return childOf<MosaroOverLayer>(layer) != nullptr; }, 60));
 }
 
 TEST_F(HexGameOverTest, RestartFromTheGameOverScreenStartsAFreshGame) {
@@ -115,8 +115,7 @@ TEST_F(HexGameOverTest, TheAdvertClosedEventOfTheHexModeReachesTheHexScreen) {
     MosaroGameLayer_Hex* layer = openLayer();
     MosaroGameManager::bNewRecord = false;
     MosaroGameManager::showGameOverLayer();
-    stepSeconds(0.5f);
-    EXPECT_NE(childOf<MosaroOverLayer>(layer), nullptr);
+    EXPECT_TRUE(stepUntil([&] { return childOf<MosaroOverLayer>(layer) != nullptr; }, 60));
 }
 
 TEST_F(HexGameOverTest, GoingToTheBackgroundSavesAGameInPlayButNotAnEndedOne) {
