@@ -1,20 +1,27 @@
 // The whole game in this process through the launcher's entry, driven by
 // mouse events put on SDL's own event queue: a left click on the main
-// menu's play button opens the classic game, and its frame is real drawing.
+// menu's play button opens the classic game, a drag takes the right-hand
+// tray piece onto the board, and the board cells it landed on show the
+// piece's colour in the real frames.
 // Links only libvelmora.so, so the engine seen here is the game's own.
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "core/GlobalEnv.h"
+#include "modes/MosaroComboLayer.h"
+#include "square/MosaroPendingNode.h"
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Widget.h"
 #include "host/library/DesktopEntry.h"
 #include "tests/engine/backend/DriverLeaks.h"
@@ -27,6 +34,13 @@ constexpr int kWidth = 360, kHeight = 640;
 void pushMouse(Uint32 type, vm::Vec2 pixel) {
     SDL_Event e{};
     e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = int(pixel.x);
+        e.motion.y = int(pixel.y);
+        SDL_PushEvent(&e);
+        return;
+    }
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
@@ -43,20 +57,70 @@ vm::Vec2 windowPixelOf(vm::Vec2 canvas) {
     return vm::Vec2(canvas.x * scale, d->getFrameSize().height - canvas.y * scale);
 }
 
+vm::DecodedImage loadPicture(const std::string& path) {
+    auto bytes = vm::FileUtils::readFileAtPath(path);
+    std::string error;
+    auto img = bytes ? vm::decodeImage(bytes->data(), bytes->size(), error) : std::nullopt;
+    return img ? *img : vm::DecodedImage{};
+}
+
+vm::Color4B pixelAt(const vm::DecodedImage& img, vm::Vec2 p) {
+    int x = std::clamp(int(p.x), 0, img.width - 1), y = std::clamp(int(p.y), 0, img.height - 1);
+    const uint8_t* c = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+    return vm::Color4B{c[0], c[1], c[2], c[3]};
+}
+
 }  // namespace
 
-TEST(GameMouse, ClickOnPlayOpensTheClassicGame) {
+TEST(GameMouse, ClickPlayThenDragAPieceOntoTheBoard) {
     backendtest::preferHeadlessVideo();
     char dirTemplate[] = "/tmp/velmora-mouse-XXXXXX";
     ASSERT_NE(mkdtemp(dirTemplate), nullptr);
     std::string dir = dirTemplate;
     std::string shot = dir + "/classic.png";
+    // A player who has seen the tutorial: play opens a plain classic game.
+    vm::KeyValueStore::instance().open(dir);
+    vm::KeyValueStore::instance().setInt("guide", 1);
+    ASSERT_TRUE(vm::KeyValueStore::instance().flush());
+    vm::KeyValueStore::instance().close();
 
     vm::Director* director = vm::Director::getInstance();
-    uint64_t menuSeenAt = 0, clickedAt = 0, openedAt = 0;
+    uint64_t menuSeenAt = 0, clickedAt = 0, openedAt = 0, droppedAt = 0;
+    constexpr uint64_t kSettle = 90, kDragFrames = 20;
+    vm::Vec2 from, to;                   // canvas units
+    std::vector<vm::Vec2> cellCentres;   // window pixels, row-major
+    std::vector<vm::Vec2> pieceBlocks;   // window pixels of the dragged piece's blocks
+    std::string before = dir + "/before.png";
     director->addFrameObserver([&](uint64_t frame) {
         if (frame == 0) backendtest::pinGraphicsDrivers();
-        if (openedAt) return;
+        if (droppedAt) return;
+        if (openedAt) {
+            MosaroComboLayer* game = gEnv->comboLayer.get();
+            if (!game) return;
+            uint64_t t = frame - openedAt;
+            if (t == kSettle) {
+                from = game->convertToWorldSpace(game->slotCentre(2));
+                to = game->convertToWorldSpace(game->getPointByRowCol(5, 4));
+                for (int r = 0; r < SquareGameLayer::kBoardSize; ++r)
+                    for (int c = 0; c < SquareGameLayer::kBoardSize; ++c)
+                        cellCentres.push_back(windowPixelOf(game->convertToWorldSpace(game->getPointByRowCol(r, c))));
+                if (vm::Node* piece = static_cast<vm::Node*>(game->trayPiece(2))) {
+                    for (vm::Node* block : piece->getChildren())
+                        if (block->getLocalZOrder() == SquareGameLayer::kPieceCellZ)
+                            pieceBlocks.push_back(windowPixelOf(piece->convertToWorldSpace(block->getPosition())));
+                }
+                director->saveScreenshot(before, nullptr);
+            } else if (t == kSettle + 1) {
+                pushMouse(SDL_MOUSEBUTTONDOWN, windowPixelOf(from));
+            } else if (t > kSettle + 1 && t <= kSettle + 1 + kDragFrames) {
+                float k = float(t - kSettle - 1) / float(kDragFrames);
+                pushMouse(SDL_MOUSEMOTION, windowPixelOf(from + (to - from) * k));
+            } else if (t == kSettle + 2 + kDragFrames) {
+                pushMouse(SDL_MOUSEBUTTONUP, windowPixelOf(to));
+                droppedAt = frame;
+            }
+            return;
+        }
         if (clickedAt) {
             if (gEnv->comboLayer.get()) openedAt = frame;
             return;
@@ -83,23 +147,29 @@ TEST(GameMouse, ClickOnPlayOpensTheClassicGame) {
     ASSERT_EQ(code, 0);
     ASSERT_NE(menuSeenAt, 0u) << "the main menu never showed its play button";
     ASSERT_NE(clickedAt, 0u);
-    EXPECT_NE(openedAt, 0u) << "the click on play did not open the classic game";
+    ASSERT_NE(openedAt, 0u) << "the click on play did not open the classic game";
+    ASSERT_NE(droppedAt, 0u) << "the classic game did not last long enough for the drag";
 
-    auto bytes = vm::FileUtils::readFileAtPath(shot);
-    ASSERT_TRUE(bytes);
-    std::string error;
-    auto img = vm::decodeImage(bytes->data(), bytes->size(), error);
-    ASSERT_TRUE(img) << error;
-    EXPECT_EQ(img->width, kWidth);
-    int darkest = 255, brightest = 0;
-    for (size_t i = 0; i + 3 < img->rgba.size(); i += 4) {
-        int lum = (img->rgba[i] * 3 + img->rgba[i + 1] * 6 + img->rgba[i + 2]) / 10;
-        darkest = std::min(darkest, lum);
-        brightest = std::max(brightest, lum);
+    vm::DecodedImage start = loadPicture(before), end = loadPicture(shot);
+    ASSERT_EQ(start.width, kWidth);
+    ASSERT_EQ(end.width, kWidth);
+    // The piece's colours: the centres of its blocks in the tray.
+    ASSERT_FALSE(pieceBlocks.empty()) << "no piece in the right-hand tray slot";
+    std::vector<vm::Color4B> pieceColours;
+    for (vm::Vec2 p : pieceBlocks) pieceColours.push_back(pixelAt(start, p));
+    auto looksLikePiece = [&](vm::Color4B c) {
+        for (vm::Color4B p : pieceColours)
+            if (std::abs(c.r - p.r) <= 40 && std::abs(c.g - p.g) <= 40 && std::abs(c.b - p.b) <= 40) return true;
+        return false;
+    };
+
+    // Cells that were empty before and now show a block of the piece's colour.
+    int landed = 0;
+    for (vm::Vec2 centre : cellCentres) {
+        vm::Color4B was = pixelAt(start, centre), now = pixelAt(end, centre);
+        if (now != was && looksLikePiece(now) && !looksLikePiece(was)) ++landed;
     }
-    EXPECT_GT(brightest - darkest, 40) << "the classic game's frame is flat";
-    std::filesystem::remove_all(dir);
-    // Checks of block colours at board cell centres belong here once the
-    // classic board's geometry is settled: drag a tray piece with the same
-    // injected events, then sample the cells it covers.
+    // An empty board: no line can be completed, so every block stays.
+    EXPECT_EQ(landed, int(pieceBlocks.size())) << "board cells that took the dragged piece's colour (" << dir << ")";
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
 }
