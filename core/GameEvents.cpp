@@ -1,6 +1,12 @@
 #include "core/GameEvents.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "core/platform/MosaroGlobalPlatform.h"
 
 namespace gameevents {
 namespace {
@@ -8,6 +14,13 @@ namespace {
 std::vector<Observer*>& observers() {
     static std::vector<Observer*> list;
     return list;
+}
+
+// The host calls are announced by the platform layer; while anyone listens
+// here they are passed on as events.
+int& platformObserver() {
+    static int id = -1;
+    return id;
 }
 
 // Tells each observer subscribed when the event started and still
@@ -28,15 +41,32 @@ void notify(F&& tell) {
 void subscribe(Observer* observer) {
     if (!observer) return;
     auto& list = observers();
-    if (std::find(list.begin(), list.end(), observer) == list.end()) list.push_back(observer);
+    if (std::find(list.begin(), list.end(), observer) != list.end()) return;
+    list.push_back(observer);
+    if (platformObserver() < 0)
+        platformObserver() = MosaroGlobalPlatform::addCallObserver([](const HostCall& c) { hostCall(c.op, c.args); });
 }
 
 void unsubscribe(Observer* observer) {
     auto& list = observers();
     list.erase(std::remove(list.begin(), list.end(), observer), list.end());
+    if (list.empty() && platformObserver() >= 0) {
+        MosaroGlobalPlatform::removeCallObserver(platformObserver());
+        platformObserver() = -1;
+    }
 }
 
 bool active() { return !observers().empty(); }
+
+std::string className(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                    std::free);
+    std::string name = status == 0 && readable ? readable.get() : type.name();
+    // Namespaces are not part of a screen's name.
+    const size_t scope = name.rfind("::");
+    return scope == std::string::npos ? name : name.substr(scope + 2);
+}
 
 void scene(const std::string& name) {
     notify([&](Observer& o) { o.onScene(name); });
@@ -64,7 +94,7 @@ void sound(const std::string& name) {
     notify([&](Observer& o) { o.onSound(name); });
 }
 
-void hostCall(const std::string& call, std::vector<HostArg> args) {
+void hostCall(const std::string& call, std::vector<std::string> args) {
     if (!active()) return;
     const HostCallEvent event{call, std::move(args)};
     notify([&](Observer& o) { o.onHostCall(event); });

@@ -13,7 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
-#include <variant>
+#include <typeinfo>
 #include <vector>
 
 namespace gameevents {
@@ -70,12 +70,13 @@ struct GameOverEvent {
     std::vector<TrayPiece> tray;
 };
 
-// One argument of a host (bridge) call, with its own type.
-using HostArg = std::variant<bool, int, std::string>;
-
+// A call the game made into its host application (adverts, leaderboards,
+// links, ...): the host method and its arguments as text. They reach the
+// observers by themselves (from MosaroGlobalPlatform); game code has no
+// call to make for them.
 struct HostCallEvent {
     std::string call;
-    std::vector<HostArg> args;
+    std::vector<std::string> args;
 };
 
 struct SaveEvent {
@@ -102,13 +103,21 @@ void subscribe(Observer* observer);
 void unsubscribe(Observer* observer);
 bool active();  // at least one observer subscribed
 
+// The unqualified, readable name of a class.
+std::string className(const std::type_info& type);
+
 void scene(const std::string& name);
+// The screen by its class name ("MosaroMainMenuLayer").
+template <class T>
+void sceneShown(const T& screen) {
+    if (active()) scene(className(typeid(screen)));
+}
 void drop(const DropEvent& event);
 void clear(const ClearEvent& event);
 void score(int mode, int from, int to);  // skipped when from == to
 void gameOver(const GameOverEvent& event);
 void sound(const std::string& name);
-void hostCall(const std::string& call, std::vector<HostArg> args = {});
+void hostCall(const std::string& call, std::vector<std::string> args = {});
 void save(const std::string& key, std::size_t bytes);
 
 // A board from a saved record's 100 cell values.
