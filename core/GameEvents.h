@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace gameevents {
@@ -122,5 +123,21 @@ void save(const std::string& key, std::size_t bytes);
 
 // A board from a saved record's 100 cell values.
 BoardCells boardFrom(const int* cells);
+
+// The clear of `lines`, each a list of cells that answer getRow() and
+// getCol() (square and hex cells alike); nothing for no lines.
+template <class Cell>
+void clearLines(int mode, const std::vector<std::vector<Cell*>>& lines) {
+    if (!active() || lines.empty()) return;
+    ClearEvent event;
+    event.mode = mode;
+    for (const auto& line : lines) {
+        CellList cells;
+        for (const Cell* cell : line)
+            if (cell) cells.push_back({cell->getRow(), cell->getCol()});
+        event.lines.push_back(std::move(cells));
+    }
+    clear(event);
+}
 
 }  // namespace gameevents

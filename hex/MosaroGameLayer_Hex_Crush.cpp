@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GameEvents.h"
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
 #include "engine/ui/TextAtlas.h"
 #include "modes/SquareEffects.h"
+#include "hex/HexEvents.h"
 #include "hex/MosaroGameElement_Hex.h"
 #include "hex/MosaroGameLayer_Hex.h"
 #include "hex/geometry/HexLines.h"
@@ -43,6 +45,7 @@ void MosaroGameLayer_Hex::checkToCrush() {
     }
     if (lineCount == 0) {
         const int points = hx::placementScore(placedCells, 0);
+        gameevents::score(hexevents::kHexMode, score, score + points);
         score += points;
         animScore(scorePopupPos, points);
         runAfter(0.4f, [this] { checkGameOver(); });
@@ -62,6 +65,7 @@ void MosaroGameLayer_Hex::pushToCrushList(const std::vector<MosaroGameElement_He
 }
 
 void MosaroGameLayer_Hex::crushPendingTiles() {
+    gameevents::clearLines(hexevents::kHexMode, crushList);
     int serial = 0;
     float last = 0.8f;
     for (const auto& line : crushList) {
@@ -82,6 +86,7 @@ void MosaroGameLayer_Hex::crushPendingTiles() {
     crushList.clear();
     runAfter(last + 0.16f, [this] { checkGameOver(); });
     const int points = hx::placementScore(crushCells, lineCount);
+    gameevents::score(hexevents::kHexMode, score, score + points);
     score += points;
     animScore(scorePopupPos, points);
 }

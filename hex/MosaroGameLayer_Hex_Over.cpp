@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GlobalEnv.h"
+#include "core/GameEvents.h"
 #include "core/MosaroGameManager.h"
 #include "core/SavedRecords.h"
 #include "engine/actions/Actions.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "modes/SquareEffects.h"
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "hex/HexEvents.h"
 #include "hex/MosaroGameElement_Hex.h"
 #include "hex/MosaroGameLayer_Hex.h"
 #include "hex/MosaroPendingNode_Hex.h"
@@ -75,6 +77,7 @@ void MosaroGameLayer_Hex::showGameOver() {
     MosaroGameManager::TotalScore = score;
     MosaroGameManager::bNewRecord = score > MosaroGameManager::playerDataV2.hexMaxScore;
     MosaroGameManager::setHexGameMaxScore(score);
+    hexevents::gameOver(*this, score, MosaroGameManager::playerDataV2.hexMaxScore, pendingNodes);
     for (auto& row : board)
         for (MosaroGameElement_Hex* cell : row)
             if (cell) cell->runDropAction();
@@ -165,6 +168,7 @@ void MosaroGameLayer_Hex::restart() {
     // The best may have grown in the game that just ended.
     if (bestLabel) bestLabel->setString(std::to_string(MosaroGameManager::playerDataV2.hexMaxScore));
     buildBoardCells(nullptr);
+    gameevents::score(hexevents::kHexMode, score, 0);
     score = shownScore = 0;
     buildTray([](int) { return randomShape(); });
     bGameOver = false;
@@ -172,6 +176,7 @@ void MosaroGameLayer_Hex::restart() {
 
 void MosaroGameLayer_Hex::loadFromArchieve() {
     const SMatrixData& record = MosaroGameManager::playerHexMatrixData;
+    gameevents::score(hexevents::kHexMode, score, record.score);
     score = shownScore = record.score;
     if (scoreLabel) scoreLabel->setString(std::to_string(score));
     buildBoardCells(record.cells);

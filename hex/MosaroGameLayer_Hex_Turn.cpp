@@ -7,6 +7,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
+#include "hex/HexEvents.h"
 #include "hex/MosaroGameElement_Hex.h"
 #include "hex/MosaroGameLayer_Hex.h"
 #include "hex/MosaroPendingNode_Hex.h"
@@ -77,6 +78,7 @@ void MosaroGameLayer_Hex::onTouchEnded(vm::Touch* touch, vm::TouchEvent*) {
     MosaroPendingNode_Hex* piece = selectedNode;
     const bool fit = piece->matchTiles();
     const int color = piece->colorIndex();
+    if (fit) hexevents::dropping(*this, piece);
     for (int r = 0; r < velmora::hex::kGridSize; ++r)
         for (int c = 0; c < velmora::hex::kGridSize; ++c) {
             MosaroGameElement_Hex* cell = board[r][c];

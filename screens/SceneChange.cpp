@@ -1,5 +1,6 @@
 #include "screens/SceneChange.h"
 
+#include "core/GameEvents.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
@@ -10,6 +11,7 @@ namespace screens {
 namespace {
 vm::Scene* sceneHolding(vm::Node* content, int tag) {
     if (!content) return nullptr;
+    gameevents::sceneShown(*content);
     vm::Scene* scene = vm::Scene::create();
     if (!scene) return nullptr;
     scene->addChild(content, 0, tag);

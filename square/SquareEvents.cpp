@@ -49,16 +49,7 @@ void dropping(const ISquareBoard& board, int mode, const MosaroPendingNode* piec
 }
 
 void clearing(int mode, const std::vector<std::vector<MosaroGameElement*>>& lines) {
-    if (!gameevents::active() || lines.empty()) return;
-    gameevents::ClearEvent event;
-    event.mode = mode;
-    for (const auto& line : lines) {
-        gameevents::CellList cells;
-        for (const MosaroGameElement* cell : line)
-            if (cell) cells.push_back({cell->getRow(), cell->getCol()});
-        event.lines.push_back(std::move(cells));
-    }
-    gameevents::clear(event);
+    gameevents::clearLines(mode, lines);
 }
 
 void gameOver(const ISquareBoard& board, int mode, int score, int best, const std::vector<MosaroPendingNode*>& tray) {
