@@ -11,9 +11,11 @@
 namespace gameevents {
 namespace {
 
+// Never destroyed: an observer held in a static may leave after this
+// file's statics are gone.
 std::vector<Observer*>& observers() {
-    static std::vector<Observer*> list;
-    return list;
+    static auto* list = new std::vector<Observer*>;
+    return *list;
 }
 
 // The host calls are announced by the platform layer; while anyone listens
