@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
 #include "host/library/AssetRoots.h"
+#include "host/library/AutoplayRun.h"
 #include "host/library/LauncherOptions.h"
 
 extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int argc, char** argv) {
@@ -51,5 +52,11 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     run.afterLaunch = [seed] {
         if (seed) srand48(*seed);
     };
-    return vm::desktop::run(*app, run);
+    // --autoplay, --record and --replay ride on the same loop.
+    autoplay::AutoplayRun scripted;
+    if (!scripted.prepare(options, run, error)) {
+        std::fprintf(stderr, "velmora: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    return scripted.finish(vm::desktop::run(*app, run));
 }

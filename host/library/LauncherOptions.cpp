@@ -83,6 +83,43 @@ bool readScreenshot(LauncherOptions& o, const std::string& v, std::string& error
     return true;
 }
 
+bool readAutoplay(LauncherOptions& o, const std::string& v, std::string& error) {
+    long games = 0;
+    if (!readLong(v, games) || games < 1 || games > 1000000) {
+        error = "--autoplay wants a number of games from 1 to 1000000, not \"" + v + "\"";
+        return false;
+    }
+    o.autoplayGames = int(games);
+    return true;
+}
+
+bool readMode(LauncherOptions& o, const std::string& v, std::string& error) {
+    if (v != "0" && v != "1" && v != "3" && v != "4") {
+        error = "--mode wants 0 (classic), 1 (rotate), 3 (bomb) or 4 (hex), not \"" + v + "\"";
+        return false;
+    }
+    o.autoplayMode = v[0] - '0';
+    return true;
+}
+
+bool readRecord(LauncherOptions& o, const std::string& v, std::string& error) {
+    if (v.empty()) {
+        error = "--record wants a file name";
+        return false;
+    }
+    o.record = v;
+    return true;
+}
+
+bool readReplay(LauncherOptions& o, const std::string& v, std::string& error) {
+    if (v.empty()) {
+        error = "--replay wants a file name";
+        return false;
+    }
+    o.replay = v;
+    return true;
+}
+
 }  // namespace
 
 const std::vector<LauncherOption>& launcherOptionTable() {
@@ -98,6 +135,10 @@ const std::vector<LauncherOption>& launcherOptionTable() {
          [](LauncherOptions& o, const std::string&, std::string&) { return o.headless = true; }},
         {"--frames", "N", "stop after N frames, saving the game in progress like a closed window", readFrames},
         {"--screenshot", "FILE", "save the last frame as PNG before exiting", readScreenshot},
+        {"--autoplay", "N", "the bot plays N games through the touch screen, then the launcher exits", readAutoplay},
+        {"--mode", "0|1|3|4", "the mode --autoplay plays: classic, rotate, bomb or hex (default 0)", readMode},
+        {"--record", "FILE", "write the seed, the options and every touch of an --autoplay run", readRecord},
+        {"--replay", "FILE", "play a recording back and check its games end the same (exit code 3 if not)", readReplay},
     };
     return table;
 }

@@ -17,6 +17,10 @@ struct LauncherOptions {
     bool headless = false;
     long frames = -1;               // negative: until the window closes
     std::string screenshot;
+    int autoplayGames = 0;          // 0: a player plays
+    std::optional<int> autoplayMode;
+    std::string record;             // empty: no recording
+    std::string replay;             // empty: no replay
 };
 
 struct LauncherOption {

@@ -1,0 +1,200 @@
+// AutoplayRun: see AutoplayRun.h.
+#include "host/library/AutoplayRun.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "core/platform/DesktopHost.h"
+#include "engine/backend/sdl/DesktopRunner.h"
+#include "engine/base/Log.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
+#include "host/library/AutoplayScreen.h"
+#include "host/library/LauncherOptions.h"
+
+namespace autoplay {
+
+namespace {
+
+void dispatch(replay::Phase phase, int id, vm::Vec2 at) {
+    vm::TouchDispatcher& touches = vm::Director::getInstance()->getTouchDispatcher();
+    switch (phase) {
+        case replay::Phase::Began: touches.touchBegan(id, at); break;
+        case replay::Phase::Moved: touches.touchMoved(id, at); break;
+        case replay::Phase::Ended: touches.touchEnded(id, at); break;
+        case replay::Phase::Cancelled: touches.touchCancelled(id, at); break;
+    }
+}
+
+// Relative names are taken from the current folder, as a command line user expects.
+std::string absolute(const std::string& file) {
+    if (file.empty() || file[0] == '/') return file;
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + file : file;
+}
+
+}  // namespace
+
+bool AutoplayRun::prepare(const LauncherOptions& o, vm::desktop::RunOptions& run, std::string& error) {
+    if (o.autoplayGames > 0 && !o.replay.empty()) {
+        error = "--autoplay and --replay do not go together (a replay plays its recording's touches)";
+        return false;
+    }
+    if (o.autoplayMode && o.autoplayGames <= 0) {
+        error = "--mode chooses the mode --autoplay plays";
+        return false;
+    }
+    if (!o.record.empty() && o.autoplayGames <= 0) {
+        error = "--record records an --autoplay run";
+        return false;
+    }
+    if (o.autoplayGames <= 0 && o.replay.empty()) return true;
+
+    windowed_ = !o.headless;
+    chinese_ = o.chinese;
+    mute_ = o.mute;
+    if (!o.replay.empty()) {
+        if (!replay::readRecording(o.replay, recording_, error)) {
+            error = "--replay: " + error;
+            return false;
+        }
+        const replay::Header& h = recording_.header;
+        replaying_ = true;
+        seed_ = h.seed;
+        seeded_ = true;
+        mode_ = h.mode;
+        // The canvas and the language of the recording, unless given here.
+        if (o.width == 0) {
+            run.width = h.width;
+            run.height = h.height;
+        }
+        if (!o.chinese && h.chinese) DesktopHost::install(h.chinese);
+    } else {
+        games_ = o.autoplayGames;
+        mode_ = o.autoplayMode.value_or(0);
+        if (o.seed) {
+            seed_ = *o.seed;
+            seeded_ = true;
+        } else if (!o.record.empty()) {
+            // A recording needs its seed: pick one and write it down.
+            seed_ = static_cast<long>(std::time(nullptr)) ^ (static_cast<long>(getpid()) << 16);
+            seeded_ = true;
+        }
+        if (!o.record.empty()) {
+            recordPath_ = absolute(o.record);
+            recordFile_.open(recordPath_, std::ios::binary | std::ios::trunc);
+            if (!recordFile_) {
+                error = "--record: cannot write \"" + recordPath_ + "\"";
+                return false;
+            }
+        }
+        AutoplayDriver::Pace pace;
+        if (windowed_) pace = {24, 20, 120};  // a demo: slow enough to follow
+        driver_ = std::make_unique<AutoplayDriver>(
+            games_, mode_, pace, [this](replay::Phase p, int id, vm::Vec2 at) { record(p, id, at); });
+    }
+    std::function<void()> before = run.afterLaunch;
+    run.afterLaunch = [this, before] {
+        if (before) before();
+        afterLaunch();
+    };
+    return true;
+}
+
+void AutoplayRun::afterLaunch() {
+    if (seeded_) srand48(seed_);
+    vm::Director* director = vm::Director::getInstance();
+    if (recordFile_.is_open()) {
+        replay::Header h;
+        h.seed = seed_;
+        h.autoplay = games_;
+        h.mode = mode_;
+        h.width = static_cast<int>(director->getFrameSize().width);
+        h.height = static_cast<int>(director->getFrameSize().height);
+        h.chinese = chinese_;
+        h.mute = mute_;
+        writeLine(replay::headerLine(h));
+    }
+    director->addFrameObserver([this](uint64_t frame) { onFrame(frame); });
+}
+
+void AutoplayRun::onFrame(unsigned long long frame) {
+    if (reachedEnd_) return;
+    if (!menuFrame_) {
+        if (!mainMenu()) return;
+        menuFrame_ = frame;
+    }
+    relativeFrame_ = static_cast<long>(frame - *menuFrame_);
+    watchGames();
+    if (replaying_) {
+        const std::vector<replay::Input>& inputs = recording_.inputs;
+        while (nextInput_ < inputs.size() && inputs[nextInput_].frame <= relativeFrame_) {
+            const replay::Input& in = inputs[nextInput_++];
+            dispatch(in.phase, in.id, vm::Vec2(in.x, in.y));
+        }
+        if (relativeFrame_ >= recording_.endFrame) {
+            reachedEnd_ = true;
+            vm::Director::getInstance()->end();
+        }
+        return;
+    }
+    driver_->frame();
+    if (driver_->done()) {
+        reachedEnd_ = true;
+        vm::logInfo("autoplay: " + std::to_string(results_.size()) + " games played");
+        vm::Director::getInstance()->end();
+    }
+}
+
+// Each game-over screen that comes up ends a game: its mode, score and board.
+void AutoplayRun::watchGames() {
+    const LiveGame game = liveGame();
+    const bool up = game && overLayerOf(game);
+    if (up && !overUp_) results_.push_back({game.mode, scoreOf(game), boardText(game)});
+    overUp_ = up;
+}
+
+void AutoplayRun::record(replay::Phase phase, int id, vm::Vec2 at) {
+    if (recordFile_.is_open()) writeLine(replay::inputLine({relativeFrame_, phase, id, at.x, at.y}));
+    dispatch(phase, id, at);
+}
+
+void AutoplayRun::writeLine(const std::string& line) {
+    recordFile_ << line << '\n';
+    recordFile_.flush();
+    if (!recordFile_) {
+        vm::logError("--record: could not write to \"" + recordPath_ + "\"; the recording stops here");
+        recordFile_.close();
+    }
+}
+
+// The game on screen now, as the end line holds it.
+std::optional<replay::GameResult> AutoplayRun::finalGame() {
+    const LiveGame game = liveGame();
+    if (!game) return std::nullopt;
+    return replay::GameResult{game.mode, scoreOf(game), boardText(game)};
+}
+
+int AutoplayRun::finish(int runCode) {
+    if (recordFile_.is_open() && menuFrame_) writeLine(replay::endLine(relativeFrame_, results_, finalGame()));
+    if (!replaying_) {
+        if (driver_ && !driver_->done())
+            vm::logInfo("autoplay: stopped after " + std::to_string(results_.size()) + " finished games");
+        return runCode;
+    }
+    if (!reachedEnd_) {
+        vm::logWarning("--replay: the run stopped before the recording's end");
+        return runCode;
+    }
+    const std::string difference = replay::describeDifference(recording_, results_, finalGame());
+    if (!difference.empty()) {
+        vm::logError("--replay: the games did not end as recorded (" + difference + ")");
+        return kReplayDiverged;
+    }
+    vm::logInfo("replay: " + std::to_string(results_.size()) + " ended games and the game at the end match the recording");
+    return runCode;
+}
+
+}  // namespace autoplay

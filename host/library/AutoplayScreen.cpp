@@ -1,0 +1,193 @@
+// AutoplayScreen: see AutoplayScreen.h.
+#include "host/library/AutoplayScreen.h"
+
+#include <vector>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "hex/MosaroGameElement_Hex.h"
+#include "hex/MosaroGameLayer_Hex.h"
+#include "hex/MosaroPendingElement_Hex.h"
+#include "hex/MosaroPendingNode_Hex.h"
+#include "hex/geometry/HexTileMatrix.h"
+#include "modes/MosaroComboLayer.h"
+#include "modes/MosaroGameLayer_Bomb.h"
+#include "modes/MosaroRotateLayer.h"
+#include "modes/SquareGameLayer.h"
+#include "screens/MosaroMainMenuLayer.h"
+#include "screens/MosaroOverLayer.h"
+#include "square/MosaroGameElement.h"
+#include "square/MosaroPendingElement.h"
+#include "square/MosaroPendingNode.h"
+#include "square/SquareBoard.h"
+
+namespace autoplay {
+
+namespace sq = velmora::square;
+namespace hx = velmora::hex;
+
+namespace {
+
+template <class T>
+T* childOf(vm::Node* node) {
+    if (!node) return nullptr;
+    for (vm::Node* child : node->getChildren())
+        if (auto* t = dynamic_cast<T*>(child)) return t;
+    return nullptr;
+}
+
+template <class Piece>
+bool atRest(const std::vector<Piece*>& tray) {
+    if (tray.empty()) return false;
+    for (const Piece* piece : tray)
+        if (piece->getNumberOfRunningActions() != 0) return false;
+    return true;
+}
+
+// The finger point that puts a lifted piece's anchor on a board point: a
+// lifted piece keeps this offset from the finger.
+template <class Piece>
+vm::Vec2 fingerFor(vm::Node* layer, const Piece* piece, vm::Vec2 boardPoint) {
+    vm::Vec2 lift = piece->getOffsetSize();
+    if (piece->anchorElement) lift = lift + piece->anchorElement->getPosition();
+    return layer->convertToWorldSpace(boardPoint - lift);
+}
+
+char cellChar(bool filled, bool bomb, int color) {
+    if (!filled) return '.';
+    if (bomb) return '*';
+    return color >= 0 && color < 26 ? static_cast<char>('a' + color) : '?';
+}
+
+hx::HexBoard hexOccupancy(const MosaroGameLayer_Hex& layer) {
+    hx::HexBoard b;
+    for (int r = 0; r < hx::kGridSize; ++r)
+        for (int c = 0; c < hx::kGridSize; ++c)
+            if (const MosaroGameElement_Hex* cell = layer.board[r][c]; cell && cell->isFilled && hx::isHexCell(r, c))
+                b.filled.set(hx::hexBit(r, c));
+    return b;
+}
+
+void collectButtons(vm::Node* node, const std::string& name, vm::Button*& found) {
+    if (!node->isVisible()) return;
+    if (auto* button = dynamic_cast<vm::Button*>(node); button && button->getName() == name && button->isEnabled())
+        found = button;  // later in the walk is drawn later, so in front
+    for (vm::Node* child : node->getChildren()) collectButtons(child, name, found);
+}
+
+}  // namespace
+
+vm::Node* settledScreen() {
+    vm::Director* d = vm::Director::getInstance();
+    if (d->isInTransition() || d->getNextScene()) return nullptr;
+    vm::Scene* scene = d->getRunningScene();
+    return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
+}
+
+MosaroMainMenuLayer* mainMenu() { return dynamic_cast<MosaroMainMenuLayer*>(settledScreen()); }
+
+LiveGame liveGame() {
+    LiveGame g;
+    vm::Node* screen = settledScreen();
+    if (auto* square = dynamic_cast<SquareGameLayer*>(screen)) {
+        g.layer = square;
+        g.square = square;
+        g.mode = dynamic_cast<MosaroRotateLayer*>(square) ? 1 : dynamic_cast<MosaroGameLayer_Bomb*>(square) ? 3 : 0;
+    } else if (auto* hex = dynamic_cast<MosaroGameLayer_Hex*>(screen)) {
+        g.layer = hex;
+        g.hex = hex;
+        g.mode = 4;
+    }
+    return g;
+}
+
+MosaroOverLayer* overLayerOf(const LiveGame& game) { return childOf<MosaroOverLayer>(game.layer); }
+
+std::string boardText(const LiveGame& game) {
+    std::string text;
+    if (game.square) {
+        for (int r = 0; r < SquareGameLayer::kBoardSize; ++r)
+            for (int c = 0; c < SquareGameLayer::kBoardSize; ++c) {
+                const MosaroGameElement* cell = game.square->board[r][c];
+                text += cell ? cellChar(cell->isFilled, cell->isBomb, cell->colorIndex) : '-';
+            }
+    } else if (game.hex) {
+        for (int r = 0; r < hx::kGridSize; ++r)
+            for (int c = 0; c < hx::kGridSize; ++c) {
+                const MosaroGameElement_Hex* cell = hx::isHexCell(r, c) ? game.hex->board[r][c] : nullptr;
+                text += cell ? cellChar(cell->isFilled, false, cell->colorIndex) : '-';
+            }
+    }
+    return text;
+}
+
+int scoreOf(const LiveGame& game) {
+    if (game.square) return game.square->score;
+    if (game.hex) return game.hex->score;
+    return 0;
+}
+
+bool tutorialRunning(const LiveGame& game) { return game.square && game.square->guideRunning(); }
+
+bool turnReady(const LiveGame& game) {
+    // The layer's own actions are its timed steps: the wave's cells, the
+    // line check, the game-over test.
+    if (const SquareGameLayer* l = game.square)
+        return !l->bGameOver && l->bTouchEnabled && !l->bComboActive && !l->bPaused && !l->selectedNode &&
+               l->crushList.empty() && l->getNumberOfRunningActions() == 0 && atRest(l->pendingNodes);
+    if (const MosaroGameLayer_Hex* l = game.hex)
+        return !l->bGameOver && !l->selectedNode && l->crushList.empty() && l->getNumberOfRunningActions() == 0 &&
+               atRest(l->pendingNodes);
+    return false;
+}
+
+std::optional<PlannedDrop> planDrop(const LiveGame& game) {
+    PlannedDrop plan;
+    if (SquareGameLayer* l = game.square) {
+        std::vector<sq::SquareShape> shapes;
+        for (const MosaroPendingNode* piece : l->pendingNodes) shapes.push_back(piece->plainShape());
+        std::vector<const sq::SquareShape*> tray;
+        for (const sq::SquareShape& s : shapes) tray.push_back(&s);
+        plan.drop = chooseSquareDrop(sq::occupancyOf(*l), tray);
+        if (!plan.drop.found()) return std::nullopt;
+        const MosaroPendingNode* piece = l->pendingNodes[static_cast<size_t>(plan.drop.slot)];
+        plan.from = l->convertToWorldSpace(piece->slotRect.origin + vm::Vec2(piece->slotRect.size.width / 2,
+                                                                             piece->slotRect.size.height / 2));
+        plan.to = fingerFor(l, piece, l->getPointByRowCol(plan.drop.row, plan.drop.col));
+        return plan;
+    }
+    if (MosaroGameLayer_Hex* l = game.hex) {
+        std::vector<const hx::HexShape*> tray;
+        for (const MosaroPendingNode_Hex* piece : l->pendingNodes) tray.push_back(&piece->plainShape());
+        plan.drop = chooseHexDrop(hexOccupancy(*l), tray);
+        if (!plan.drop.found()) return std::nullopt;
+        const MosaroPendingNode_Hex* piece = l->pendingNodes[static_cast<size_t>(plan.drop.slot)];
+        plan.from = l->convertToWorldSpace(piece->slotRect.origin + vm::Vec2(piece->slotRect.size.width / 2,
+                                                                             piece->slotRect.size.height / 2));
+        plan.to = fingerFor(l, piece, l->getPointByRowCol(plan.drop.row, plan.drop.col));
+        return plan;
+    }
+    return std::nullopt;
+}
+
+vm::Button* visibleButton(const std::string& name, vm::Node* root) {
+    if (!root) root = vm::Director::getInstance()->getRunningScene();
+    vm::Button* found = nullptr;
+    if (root) collectButtons(root, name, found);
+    return found;
+}
+
+vm::Vec2 buttonCentre(const vm::Button* button) { return button->convertToWorldSpaceAR(vm::Vec2()); }
+
+const char* modeButtonName(int mode) {
+    switch (mode) {
+        case 0: return "btn_classic";
+        case 1: return "btn_time";
+        case 3: return "btn_bomb";
+        case 4: return "btn_hexmode";
+        default: return nullptr;
+    }
+}
+
+}  // namespace autoplay
