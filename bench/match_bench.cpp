@@ -35,7 +35,8 @@ void BM_MatchFamilyFitAnywhereHalfFull(benchmark::State& state) {
         benchmark::DoNotOptimize(layer->pendingNodes[slot]->noMatchTiles(layer));
         slot = (slot + 1) % 3;
     }
-    reportTarget(state, "target_us", 50, "<= 50 us (scene graph)");
+    // One piece has no figure of its own; the three-piece test has 50 us.
+    state.SetLabel("no own target (three pieces: <= 50 us)");
 }
 BENCHMARK(BM_MatchFamilyFitAnywhereHalfFull)->Unit(benchmark::kMicrosecond);
 

@@ -38,8 +38,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFramesTimed = 60;
 constexpr float kTurnPerFrame = 1.5f;
 
-// Seconds per frame of the sprite scene, ours and SDL's, for the ratio.
-double gOursSpriteFrame = 0, gSdlSpriteFrame = 0;
+// Seconds per frame of the sprite scene: ours, SDL's batched and unbatched.
+double gOursSpriteFrame = 0, gSdlSpriteFrame = 0, gSdlUnbatchedFrame = 0;
 
 // Our window and renderer installed in the director of `world`.
 struct OurDrawing {
@@ -124,7 +124,11 @@ void BM_BusyClassicFrameRendered(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyClassicFrameRendered)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-void BM_SpriteSceneOurs(benchmark::State& state) {
+// Our renderer and SDL_Renderer (batched, then unbatched) take turns, a
+// block of frames each, so a busy machine slows all alike; each figure is
+// the median block.
+void BM_SpriteSceneOursAgainstSdlRenderer(benchmark::State& state) {
+    constexpr int kRounds = 7, kFramesPerRound = 120;
     OurDrawing drawing;
     auto world = std::make_unique<BenchWorld>();
     std::string error;
@@ -132,6 +136,7 @@ void BM_SpriteSceneOurs(benchmark::State& state) {
         state.SkipWithError(("no window or renderer: " + error).c_str());
         return;
     }
+    const GlContextBookmark ours;
     vm::FileUtils::instance().setSearchPaths({"classiceffect"});
     const auto pictures = scenePictures();
     vm::Node* content = vm::Node::create();
@@ -148,47 +153,59 @@ void BM_SpriteSceneOurs(benchmark::State& state) {
         sprites.push_back(sprite);
     }
     world->runInScene(content);
-    double sum = 0, frames = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (vm::Sprite* s : sprites) s->setRotation(s->getRotation() + kTurnPerFrame);
-        const double ours = std::chrono::duration<double>(Clock::now() - t0).count() + drawing.frame();
-        state.SetIterationTime(ours);
-        sum += ours;
-        frames += 1;
-    }
-    gOursSpriteFrame = sum / std::max(frames, 1.0);
-    state.counters["draw_calls"] = drawing.renderer->drawCallCount();
-    state.counters["sprites"] = kSceneSprites;
-    world.reset();
-    reportTarget(state, "target", 1.5, "at least as fast as SDL_Renderer, aim 1.5x");
-}
-BENCHMARK(BM_SpriteSceneOurs)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-
-void BM_SpriteSceneSdlRenderer(benchmark::State& state) {
-    BenchWorld world;  // asset roots for the pictures
-    vm::FileUtils::instance().setSearchPaths({"classiceffect"});
-    std::string error;
-    auto sdl = SdlSpriteScene::open(sceneSprites(), scenePictures(), error);
-    if (!sdl) {
+    auto sdl = SdlSpriteScene::open(sceneSprites(), pictures, true, error);
+    auto unbatched = sdl ? SdlSpriteScene::open(sceneSprites(), pictures, false, error) : nullptr;
+    if (!sdl || !unbatched) {
         state.SkipWithError(("no SDL_Renderer: " + error).c_str());
         return;
     }
     sdl->drawFrame(0);
-    double sum = 0, frames = 0;
+    unbatched->drawFrame(0);
+    ours.restore();
+    drawing.frame();
+
+    std::vector<double> ourRounds, sdlRounds, unbatchedRounds;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        sdl->drawFrame(kTurnPerFrame);
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(s);
-        sum += s;
-        frames += 1;
+        ourRounds.clear();
+        sdlRounds.clear();
+        unbatchedRounds.clear();
+        for (int round = 0; round < kRounds; ++round) {
+            ours.restore();
+            auto t0 = Clock::now();
+            for (int f = 0; f < kFramesPerRound; ++f) {
+                for (vm::Sprite* s : sprites) s->setRotation(s->getRotation() + kTurnPerFrame);
+                drawing.frame();
+            }
+            ourRounds.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / kFramesPerRound);
+            t0 = Clock::now();
+            for (int f = 0; f < kFramesPerRound; ++f) sdl->drawFrame(kTurnPerFrame);
+            sdlRounds.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / kFramesPerRound);
+            t0 = Clock::now();
+            for (int f = 0; f < kFramesPerRound; ++f) unbatched->drawFrame(kTurnPerFrame);
+            unbatchedRounds.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / kFramesPerRound);
+        }
+        std::sort(ourRounds.begin(), ourRounds.end());
+        std::sort(sdlRounds.begin(), sdlRounds.end());
+        std::sort(unbatchedRounds.begin(), unbatchedRounds.end());
+        gOursSpriteFrame = ourRounds[kRounds / 2];
+        gSdlSpriteFrame = sdlRounds[kRounds / 2];
+        gSdlUnbatchedFrame = unbatchedRounds[kRounds / 2];
+        state.SetIterationTime(gOursSpriteFrame);
     }
-    gSdlSpriteFrame = sum / std::max(frames, 1.0);
+    ours.restore();
+    state.counters["ours_ms"] = gOursSpriteFrame * 1e3;
+    state.counters["sdl_renderer_ms"] = gSdlSpriteFrame * 1e3;
+    state.counters["ratio"] = gSdlSpriteFrame / gOursSpriteFrame;
+    state.counters["sdl_unbatched_ms"] = gSdlUnbatchedFrame * 1e3;
+    state.counters["ratio_unbatched"] = gSdlUnbatchedFrame / gOursSpriteFrame;
+    state.counters["draw_calls"] = drawing.renderer->drawCallCount();
     state.counters["sprites"] = kSceneSprites;
-    state.SetLabel("driver " + sdl->driverName());
+    state.SetLabel("target ratio >= 1.0 (aim 1.5); SDL driver " + sdl->driverName());
+    unbatched.reset();
+    sdl.reset();
+    world.reset();
 }
-BENCHMARK(BM_SpriteSceneSdlRenderer)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteSceneOursAgainstSdlRenderer)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -197,9 +214,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gOursSpriteFrame > 0 && gSdlSpriteFrame > 0)
-        std::printf("300-sprite scene: ours %.3f ms, SDL_Renderer %.3f ms per frame: ours is %.2fx as fast "
-                    "(target >= 1.0x, aim 1.5x)\n",
-                    gOursSpriteFrame * 1e3, gSdlSpriteFrame * 1e3, gSdlSpriteFrame / gOursSpriteFrame);
+    if (gOursSpriteFrame > 0 && gSdlSpriteFrame > 0 && gSdlUnbatchedFrame > 0)
+        std::printf("300-sprite scene per frame: ours %.3f ms; SDL_Renderer batched %.3f ms (ours %.2fx as fast), "
+                    "unbatched %.3f ms (ours %.2fx as fast); target >= 1.0x, aim 1.5x\n",
+                    gOursSpriteFrame * 1e3, gSdlSpriteFrame * 1e3, gSdlSpriteFrame / gOursSpriteFrame,
+                    gSdlUnbatchedFrame * 1e3, gSdlUnbatchedFrame / gOursSpriteFrame);
     return 0;
 }

@@ -26,7 +26,7 @@ struct SdlSpriteScene::Impl {
 
 std::unique_ptr<SdlSpriteScene> SdlSpriteScene::open(const std::vector<SpritePlacement>& sprites,
                                                      const std::vector<std::string>& pictureFiles,
-                                                     std::string& error) {
+                                                     bool batching, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -36,9 +36,9 @@ std::unique_ptr<SdlSpriteScene> SdlSpriteScene::open(const std::vector<SpritePla
     Impl& s = *scene->impl_;
     s.sprites = sprites;
     // Its GL ES 2 driver, as ours; naming a driver turns SDL's batching off
-    // unless asked for, and we want SDL at its best.
+    // unless it is asked for.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, batching ? "1" : "0");
     s.window = SDL_CreateWindow("velmora bench: SDL_Renderer", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 720,
                                 1280, SDL_WINDOW_SHOWN);
     if (!s.window) {
@@ -90,6 +90,13 @@ void SdlSpriteScene::drawFrame(float turn) {
         SDL_RenderCopyExF(s.renderer, s.textures[i], nullptr, &to, p.rotation + s.turned, nullptr, SDL_FLIP_NONE);
     }
     SDL_RenderPresent(s.renderer);
+}
+
+GlContextBookmark::GlContextBookmark()
+    : window_(SDL_GL_GetCurrentWindow()), context_(SDL_GL_GetCurrentContext()) {}
+
+void GlContextBookmark::restore() const {
+    if (window_ && context_) SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), context_);
 }
 
 std::string SdlSpriteScene::driverName() const {

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the release preset and runs every benchmark, printing the figures
+# next to their targets; the JSON of each run is kept in
+# build/release/bench-results/. Benchmarks are never part of the tests.
+#   tools/run-bench.sh                # everything
+#   tools/run-bench.sh rules match    # only velmora_bench_rules and _match
+# The rendered-frame benchmarks need an X server: under xvfb-run when it is
+# installed (Mesa's software rasteriser), else they are skipped. The
+# launcher's peak memory is taken with /usr/bin/time -v when it is there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)"
+bin=build/release/bench
+out=build/release/bench-results
+mkdir -p "$out"
+export VELMORA_SOURCE_DIR=$root SDL_AUDIODRIVER=dummy
+
+wanted=("$@")
+if [ ${#wanted[@]} -eq 0 ]; then wanted=(rules match frame play store launch render memory); fi
+
+run() {  # name [prefix command...]
+  local name=$1; shift
+  echo "=== velmora_bench_$name"
+  "$@" "$bin/velmora_bench_$name" --benchmark_out="$out/$name.json" --benchmark_out_format=json
+}
+
+peak() {  # label [wrapper...] -- command...: wall time and peak memory of the command's process
+  local label=$1; shift
+  local wrapper=()
+  while [ "$1" != "--" ]; do wrapper+=("$1"); shift; done
+  shift
+  local log
+  log=$(mktemp)
+  if "${wrapper[@]}" /usr/bin/time -v -o "$log" "$@" >/dev/null 2>&1; then
+    awk -v label="$label" '/Maximum resident set size/ {rss=$NF} /Elapsed \(wall clock\)/ {wall=$NF}
+      END {printf "%-58s peak %6.1f MB   wall %s\n", label, rss/1024, wall}' "$log"
+  else
+    echo "$label: failed"; tail -5 "$log"
+  fi
+  rm -f "$log"
+}
+
+for name in "${wanted[@]}"; do
+  case $name in
+    render)
+      if [ ! -x "$bin/velmora_bench_render" ]; then echo "=== velmora_bench_render: not built (no SDL2/GLES2)"; continue; fi
+      if command -v xvfb-run >/dev/null; then
+        run render xvfb-run -a -s "-screen 0 800x1400x24"
+      elif [ -n "${DISPLAY:-}" ]; then
+        run render
+      else
+        echo "=== velmora_bench_render: skipped (no X server and no xvfb-run)"
+      fi ;;
+    memory)
+      echo "=== peak memory of the launcher (whole process)"
+      if [ ! -x /usr/bin/time ] || [ ! -x build/release/host/velmora ]; then
+        echo "skipped (needs /usr/bin/time and the launcher)"; continue
+      fi
+      data=$(mktemp -d)
+      peak "headless, launch + menu, 600 frames (target <= 60 MB)" -- \
+        build/release/host/velmora --headless --mute --frames 600 --data-dir "$data"
+      if command -v xvfb-run >/dev/null; then
+        peak "windowed under Xvfb, launch + menu, 300 frames (target <= 150 MB)" \
+          xvfb-run -a -s "-screen 0 800x1400x24" -- build/release/host/velmora --mute --frames 300 --data-dir "$data"
+      fi
+      rm -rf "$data" ;;
+    *) run "$name" ;;
+  esac
+done
