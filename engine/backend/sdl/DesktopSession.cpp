@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -57,6 +58,9 @@ int DesktopSession::finish() {
         logInfo(std::to_string(framesRun_) + " frames; the last one drew " + std::to_string(r->quadCount()) +
                 " quads in " + std::to_string(r->drawCallCount()) + " draw calls");
     KeyValueStore::instance().flush();
+    // The animation loader thread must not outlive the run: it parses with
+    // objects that are destroyed when the process exits.
+    ArmatureDataManager::destroyInstance();
     if (!options_.screenshot.empty() && !screenshotWritten_) {
         logError("no screenshot was written to " + absolutePath(options_.screenshot) +
                  (screenshotAsked_ ? " (the last frame did not run or the file could not be written)"

@@ -1,6 +1,7 @@
 // DesktopSession: what a windowed and a headless run share: launching, the
 // frame budget and the last-frame screenshot, the lifecycle state, and
-// leaving like a closed window (background handler once, store flushed).
+// leaving like a closed window (background handler once, store flushed,
+// background loading stopped).
 #pragma once
 #include <string>
 
