@@ -5,6 +5,7 @@
 #include "host/library/AutoplayScreen.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
+#include "screens/MosaroPauseLayer.h"
 
 namespace autoplay {
 
@@ -67,6 +68,10 @@ void AutoplayDriver::frame() {
         return;
     }
     overSeen_ = false;
+    if (MosaroPauseLayer* pause = pauseLayerOf(game)) {
+        if (vm::Button* goOn = visibleButton("btnplay", pause)) tap(buttonCentre(goOn));
+        return;
+    }
     if (tutorialRunning(game)) {
         if (vm::Button* skip = visibleButton("btn_jump", game.layer)) tap(buttonCentre(skip));
         return;
@@ -77,9 +82,18 @@ void AutoplayDriver::frame() {
 void AutoplayDriver::playTurn() {
     const LiveGame game = liveGame();
     if (!turnReady(game) && ++notReadyFrames_ < kPatienceFrames) return;
+    if (pace_.pauseEvery > 0 && dropsSincePause_ >= pace_.pauseEvery) {
+        // The game screen's pause button.
+        if (vm::Button* pause = visibleButton("btnreplay", game.layer)) {
+            dropsSincePause_ = 0;
+            tap(buttonCentre(pause));
+            return;
+        }
+    }
     const std::optional<PlannedDrop> plan = planDrop(game);
     if (!plan) return;  // nothing fits: the game-over test is on its way
     notReadyFrames_ = 0;
+    ++dropsSincePause_;
     gesture_.push_back({replay::Phase::Began, plan->from});
     for (int i = 1; i <= pace_.dragMoves; ++i)
         gesture_.push_back(

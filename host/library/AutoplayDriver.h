@@ -1,7 +1,8 @@
 // AutoplayDriver: plays games the way a player does, one frame at a time:
 // on the main menu it taps the mode and play; on a game screen it waits
 // until the turn is back with the player, asks the bot for a drop and drags
-// the piece there in small moves; it skips the tutorial with its button,
+// the piece there in small moves; now and then it pauses and goes on, as
+// players do (the pause saves the game); it skips the tutorial with its button,
 // declines the rating question and plays again from the game-over screen,
 // until the games asked for are over. Every touch goes to a sink, which
 // hands it to the engine's touch dispatcher (and may record it).
@@ -25,6 +26,7 @@ public:
         int dragMoves = 8;     // frames a piece takes from its slot to its cell
         int afterDrop = 12;    // frames before looking at the board again
         int overScreen = 60;   // frames the game-over screen stays before "again"
+        int pauseEvery = 10;   // drops between two pauses; 0 never pauses
     };
     AutoplayDriver(int games, int mode, Pace pace, TouchSink sink);
 
@@ -54,6 +56,7 @@ private:
     int overFrames_ = 0;
     int gamesFinished_ = 0;
     int notReadyFrames_ = 0;
+    int dropsSincePause_ = 0;
     bool done_ = false;
 };
 

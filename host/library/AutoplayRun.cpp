@@ -91,7 +91,7 @@ bool AutoplayRun::prepare(const LauncherOptions& o, vm::desktop::RunOptions& run
             }
         }
         AutoplayDriver::Pace pace;
-        if (windowed_) pace = {24, 20, 120};  // a demo: slow enough to follow
+        if (windowed_) pace = {24, 20, 120, 10};  // a demo: slow enough to follow
         driver_ = std::make_unique<AutoplayDriver>(
             games_, mode_, pace, [this](replay::Phase p, int id, vm::Vec2 at) { record(p, id, at); });
     }

@@ -17,6 +17,7 @@
 #include "modes/SquareGameLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
+#include "screens/MosaroPauseLayer.h"
 #include "square/MosaroGameElement.h"
 #include "square/MosaroPendingElement.h"
 #include "square/MosaroPendingNode.h"
@@ -103,6 +104,8 @@ LiveGame liveGame() {
 }
 
 MosaroOverLayer* overLayerOf(const LiveGame& game) { return childOf<MosaroOverLayer>(game.layer); }
+
+MosaroPauseLayer* pauseLayerOf(const LiveGame& game) { return childOf<MosaroPauseLayer>(game.layer); }
 
 std::string boardText(const LiveGame& game) {
     std::string text;

@@ -17,6 +17,7 @@ class Node;
 class MosaroGameLayer_Hex;
 class MosaroMainMenuLayer;
 class MosaroOverLayer;
+class MosaroPauseLayer;
 class SquareGameLayer;
 
 namespace autoplay {
@@ -34,8 +35,9 @@ vm::Node* settledScreen();
 MosaroMainMenuLayer* mainMenu();
 LiveGame liveGame();
 
-// The game-over screen over `game`, if it is up.
+// The game-over screen over `game`, if it is up; the same for the pause dialog.
 MosaroOverLayer* overLayerOf(const LiveGame& game);
+MosaroPauseLayer* pauseLayerOf(const LiveGame& game);
 // The board as text, row by row: '.' empty, 'a'-'l' a block of colour
 // 0-11, '*' a bomb; the hex board's 9 x 9 grid has '-' where no cell is.
 std::string boardText(const LiveGame& game);

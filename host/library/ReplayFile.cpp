@@ -59,7 +59,7 @@ bool readHeader(const json& j, Header& h) {
     int version = 0;
     if (!readInt(j, "replay", 1, 1000, version) || version != kVersion) return false;
     if (!readInt(j, "seed", std::numeric_limits<long>::min(), std::numeric_limits<long>::max(), h.seed)) return false;
-    if (!readInt(j, "autoplay", 0, 1 << 30, h.autoplay) || !readInt(j, "mode", 0, 4, h.mode)) return false;
+    if (!readInt(j, "autoplay", 0, 1 << 30, h.autoplay) || !readInt(j, "mode", 0, 4, h.mode) || h.mode == 2) return false;
     auto size = j.find("size");
     if (size == j.end() || !size->is_array() || size->size() != 2 || !(*size)[0].is_number_integer() ||
         !(*size)[1].is_number_integer())
