@@ -34,20 +34,27 @@ void saveLiveGame(IGameLayerHooks* layer) {
     MosaroGameManager::saveData();
 }
 
+// Taller than 16:9: all 720 units of width stay visible and the height
+// grows; otherwise all 1280 units of height stay visible.
+void fitCanvasToFrame(vm::Director* director) {
+    vm::Size frame = director->getFrameSize();
+    if (frame.width <= 0 || frame.height <= 0) return;  // a minimised window has no shape to fit
+    float ratio = frame.height / frame.width;
+    bool fitWidth = ratio > kTallestFittedToHeight || MosaroGlobalPlatform::isIphoneX();
+    director->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                      fitWidth ? vm::ResolutionPolicy::FixedWidth
+                                               : vm::ResolutionPolicy::FixedHeight);
+}
+
 }  // namespace
+
+void GameApplication::applicationDidChangeFrameSize() { fitCanvasToFrame(vm::Director::getInstance()); }
 
 bool GameApplication::applicationDidFinishLaunching() {
     srand48(static_cast<long>(std::time(nullptr)));
 
     vm::Director* director = vm::Director::getInstance();
-    vm::Size frame = director->getFrameSize();
-    float ratio = frame.height / frame.width;
-    // Taller than 16:9: all 720 units of width stay visible and the height
-    // grows; otherwise all 1280 units of height stay visible.
-    bool fitWidth = ratio > kTallestFittedToHeight || MosaroGlobalPlatform::isIphoneX();
-    director->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                      fitWidth ? vm::ResolutionPolicy::FixedWidth
-                                               : vm::ResolutionPolicy::FixedHeight);
+    fitCanvasToFrame(director);
     director->setAnimationInterval(1.0 / 60.0);
 
     setResourceSearchPath();

@@ -9,6 +9,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // A resized desktop window decides the canvas fit again, as a launch would.
+    void applicationDidChangeFrameSize() override;
 
     void setResourceSearchPath();
     void postInitialize();

@@ -3,6 +3,8 @@
 // than the file itself holds.
 #include "engine/anim/ArmatureData.h"
 
+#include <string_view>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -127,16 +129,22 @@ void checkDisplay(int display, const BoneData& bone, const std::string& where) {
 }
 
 TweenCurve readTween(const Json& obj, const std::string& path) {
-    static const std::map<std::string, TweenCurve> kNames = {
-        {"linear", TweenCurve::Linear},     {"step", TweenCurve::Step},        {"sineIn", TweenCurve::SineIn},
-        {"sineOut", TweenCurve::SineOut},   {"sineInOut", TweenCurve::SineInOut}, {"quadIn", TweenCurve::QuadIn},
-        {"quadOut", TweenCurve::QuadOut},   {"quadInOut", TweenCurve::QuadInOut}};
+    // A constant table: nothing to destroy at exit while a loader still parses.
+    struct Named {
+        std::string_view name;
+        TweenCurve curve;
+    };
+    static constexpr Named kNames[] = {
+        {"linear", TweenCurve::Linear},   {"step", TweenCurve::Step},           {"sineIn", TweenCurve::SineIn},
+        {"sineOut", TweenCurve::SineOut}, {"sineInOut", TweenCurve::SineInOut}, {"quadIn", TweenCurve::QuadIn},
+        {"quadOut", TweenCurve::QuadOut}, {"quadInOut", TweenCurve::QuadInOut}};
     const Json* v = find(obj, "tween");
     if (!v) return TweenCurve::Linear;
     if (!v->is_string()) fail(at(path, "tween"), "expected a string");
-    auto it = kNames.find(v->get<std::string>());
-    if (it == kNames.end()) fail(at(path, "tween"), "unknown tween \"" + v->get<std::string>() + "\"");
-    return it->second;
+    const std::string name = v->get<std::string>();
+    for (const Named& n : kNames)
+        if (n.name == name) return n.curve;
+    fail(at(path, "tween"), "unknown tween \"" + name + "\"");
 }
 
 BoneData readBone(const Json& j, const std::string& path, const std::vector<BoneData>& earlier) {

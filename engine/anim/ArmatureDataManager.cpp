@@ -1,6 +1,8 @@
 // ArmatureDataManager: see ArmatureDataManager.h.
 #include "engine/anim/ArmatureDataManager.h"
 
+#include <cstdlib>
+
 #include "engine/anim/AnimationFileLoader.h"
 #include "engine/base/AssetReport.h"
 #include "engine/base/FileUtils.h"
@@ -12,7 +14,17 @@ namespace vm {
 
 namespace {
 ArmatureDataManager* gInstance = nullptr;
+
+// The loader thread must not outlive the process's static objects (the
+// parser and the log use some), so it is joined before they are destroyed
+// on a normal exit, whichever host runs the engine.
+void joinLoaderAtExit() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    std::atexit([] { ArmatureDataManager::destroyInstance(); });
 }
+}  // namespace
 
 ArmatureDataManager* ArmatureDataManager::getInstance() {
     if (!gInstance) gInstance = new ArmatureDataManager();
@@ -60,7 +72,10 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, Prog
         finishLater({}, true);
         return;
     }
-    if (!loader_) loader_ = std::make_unique<AnimationFileLoader>();
+    if (!loader_) {
+        joinLoaderAtExit();
+        loader_ = std::make_unique<AnimationFileLoader>();
+    }
     loader_->enqueue(std::move(path), file,
                      [finishLater](AnimationParseResult&& parsed) { finishLater(std::move(parsed), false); });
 }

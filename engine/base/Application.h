@@ -1,7 +1,8 @@
 // Application: the one object a game gives the engine. The platform layer
 // (the desktop loop, or a host over JNI) calls it at three moments: once when
 // the window and drawing context exist, each time the program loses the
-// foreground, and each time it comes back. All three run on the main thread.
+// foreground, and each time it comes back; and when the window is resized.
+// All of them run on the main thread.
 #pragma once
 
 namespace vm {
@@ -18,6 +19,8 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The window's size changed (the Director already knows the new size).
+    virtual void applicationDidChangeFrameSize() {}
 
     // The application created last (null before the game's start function ran).
     static Application* getInstance() { return current_; }

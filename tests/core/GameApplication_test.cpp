@@ -54,6 +54,20 @@ TEST_P(CanvasFit, TallScreensKeepTheWidthOthersTheHeight) {
     EXPECT_EQ(director()->getDesignResolutionSize().height, 1280);
 }
 
+TEST_F(GameApplicationTest, AResizedWindowDecidesTheFitAgain) {
+    director()->setFrameSize(720, 1280);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_EQ(director()->getResolutionPolicy(), vm::ResolutionPolicy::FixedHeight);
+    director()->setFrameSize(1080, 2340);  // made taller than 16:9
+    app.applicationDidChangeFrameSize();
+    EXPECT_EQ(director()->getResolutionPolicy(), vm::ResolutionPolicy::FixedWidth);
+    EXPECT_NEAR(director()->getVisibleSize().width, 720, 0.5f);
+    director()->setFrameSize(1536, 2048);  // and wider again
+    app.applicationDidChangeFrameSize();
+    EXPECT_EQ(director()->getResolutionPolicy(), vm::ResolutionPolicy::FixedHeight);
+    EXPECT_NEAR(director()->getVisibleSize().height, 1280, 0.5f);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, CanvasFit,
     ::testing::Values(CanvasCase{"Phone1080x2340", 1080, 2340, vm::ResolutionPolicy::FixedWidth, 720, 1560},

@@ -1,4 +1,5 @@
 // SdlInput: see SdlInput.h.
+#include "engine/base/Application.h"
 #include "engine/backend/sdl/SdlInput.h"
 
 #include <algorithm>
@@ -74,6 +75,7 @@ void SdlInput::handleWindowEvent(const SDL_WindowEvent& e) {
             int w = e.data1, h = e.data2;
             if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
             Director::getInstance()->setFrameSize(w, h);
+            if (Application* app = Application::getInstance()) app->applicationDidChangeFrameSize();
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
