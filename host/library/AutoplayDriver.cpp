@@ -95,6 +95,12 @@ void AutoplayDriver::playTurn() {
     notReadyFrames_ = 0;
     ++dropsSincePause_;
     gesture_.push_back({replay::Phase::Began, plan->from});
+    if (rotationArmed(game)) {
+        // An armed rotate screen lifts a piece only from a moved press held
+        // a moment; a quick drag would turn it instead.
+        const vm::Vec2 nudge = plan->from + vm::Vec2(0, 4);
+        for (int i = 0; i < liftHoldFrames(); ++i) gesture_.push_back({replay::Phase::Moved, nudge});
+    }
     for (int i = 1; i <= pace_.dragMoves; ++i)
         gesture_.push_back(
             {replay::Phase::Moved, plan->from + (plan->to - plan->from) * (float(i) / float(pace_.dragMoves))});

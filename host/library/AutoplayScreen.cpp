@@ -133,6 +133,13 @@ int scoreOf(const LiveGame& game) {
 
 bool tutorialRunning(const LiveGame& game) { return game.square && game.square->guideRunning(); }
 
+bool rotationArmed(const LiveGame& game) {
+    const auto* rotate = dynamic_cast<const MosaroRotateLayer*>(game.square);
+    return rotate && rotate->bRotateArmed;
+}
+
+int liftHoldFrames() { return static_cast<int>(MosaroRotateLayer::kHoldSeconds * 60.0f) + 4; }
+
 bool turnReady(const LiveGame& game) {
     // The layer's own actions are its timed steps: the wave's cells, the
     // line check, the game-over test.

@@ -43,6 +43,10 @@ MosaroPauseLayer* pauseLayerOf(const LiveGame& game);
 std::string boardText(const LiveGame& game);
 int scoreOf(const LiveGame& game);
 bool tutorialRunning(const LiveGame& game);
+// The rotate screen's turning is armed (a press then turns a piece, and only
+// a moved press held a moment lifts it); that hold, in frames of 1/60 s.
+bool rotationArmed(const LiveGame& game);
+int liftHoldFrames();
 
 // Whether the board takes a drop now: nothing clearing, scoring, growing in
 // or flying back, and no game over.
