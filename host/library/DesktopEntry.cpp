@@ -13,6 +13,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "host/library/AssetRoots.h"
 #include "host/library/AutoplayRun.h"
+#include "host/library/LauncherExtras.h"
 #include "host/library/LauncherOptions.h"
 
 extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int argc, char** argv) {
@@ -58,5 +59,11 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
         std::fprintf(stderr, "velmora: %s (see --help)\n", error.c_str());
         return 2;
     }
-    return scripted.finish(vm::desktop::run(*app, run));
+    // --events and --strict-assets too.
+    LauncherExtras extras;
+    if (!extras.prepare(options, run, error)) {
+        std::fprintf(stderr, "velmora: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    return extras.finish(scripted.finish(vm::desktop::run(*app, run)));
 }

@@ -120,6 +120,15 @@ bool readReplay(LauncherOptions& o, const std::string& v, std::string& error) {
     return true;
 }
 
+bool readEvents(LauncherOptions& o, const std::string& v, std::string& error) {
+    if (v.empty()) {
+        error = "--events wants a file name";
+        return false;
+    }
+    o.events = v;
+    return true;
+}
+
 }  // namespace
 
 const std::vector<LauncherOption>& launcherOptionTable() {
@@ -139,6 +148,11 @@ const std::vector<LauncherOption>& launcherOptionTable() {
         {"--mode", "0|1|3|4", "the mode --autoplay plays: classic, rotate, bomb or hex (default 0)", readMode},
         {"--record", "FILE", "write the seed, the options and every touch of an --autoplay run", readRecord},
         {"--replay", "FILE", "play a recording back and check its games end the same (exit code 3 if not)", readReplay},
+        {"--events", "FILE", "write the game events (screens, drops, clears, scores, sounds, ...) as JSON lines",
+         readEvents},
+        {"--strict-assets", nullptr,
+         "play the whole flow headless and fail listing every missing asset, widget, movement or frame event",
+         [](LauncherOptions& o, const std::string&, std::string&) { return o.strictAssets = true; }},
     };
     return table;
 }

@@ -21,6 +21,8 @@ struct LauncherOptions {
     std::optional<int> autoplayMode;
     std::string record;             // empty: no recording
     std::string replay;             // empty: no replay
+    std::string events;             // empty: no event log
+    bool strictAssets = false;
 };
 
 struct LauncherOption {
