@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/audio/NullAudio.h"
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/base/AssetReport.h"
 #include "engine/base/FileUtils.h"
@@ -41,6 +42,33 @@ void touch(bool began, vm::Vec2 at) {
     if (began) touches.touchBegan(kTouchId, at);
     else touches.touchEnded(kTouchId, at);
 }
+
+// Headless there is no sound device, so the null backend would accept any
+// name: this one also looks each sound up and reports the missing ones.
+class CheckingAudio : public vm::NullAudio {
+public:
+    void preloadEffect(const std::string& file) override {
+        check(file);
+        NullAudio::preloadEffect(file);
+    }
+    void preloadBackgroundMusic(const std::string& file) override {
+        check(file);
+        NullAudio::preloadBackgroundMusic(file);
+    }
+    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override {
+        check(file);
+        return NullAudio::playEffect(file, loop, pitch, pan, gain);
+    }
+    void playBackgroundMusic(const std::string& file, bool loop) override {
+        check(file);
+        NullAudio::playBackgroundMusic(file, loop);
+    }
+
+private:
+    static void check(const std::string& file) {
+        if (!file.empty() && !vm::FileUtils::instance().isFileExist(file)) vm::AssetReport::instance().missing("sound", file);
+    }
+};
 
 template <class T>
 T* childOf(vm::Node* parent) {
@@ -85,6 +113,7 @@ bool StrictAssetRun::prepare(const LauncherOptions& o, vm::desktop::RunOptions& 
     }
     active_ = true;
     run.headless = true;
+    vm::AudioEngine::install(std::make_unique<CheckingAudio>());
     run.frames = -1;
     std::function<void()> before = run.afterLaunch;
     run.afterLaunch = [this, before] {
