@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "host/library/AutoplayScreen.h"
 #include "host/library/LauncherOptions.h"
+#include "host/library/StrictParts.h"
 #include "screens/CommonSure.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroPauseLayer.h"
@@ -246,6 +247,17 @@ void StrictAssetRun::buildScript() {
     waitSeconds(0.8f);
 }
 
+// The named parts are checked while the game's search folders are still set.
+void StrictAssetRun::checkParts() {
+    const std::string manifest = findManifest();
+    if (manifest.empty()) {
+        partsNote_ = "; widgets and frame events not checked: no asset manifest beside the pack";
+        return;
+    }
+    std::string error;
+    if (!checkNamedParts(manifest, error)) partsError_ = error;
+}
+
 void StrictAssetRun::onFrame() {
     if (finished_) return;
     if (next_ < steps_.size()) {
@@ -259,6 +271,7 @@ void StrictAssetRun::onFrame() {
     }
     if (next_ >= steps_.size() || !stuck_.empty()) {
         finished_ = true;
+        checkParts();
         vm::Director::getInstance()->end();
     }
 }
@@ -269,6 +282,10 @@ int StrictAssetRun::finish(int runCode) {
     for (const vm::MissingAsset& m : missing)
         std::fprintf(stderr, "strict assets: missing %s \"%s\": %s\n", m.kind.c_str(), m.name.c_str(), m.reason.c_str());
     bool failed = runCode != 0 || !missing.empty();
+    if (!partsError_.empty()) {
+        std::fprintf(stderr, "strict assets: %s\n", partsError_.c_str());
+        failed = true;
+    }
     if (!stuck_.empty()) {
         std::fprintf(stderr, "strict assets: the flow got stuck waiting for %s\n", stuck_.c_str());
         failed = true;
@@ -281,8 +298,8 @@ int StrictAssetRun::finish(int runCode) {
         return runCode != 0 ? runCode : kStrictFailed;
     }
     std::printf("strict assets: nothing missing over the menu, the tutorial, %d modes played to game over and the "
-                "dialogs (%llu frames)\n",
-                gamesOver_, static_cast<unsigned long long>(frames_));
+                "dialogs (%llu frames%s)\n",
+                gamesOver_, static_cast<unsigned long long>(frames_), partsNote_.c_str());
     return 0;
 }
 

@@ -3,8 +3,10 @@
 // menu and its settings, the tutorial, each mode from the menu with its
 // pause dialog and a whole game played to its game-over screen, and the
 // yes/no dialog. Then it names every asset that was asked for and not found
-// and every widget, movement or frame event looked up and missing (the
-// engine's AssetReport), and fails if there is any, or if the flow got stuck.
+// and every widget, timeline action, movement or frame event looked up and
+// missing (the engine's AssetReport, and the parts the asset manifest names
+// checked in the files found, see StrictParts), and fails if there is any,
+// or if the flow got stuck.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -49,6 +51,7 @@ private:
     void waitUntil(std::string what, std::function<bool()> done, float patienceSeconds = 30.0f);
     void playGame(int mode);
     void backToMenuThroughPause();
+    void checkParts();
 
     bool active_ = false;
     std::string tempDir_;  // the private data folder, when none was given
@@ -59,6 +62,8 @@ private:
     bool finished_ = false;
     int gamesOver_ = 0;
     uint64_t frames_ = 0;
+    std::string partsNote_;   // said in the summary
+    std::string partsError_;  // the manifest could not be read
     std::unique_ptr<StrictPlayer> player_;
 };
 

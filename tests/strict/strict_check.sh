@@ -1,10 +1,12 @@
 #!/bin/sh
 # The strict asset run of the launcher, on a fresh data folder.
 #   strict_check.sh LAUNCHER PACK pass LANG   the pack passes: exit 0 and one summary line
-#   strict_check.sh LAUNCHER PACK broken      a copy of the pack without two files and with
-#                                             a movement renamed fails and names all three
+#   strict_check.sh LAUNCHER PACK broken      a copy of the pack (with the manifest beside it)
+#                                             without two files, with a movement, a widget and a
+#                                             frame event renamed, fails and names each of them
 set -u
 launcher=$1 pack=$2 mode=$3 lang=${4:-en}
+manifest=$(dirname "$pack")/src/manifest.json
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-strict-test-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data"
@@ -26,9 +28,12 @@ if [ "$mode" = pass ]; then
 fi
 
 # A launcher next to its own pack, as an installed one finds it (bin/../share/velmora).
-mkdir -p "$work/bin" "$work/share"
+mkdir -p "$work/bin" "$work/share/src"
 cp "$launcher" "$work/bin/velmora" || exit 1
 cp -r "$pack" "$work/share/velmora" || exit 1
+cp "$manifest" "$work/share/src/manifest.json" || exit 1
+sed -i 's/"curscore"/"curscore_renamed"/g' "$work/share/velmora/gameui/over.json" || exit 1
+sed -i 's/"snd_zaxia"/"snd_renamed"/g' "$work/share/velmora/anim/new_jilu.ExportJson" || exit 1
 rm "$work/share/velmora/soundeffect/gameover.mp3" "$work/share/velmora/gameui/over_number01.png" || exit 1
 sed -i 's/"bianhuan"/"bianhuan_renamed"/g' "$work/share/velmora/loading/loading_1.ExportJson" || exit 1
 "$work/bin/velmora" --strict-assets --data-dir "$work/data" --seed 7 >"$work/out" 2>"$work/err"
@@ -36,7 +41,8 @@ code=$?
 grep 'strict assets' "$work/err"
 status=0
 if [ $code -ne 1 ]; then echo "FAIL: exit code $code, not 1"; status=1; fi
-for want in 'missing sound "gameover.mp3"' 'missing image "over_number01.png"' 'missing movement "loading_1#bianhuan"'; do
+for want in 'missing sound "gameover.mp3"' 'missing image "over_number01.png"' 'missing movement "loading_1#bianhuan"' \
+    'missing widget "over.json#curscore"' 'missing frame event "new_jilu/jilu_yingwen#snd_zaxia"'; do
     if ! grep -q "^strict assets: $want" "$work/err"; then echo "FAIL: not listed: $want"; status=1; fi
 done
 exit $status
