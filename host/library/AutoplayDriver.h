@@ -23,10 +23,10 @@ using TouchSink = std::function<void(replay::Phase phase, int id, vm::Vec2 at)>;
 class AutoplayDriver {
 public:
     struct Pace {
-        int dragMoves = 8;     // frames a piece takes from its slot to its cell
-        int afterDrop = 12;    // frames before looking at the board again
-        int overScreen = 60;   // frames the game-over screen stays before "again"
-        int pauseEvery = 10;   // drops between two pauses; 0 never pauses
+        int dragMoves = 8;    // frames a piece takes from its slot to its cell
+        int afterDrop = 12;   // frames before looking at the board again
+        int overScreen = 60;  // frames the game-over screen stays before "again"
+        int pauseEvery = 10;  // drops between two pauses; 0 never pauses
     };
     AutoplayDriver(int games, int mode, Pace pace, TouchSink sink);
 

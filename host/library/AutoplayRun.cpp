@@ -92,8 +92,8 @@ bool AutoplayRun::prepare(const LauncherOptions& o, vm::desktop::RunOptions& run
         }
         AutoplayDriver::Pace pace;
         if (windowed_) pace = {24, 20, 120, 10};  // a demo: slow enough to follow
-        driver_ = std::make_unique<AutoplayDriver>(
-            games_, mode_, pace, [this](replay::Phase p, int id, vm::Vec2 at) { record(p, id, at); });
+        driver_ = std::make_unique<AutoplayDriver>(games_, mode_, pace,
+                                                   [this](replay::Phase p, int id, vm::Vec2 at) { record(p, id, at); });
     }
     std::function<void()> before = run.afterLaunch;
     run.afterLaunch = [this, before] {
@@ -193,7 +193,8 @@ int AutoplayRun::finish(int runCode) {
         vm::logError("--replay: the games did not end as recorded (" + difference + ")");
         return kReplayDiverged;
     }
-    vm::logInfo("replay: " + std::to_string(results_.size()) + " ended games and the game at the end match the recording");
+    vm::logInfo("replay: " + std::to_string(results_.size()) +
+                " ended games and the game at the end match the recording");
     return runCode;
 }
 

@@ -55,6 +55,15 @@ vm::Vec2 fingerFor(vm::Node* layer, const Piece* piece, vm::Vec2 boardPoint) {
     return layer->convertToWorldSpace(boardPoint - lift);
 }
 
+// From the piece's tray slot to the point that lands its anchor on the
+// chosen cell.
+template <class Layer, class Piece>
+void aimFinger(Layer* layer, const Piece* piece, PlannedDrop& plan) {
+    const vm::Rect& slot = piece->slotRect;
+    plan.from = layer->convertToWorldSpace(slot.origin + vm::Vec2(slot.size.width / 2, slot.size.height / 2));
+    plan.to = fingerFor(layer, piece, layer->getPointByRowCol(plan.drop.row, plan.drop.col));
+}
+
 char cellChar(bool filled, bool bomb, int color) {
     if (!filled) return '.';
     if (bomb) return '*';
@@ -161,10 +170,7 @@ std::optional<PlannedDrop> planDrop(const LiveGame& game) {
         for (const sq::SquareShape& s : shapes) tray.push_back(&s);
         plan.drop = chooseSquareDrop(sq::occupancyOf(*l), tray);
         if (!plan.drop.found()) return std::nullopt;
-        const MosaroPendingNode* piece = l->pendingNodes[static_cast<size_t>(plan.drop.slot)];
-        plan.from = l->convertToWorldSpace(piece->slotRect.origin + vm::Vec2(piece->slotRect.size.width / 2,
-                                                                             piece->slotRect.size.height / 2));
-        plan.to = fingerFor(l, piece, l->getPointByRowCol(plan.drop.row, plan.drop.col));
+        aimFinger(l, l->pendingNodes[static_cast<size_t>(plan.drop.slot)], plan);
         return plan;
     }
     if (MosaroGameLayer_Hex* l = game.hex) {
@@ -172,10 +178,7 @@ std::optional<PlannedDrop> planDrop(const LiveGame& game) {
         for (const MosaroPendingNode_Hex* piece : l->pendingNodes) tray.push_back(&piece->plainShape());
         plan.drop = chooseHexDrop(hexOccupancy(*l), tray);
         if (!plan.drop.found()) return std::nullopt;
-        const MosaroPendingNode_Hex* piece = l->pendingNodes[static_cast<size_t>(plan.drop.slot)];
-        plan.from = l->convertToWorldSpace(piece->slotRect.origin + vm::Vec2(piece->slotRect.size.width / 2,
-                                                                             piece->slotRect.size.height / 2));
-        plan.to = fingerFor(l, piece, l->getPointByRowCol(plan.drop.row, plan.drop.col));
+        aimFinger(l, l->pendingNodes[static_cast<size_t>(plan.drop.slot)], plan);
         return plan;
     }
     return std::nullopt;

@@ -59,7 +59,8 @@ bool readHeader(const json& j, Header& h) {
     int version = 0;
     if (!readInt(j, "replay", 1, 1000, version) || version != kVersion) return false;
     if (!readInt(j, "seed", std::numeric_limits<long>::min(), std::numeric_limits<long>::max(), h.seed)) return false;
-    if (!readInt(j, "autoplay", 0, 1 << 30, h.autoplay) || !readInt(j, "mode", 0, 4, h.mode) || h.mode == 2) return false;
+    if (!readInt(j, "autoplay", 0, 1 << 30, h.autoplay) || !readInt(j, "mode", 0, 4, h.mode) || h.mode == 2)
+        return false;
     auto size = j.find("size");
     if (size == j.end() || !size->is_array() || size->size() != 2 || !(*size)[0].is_number_integer() ||
         !(*size)[1].is_number_integer())
@@ -69,9 +70,12 @@ bool readHeader(const json& j, Header& h) {
     if (h.width < 0 || h.height < 0 || h.width > 16384 || h.height > 16384) return false;
     auto lang = j.find("lang");
     if (lang == j.end()) return false;
-    if (lang->is_null()) h.chinese.reset();
-    else if (lang->is_string() && (*lang == "zh" || *lang == "en")) h.chinese = *lang == "zh";
-    else return false;
+    if (lang->is_null())
+        h.chinese.reset();
+    else if (lang->is_string() && (*lang == "zh" || *lang == "en"))
+        h.chinese = *lang == "zh";
+    else
+        return false;
     auto mute = j.find("mute");
     if (mute == j.end() || !mute->is_boolean()) return false;
     h.mute = mute->get<bool>();
@@ -121,8 +125,11 @@ bool readEnd(const json& j, Recording& r) {
 }  // namespace
 
 std::string headerLine(const Header& h) {
-    json j = {{"replay", kVersion}, {"seed", h.seed},   {"autoplay", h.autoplay},
-              {"mode", h.mode},     {"size", {h.width, h.height}}};
+    json j = {{"replay", kVersion},
+              {"seed", h.seed},
+              {"autoplay", h.autoplay},
+              {"mode", h.mode},
+              {"size", {h.width, h.height}}};
     j["lang"] = h.chinese ? json(*h.chinese ? "zh" : "en") : json(nullptr);
     j["mute"] = h.mute;
     return j.dump();

@@ -14,8 +14,8 @@
 #include <signal.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,7 +104,8 @@ std::string recordProblem(const StoreState& state) {
         auto it = state.find(kind.key);
         if (it == state.end()) continue;  // not saved yet
         const Blob& row = it->second;
-        if (row.size() != kind.bytes + 1) return std::string(kind.key) + " has " + std::to_string(row.size() - 1) + " bytes";
+        if (row.size() != kind.bytes + 1)
+            return std::string(kind.key) + " has " + std::to_string(row.size() - 1) + " bytes";
         const std::string key = kind.key;
         if (key == "bombmatrixdata") {
             for (size_t cell = 0; cell < kBoardCells; ++cell) {
@@ -172,9 +173,10 @@ TEST_F(CrashSafetyTest, KilledAtRandomMomentsTheStoreKeepsWholeCommittedRecords)
         const int delay = delayMs(rng);
         SCOPED_TRACE("kill " + std::to_string(k + 1) + ", mode " + std::to_string(mode) + ", after " +
                      std::to_string(delay) + " ms");
-        launchertest::LauncherProcess game({"--headless", "--mute", "--autoplay", "1000", "--mode", std::to_string(mode),
-                                            "--seed", std::to_string(k), "--data-dir", dir_.path() + "/data"},
-                                           dir_.path() + "/run.txt");
+        launchertest::LauncherProcess game(
+            {"--headless", "--mute", "--autoplay", "1000", "--mode", std::to_string(mode), "--seed", std::to_string(k),
+             "--data-dir", dir_.path() + "/data"},
+            dir_.path() + "/run.txt");
         ASSERT_TRUE(game.started());
         const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay);
         StoreState lastSeen;
@@ -186,7 +188,8 @@ TEST_F(CrashSafetyTest, KilledAtRandomMomentsTheStoreKeepsWholeCommittedRecords)
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_TRUE(game.running()) << "the game ended on its own:\n" << launchertest::readFile(dir_.path() + "/run.txt");
+        ASSERT_TRUE(game.running()) << "the game ended on its own:\n"
+                                    << launchertest::readFile(dir_.path() + "/run.txt");
         game.kill(SIGKILL);
         const launchertest::Finished end = game.wait();
         ASSERT_EQ(end.signal, SIGKILL);
@@ -214,10 +217,10 @@ TEST_F(CrashSafetyTest, KilledAtRandomMomentsTheStoreKeepsWholeCommittedRecords)
         if (problem.empty()) ++survived;
     }
     // A last clean run opens the store and plays on.
-    const launchertest::Finished clean = launchertest::runLauncher(
-        {"--headless", "--mute", "--autoplay", "1", "--mode", "3", "--seed", "1", "--frames", "600", "--data-dir",
-         dir_.path() + "/data"},
-        dir_.path() + "/clean.txt");
+    const launchertest::Finished clean =
+        launchertest::runLauncher({"--headless", "--mute", "--autoplay", "1", "--mode", "3", "--seed", "1", "--frames",
+                                   "600", "--data-dir", dir_.path() + "/data"},
+                                  dir_.path() + "/clean.txt");
     EXPECT_EQ(clean.exitCode, 0) << clean.output;
     EXPECT_EQ(clean.output.find("damaged"), std::string::npos) << clean.output;
     StoreState final;

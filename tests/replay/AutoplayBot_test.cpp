@@ -1,6 +1,8 @@
 // The autoplay's choice on plain boards: always a legal drop while one
 // exists, none when nothing fits, the line when one is there to take, and
 // whole games on the plain rules with the game's own shape tables.
+#include "host/library/AutoplayBot.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "hex/geometry/HexGeometry.h"
 #include "hex/shapes/MosaroPendingTileManager_Hex.h"
 #include "hex/shapes/MosaroPendingTile_Hex.h"
-#include "host/library/AutoplayBot.h"
 #include "square/rules/SquareRules.h"
 #include "square/shapes/MosaroPendingTile.h"
 #include "square/shapes/PendingTileManager.h"
@@ -25,7 +26,8 @@ std::vector<sq::SquareShape> squareShapes() {
     table.init();
     std::vector<sq::SquareShape> shapes;
     for (int g = 0; g < table.groupCount(); ++g)
-        for (int i = 0; i < table.groupSize(g); ++i) shapes.push_back(sq::SquareShape::fromMatrix(table.getTiles(g, i)->matrix));
+        for (int i = 0; i < table.groupSize(g); ++i)
+            shapes.push_back(sq::SquareShape::fromMatrix(table.getTiles(g, i)->matrix));
     return shapes;
 }
 
@@ -34,7 +36,8 @@ std::vector<hx::HexShape> hexShapes() {
     table.init();
     std::vector<hx::HexShape> shapes;
     for (int g = 0; g < table.groupCount(); ++g)
-        for (int i = 0; i < table.groupSize(g); ++i) shapes.push_back(hx::HexShape::fromMatrix(table.getTiles(g, i)->matrix));
+        for (int i = 0; i < table.groupSize(g); ++i)
+            shapes.push_back(hx::HexShape::fromMatrix(table.getTiles(g, i)->matrix));
     return shapes;
 }
 
@@ -63,8 +66,10 @@ TEST(AutoplayBotTest, TakesTheLineThatIsThereOnEitherBoard) {
     ASSERT_TRUE(first.placed);
     // Whichever goes first, the line is cleared by the drop chosen when only
     // the bar could clear it: the first drop either takes it or leaves it.
-    if (drop.slot == 1) EXPECT_EQ(first.lines.count(), 1);
-    else EXPECT_TRUE(sq::fitsAt(after, bar, 9, 2));
+    if (drop.slot == 1)
+        EXPECT_EQ(first.lines.count(), 1);
+    else
+        EXPECT_TRUE(sq::fitsAt(after, bar, 9, 2));
 
     // Hex: the top row (cells (0,2)-(0,6)) but its last cell.
     hx::HexBoard hexBoard;

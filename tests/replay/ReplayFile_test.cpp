@@ -1,10 +1,10 @@
 // The recording's text form: what is written reads back the same, and every
 // kind of bad file is refused with the line it is on.
+#include "host/library/ReplayFile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "host/library/ReplayFile.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ std::string text(const Recording& r) {
 }
 
 TEST(ReplayFileTest, WhatIsWrittenReadsBackExactly) {
-    for (std::optional<GameResult> final : {std::optional<GameResult>{}, std::optional<GameResult>{GameResult{0, 5, "x"}}}) {
+    for (std::optional<GameResult> final :
+         {std::optional<GameResult>{}, std::optional<GameResult>{GameResult{0, 5, "x"}}}) {
         Recording written = sample();
         written.final = final;
         written.header.chinese = final ? std::optional<bool>{} : std::optional<bool>{true};
@@ -60,12 +61,15 @@ TEST(ReplayFileTest, RefusesBadFilesNamingTheLine) {
     const Case cases[] = {
         {"empty file", "", "no replay header"},
         {"not JSON", "{\"replay\":1,\n", "line 1 is not a JSON object"},
-        {"another version", "{\"replay\":2,\"seed\":1,\"autoplay\":1,\"mode\":0,\"size\":[1,1],\"lang\":null,\"mute\":false}\n",
+        {"another version",
+         "{\"replay\":2,\"seed\":1,\"autoplay\":1,\"mode\":0,\"size\":[1,1],\"lang\":null,\"mute\":false}\n",
          "line 1 is not a replay header"},
-        {"unknown mode", "{\"replay\":1,\"seed\":1,\"autoplay\":1,\"mode\":2,\"size\":[1,1],\"lang\":null,\"mute\":false}\n",
+        {"unknown mode",
+         "{\"replay\":1,\"seed\":1,\"autoplay\":1,\"mode\":2,\"size\":[1,1],\"lang\":null,\"mute\":false}\n",
          "line 1 is not a replay header"},
         {"cut short", good.substr(0, good.rfind("{\"end\"")), "no end line"},
-        {"bad phase", header + "{\"frame\":1,\"touch\":\"tapped\",\"id\":1,\"x\":0,\"y\":0}\n" + end, "line 2: a bad input"},
+        {"bad phase", header + "{\"frame\":1,\"touch\":\"tapped\",\"id\":1,\"x\":0,\"y\":0}\n" + end,
+         "line 2: a bad input"},
         {"point not a number", header + "{\"frame\":1,\"touch\":\"began\",\"id\":1,\"x\":\"0\",\"y\":0}\n" + end,
          "line 2: a bad input"},
         {"negative frame", header + "{\"frame\":-1,\"touch\":\"began\",\"id\":1,\"x\":0,\"y\":0}\n" + end,

@@ -51,8 +51,10 @@ std::vector<std::string> normalisedEvents(const std::string& path) {
             continue;
         }
         const long frame = e["frame"].get<long>();
-        if (menuFrame < 0 || frame < menuFrame) e.erase("frame");
-        else e["frame"] = frame - menuFrame;
+        if (menuFrame < 0 || frame < menuFrame)
+            e.erase("frame");
+        else
+            e["frame"] = frame - menuFrame;
         out.push_back(e.dump());
     }
     return out;
@@ -70,10 +72,13 @@ protected:
     std::string path(const std::string& name) const { return dir_.path() + "/" + name; }
 
     Finished record(const ModeCase& m, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--headless", "--mute", "--seed", std::to_string(20261223 + m.mode),
-                                         "--autoplay", std::to_string(m.games), "--mode", std::to_string(m.mode),
-                                         "--frames", std::to_string(m.frames), "--data-dir", path("recorded"),
-                                         "--record", path("run.replay")};
+        std::vector<std::string> args = {"--headless", "--mute",
+                                         "--seed",     std::to_string(20261223 + m.mode),
+                                         "--autoplay", std::to_string(m.games),
+                                         "--mode",     std::to_string(m.mode),
+                                         "--frames",   std::to_string(m.frames),
+                                         "--data-dir", path("recorded"),
+                                         "--record",   path("run.replay")};
         args.insert(args.end(), extra.begin(), extra.end());
         return runLauncher(args, path("record.txt"));
     }
@@ -87,8 +92,8 @@ protected:
 TEST_P(ReplayTest, RecordedAutoplayGameReplaysTheSame) {
     const ModeCase m = GetParam();
     const bool events = launcherHasEventLog();
-    const Finished recorded = record(m, events ? std::vector<std::string>{"--events", path("recorded.events")}
-                                               : std::vector<std::string>{});
+    const Finished recorded =
+        record(m, events ? std::vector<std::string>{"--events", path("recorded.events")} : std::vector<std::string>{});
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
 
     replay::Recording r;
@@ -103,8 +108,9 @@ TEST_P(ReplayTest, RecordedAutoplayGameReplaysTheSame) {
         EXPECT_GT(r.final->score, 0) << "no drop was scored";
     }
 
-    const Finished replayed = replayFile(path("run.replay"), events ? std::vector<std::string>{"--events", path("replayed.events")}
-                                                                    : std::vector<std::string>{});
+    const Finished replayed =
+        replayFile(path("run.replay"),
+                   events ? std::vector<std::string>{"--events", path("replayed.events")} : std::vector<std::string>{});
     EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("match the recording"), std::string::npos) << replayed.output;
     if (events) {
