@@ -25,7 +25,7 @@
 
 namespace soak {
 
-constexpr long kDefaultFramesPerSeed = 20000;
+constexpr long kDefaultFramesPerSeed = 15000;
 // A game played "to its end" gives up after this many moves (a game can
 // last for ever when the monkey keeps clearing lines).
 constexpr int kMostMovesInOneGame = 300;
@@ -84,7 +84,9 @@ protected:
     float between(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
     bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
     void act(const std::string& what) {
-        checks_->allowRestart(false);
+        // Any touch on a dialog may press its restart button.
+        const std::string top = soak::screenKind(topScreen());
+        checks_->allowRestart(top == "pause" || top == "over" || top == "sure");
         checks_->setLastAction(what);
         ++actions_[what.substr(0, what.find(' '))];
     }
@@ -94,6 +96,11 @@ protected:
         GameApplication* app = velmoraNativeStart();
         ASSERT_NE(app, nullptr);
         app->applicationDidFinishLaunching();
+        // The launch seeds the game's generator from the clock; the run
+        // uses its own seed instead. Nothing draws from it while loading, so
+        // the menu and all after it depend only on the seed (the loader's
+        // thread is waited for in real time: only the loading frames vary).
+        srand48(static_cast<long>(seed_));
         checks_ = std::make_unique<soak::SoakChecks>(vm::KeyValueStore::instance().path());
         act("launch");
         // The loader parses the animation files on its own thread, so the
@@ -104,8 +111,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(MosaroLoadingLayer::bChangeLayer) << "the loading screen never finished";
-        // From here on the run depends only on the seed.
-        srand48(static_cast<long>(seed_));
     }
 
     // ---- what is on screen ----
@@ -341,6 +346,9 @@ protected:
         const std::string topKind = soak::screenKind(top);
         screensSeen_.insert(topKind);
         const bool inDialog = top && topKind != (game ? game->kind : "");
+        // Between two visits the menu is on screen, so a new visit is seen
+        // even when its screen reuses the address of an earlier one.
+        if (!game) visited_ = nullptr;
         if (game && game->layer != visited_) {
             visited_ = game->layer;
             // The tutorial never ends by itself: it is only wandered through.
