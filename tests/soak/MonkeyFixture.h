@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/GameApplication.h"
+#include "engine/base/Application.h"
 #include "engine/store/KeyValueStore.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/soak/SoakChecks.h"
@@ -42,7 +43,7 @@ inline long framesPerSeed() {
 // Window sizes the monkey switches between: phones short and tall, tablets
 // both ways up, and a tiny window.
 inline const vm::Size kFrames[] = {{720, 1280}, {1080, 2340}, {1536, 2048}, {2048, 1536},
-                            {480, 800},  {1440, 3200}, {320, 240}};
+                                   {480, 800},  {1440, 3200}, {320, 240}};
 
 // A button the monkey can press, with the screen or dialog it belongs to.
 struct Target {
@@ -272,7 +273,9 @@ protected:
     }
     void backgroundAndBack() {
         act("background");
-        GameApplication* app = velmoraNativeStart();
+        // Through the engine's application hooks, as the platform layer calls them.
+        vm::Application* app = vm::Application::getInstance();
+        ASSERT_NE(app, nullptr);
         app->applicationDidEnterBackground();
         for (const soak::GameView& g : soak::liveGames())
             if (!g.gameOver) checks_->afterSave(g, "going to the background");
