@@ -197,13 +197,28 @@ void StrictAssetRun::buildScript() {
     tapButton("btnset");
     waitSeconds(1.0f);
 
-    // The tutorial from the menu: its guide runs a while, then is skipped.
+    // The tutorial from the menu: each step played, then once more skipped.
     tapButton("btnguide");
     waitUntil("the tutorial", [] {
         const autoplay::LiveGame game = autoplay::liveGame();
         return game && autoplay::tutorialRunning(game);
     });
-    waitSeconds(5.0f);
+    waitSeconds(3.0f);
+    add("the tutorial's steps played on their targets", [this] {
+        if (!player_) player_ = std::make_unique<StrictPlayer>();
+        if (!player_->tutorialFrame()) return false;
+        player_.reset();
+        return true;
+    }, 120.0f);
+    waitSeconds(1.5f);
+    backToMenuThroughPause();
+    // Once more, skipped by its button this time.
+    tapButton("btnguide");
+    waitUntil("the tutorial", [] {
+        const autoplay::LiveGame game = autoplay::liveGame();
+        return game && autoplay::tutorialRunning(game);
+    });
+    waitSeconds(2.0f);
     tapButton("btn_jump");
     waitSeconds(1.5f);
     backToMenuThroughPause();

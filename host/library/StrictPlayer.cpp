@@ -12,6 +12,7 @@
 #include "hex/geometry/HexFit.h"
 #include "host/library/AutoplayScreen.h"
 #include "modes/SquareGameLayer.h"
+#include "modes/SquareGuide.h"
 #include "screens/MosaroOverLayer.h"
 #include "square/MosaroPendingNode.h"
 #include "square/SquareBoard.h"
@@ -56,14 +57,26 @@ vm::Vec2 slotOf(vm::Node* layer, const Piece* piece) {
     return layer->convertToWorldSpace(r.origin + vm::Vec2(r.size.width / 2, r.size.height / 2));
 }
 
+// While the tutorial runs, only the drop that covers the step's target
+// cells exactly is taken (the tutorial refuses the others).
+bool onGuideTargets(const SquareGameLayer& l, const sq::SquareShape& shape, int row, int col) {
+    if (!l.guideLayer) return true;
+    sq::BoardMask targets{};
+    for (int r = 0; r < SquareGameLayer::kBoardSize; ++r)
+        for (int c = 0; c < SquareGameLayer::kBoardSize; ++c)
+            if (l.guideLayer->isInGuideTargetBlock(r, c)) targets.set(sq::cellBit(r, c));
+    return shape.cellsAt(row, col) == targets;
+}
+
 std::vector<Choice> squareChoices(const SquareGameLayer& l) {
     std::vector<Choice> all;
     const sq::SquareBoard board = sq::occupancyOf(l);
     for (size_t i = 0; i < l.pendingNodes.size(); ++i) {
-        const sq::BoardMask anchors = sq::fitAnchors(board, l.pendingNodes[i]->plainShape());
+        const sq::SquareShape shape = l.pendingNodes[i]->plainShape();
+        const sq::BoardMask anchors = sq::fitAnchors(board, shape);
         for (int r = 0; r < SquareGameLayer::kBoardSize; ++r)
             for (int c = 0; c < SquareGameLayer::kBoardSize; ++c)
-                if (anchors.test(r, c)) all.push_back({static_cast<int>(i), r, c});
+                if (anchors.test(r, c) && onGuideTargets(l, shape, r, c)) all.push_back({static_cast<int>(i), r, c});
     }
     return all;
 }
@@ -114,6 +127,13 @@ bool StrictPlayer::frame() {
         return true;
     }
     if (autoplay::turnReady(game)) planDrop();
+    return false;
+}
+
+bool StrictPlayer::tutorialFrame() {
+    const autoplay::LiveGame game = autoplay::liveGame();
+    if (!game || !autoplay::tutorialRunning(game)) return gesture_.empty() && wait_ == 0;
+    frame();
     return false;
 }
 

@@ -2,7 +2,7 @@
 // tray piece at a fitting place picked by a fixed-seed draw, so a game
 // fills up and ends within a few dozen drops (the autoplay bot plays too
 // well for that), declines the rating question and stops on the game-over
-// screen. Every touch goes through the engine's touch dispatcher.
+// screen; in the tutorial it drops the guided piece on the step's targets. Every touch goes through the engine's touch dispatcher.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -15,7 +15,10 @@ class StrictPlayer {
 public:
     explicit StrictPlayer(uint32_t seed = 20261223u) : state_(seed) {}
     // Once a frame; true once the game on screen shows its game-over screen.
+    // During the tutorial it makes each step's guided drop.
     bool frame();
+    // Once a frame while the tutorial is on; true once it is over.
+    bool tutorialFrame();
 
 private:
     struct Touch {
