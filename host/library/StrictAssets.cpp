@@ -239,6 +239,11 @@ void StrictAssetRun::buildScript() {
             return game && childOf<MosaroPauseLayer>(game.layer);
         });
         waitSeconds(0.8f);
+        // The dialog's own switches both ways.
+        for (const char* name : {"btnsound", "btnsound", "btnmusic", "btnmusic"}) {
+            tapButton(name);
+            waitSeconds(0.3f);
+        }
         tapButton("btnplay");  // resume
         waitSeconds(0.8f);
         playGame(mode);
