@@ -4,9 +4,11 @@
 # build/release/bench-results/. Benchmarks are never part of the tests.
 #   tools/run-bench.sh                # everything
 #   tools/run-bench.sh rules match    # only velmora_bench_rules and _match
+#   (names: rules match frame play store launch render launcher)
 # The rendered-frame benchmarks need an X server: under xvfb-run when it is
-# installed (Mesa's software rasteriser), else they are skipped. The
-# launcher's peak memory is taken with /usr/bin/time -v when it is there.
+# installed (Mesa's software rasteriser), else they are skipped. "launcher"
+# runs the real launcher's autoplay (ten headless games, then a while in a
+# window under Xvfb) under /usr/bin/time -v for its throughput and peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,7 +20,7 @@ mkdir -p "$out"
 export VELMORA_SOURCE_DIR=$root SDL_AUDIODRIVER=dummy
 
 wanted=("$@")
-if [ ${#wanted[@]} -eq 0 ]; then wanted=(rules match frame play store launch render memory); fi
+if [ ${#wanted[@]} -eq 0 ]; then wanted=(rules match frame play store launch render launcher); fi
 
 run() {  # name [prefix command...]
   local name=$1; shift
@@ -31,15 +33,13 @@ peak() {  # label [wrapper...] -- command...: wall time and peak memory of the c
   local wrapper=()
   while [ "$1" != "--" ]; do wrapper+=("$1"); shift; done
   shift
-  local log
-  log=$(mktemp)
+  local log=$data/time
   if "${wrapper[@]}" /usr/bin/time -v -o "$log" "$@" >/dev/null 2>&1; then
     awk -v label="$label" '/Maximum resident set size/ {rss=$NF} /Elapsed \(wall clock\)/ {wall=$NF}
       END {printf "%-58s peak %6.1f MB   wall %s\n", label, rss/1024, wall}' "$log"
   else
     echo "$label: failed"; tail -5 "$log"
   fi
-  rm -f "$log"
 }
 
 for name in "${wanted[@]}"; do
@@ -53,17 +53,25 @@ for name in "${wanted[@]}"; do
       else
         echo "=== velmora_bench_render: skipped (no X server and no xvfb-run)"
       fi ;;
-    memory)
-      echo "=== peak memory of the launcher (whole process)"
+    launcher)
+      echo "=== the launcher's autoplay (whole process: wall time, peak memory)"
       if [ ! -x /usr/bin/time ] || [ ! -x build/release/host/velmora ]; then
         echo "skipped (needs /usr/bin/time and the launcher)"; continue
       fi
       data=$(mktemp -d)
-      peak "headless, launch + menu, 600 frames (target <= 60 MB)" -- \
-        build/release/host/velmora --headless --mute --frames 600 --data-dir "$data"
+      peak "headless, 10 autoplay games (target <= 60 MB)" -- \
+        build/release/host/velmora --headless --mute --seed 1 --autoplay 10 --record "$data/run.jsonl" --data-dir "$data"
+      # Every drag the bot makes is one drop: a touch that moved before it ended.
+      awk '/"touch":"began"/ {moved=0} /"touch":"moved"/ {moved=1} /"touch":"ended"/ {if (moved) drops++}
+        END {print drops}' "$data/run.jsonl" > "$data/drops"
+      secs=$(awk '/Elapsed \(wall clock\)/ {n=split($NF, t, ":"); s=0; for (i=1; i<=n; i++) s=s*60+t[i]; print s}' "$data/time")
+      awk -v d="$(cat "$data/drops")" -v s="$secs" \
+        'BEGIN {printf "%-58s %d drops in %.1f s: %.0f drops/s (target >= 100)\n", "headless autoplay throughput", d, s, d/s}'
       if command -v xvfb-run >/dev/null; then
-        peak "windowed under Xvfb, launch + menu, 300 frames (target <= 150 MB)" \
-          xvfb-run -a -s "-screen 0 800x1400x24" -- build/release/host/velmora --mute --frames 300 --data-dir "$data"
+        rm -rf "${data:?}"/*
+        peak "windowed under Xvfb, autoplay for 900 frames (target <= 150 MB)" \
+          xvfb-run -a -s "-screen 0 800x1400x24" -- \
+          build/release/host/velmora --seed 1 --autoplay 1 --frames 900 --data-dir "$data"
       fi
       rm -rf "$data" ;;
     *) run "$name" ;;
