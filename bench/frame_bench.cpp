@@ -11,12 +11,9 @@
 
 #include "bench/support/BenchWorld.h"
 #include "bench/support/ClassicScreen.h"
-#include "bench/support/Positions.h"
 #include "bench/support/Targets.h"
 #include "engine/backend/headless/HeadlessRenderer.h"
 #include "engine/scene/Director.h"
-#include "modes/MosaroComboLayer.h"
-#include "square/MosaroGameElement.h"
 
 namespace {
 
@@ -24,16 +21,6 @@ using namespace bench;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFramesTimed = 60;
-
-// Every cell but the top left 3 x 3, which the 3 x 3 piece completes:
-// rows 0-2 and columns 0-2 at once.
-sq::SquareBoard fullBoardWithCorner() {
-    sq::SquareBoard board;
-    board.filled = sq::BoardMask::all();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) board.filled.reset(sq::cellBit(r, c));
-    return board;
-}
 
 void BM_BusyClassicFrameHeadless(benchmark::State& state) {
     BenchWorld world;
@@ -49,19 +36,9 @@ void BM_BusyClassicFrameHeadless(benchmark::State& state) {
     renderer->recording = state.range(0) != 0;
     double worst = 0, quads = 0, drawCalls = 0, frames = 0;
     for (auto _ : state) {
-        // The screen of the last round saves its game as it leaves; it must
-        // be gone before the next position is stored.
-        world.runInScene(nullptr);
-        storeClassicGame(fullBoardWithCorner(), 1000, {STrayPair{8, 0}, STrayPair{2, 0}, STrayPair{7, 0}});
-        MosaroComboLayer* layer = openClassicScreen(world);
-        if (!layer || layer->pendingNodes.size() != 3) {
-            state.SkipWithError("the classic screen did not open with its tray");
-            return;
-        }
-        dropPiece(world, layer, 0, 0, 2);
-        const MosaroGameElement* corner = layer->board[0][0];
-        if (!corner || !corner->isFilled) {
-            state.SkipWithError("the drop was refused");
+        const char* error = nullptr;
+        if (!startSixLineClearing(world, error)) {
+            state.SkipWithError(error);
             return;
         }
         double sum = 0;

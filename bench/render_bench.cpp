@@ -19,7 +19,6 @@
 #include "bench/render/SpriteLayout.h"
 #include "bench/support/BenchWorld.h"
 #include "bench/support/ClassicScreen.h"
-#include "bench/support/Positions.h"
 #include "bench/support/Targets.h"
 #include "engine/backend/gles2/Gles2Renderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
@@ -27,8 +26,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "modes/MosaroComboLayer.h"
-#include "square/MosaroGameElement.h"
 
 namespace {
 
@@ -68,14 +65,6 @@ struct OurDrawing {
     }
 };
 
-sq::SquareBoard fullBoardWithCorner() {
-    sq::SquareBoard board;
-    board.filled = sq::BoardMask::all();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) board.filled.reset(sq::cellBit(r, c));
-    return board;
-}
-
 void BM_BusyClassicFrameRendered(benchmark::State& state) {
     OurDrawing drawing;  // outlives the world, whose textures it uploaded
     auto world = std::make_unique<BenchWorld>();
@@ -90,17 +79,9 @@ void BM_BusyClassicFrameRendered(benchmark::State& state) {
     }
     double worst = 0, drawCalls = 0, maxDrawCalls = 0, frames = 0;
     for (auto _ : state) {
-        world->runInScene(nullptr);
-        storeClassicGame(fullBoardWithCorner(), 1000, {STrayPair{8, 0}, STrayPair{2, 0}, STrayPair{7, 0}});
-        MosaroComboLayer* layer = openClassicScreen(*world);
-        if (!layer || layer->pendingNodes.size() != 3) {
-            state.SkipWithError("the classic screen did not open with its tray");
-            return;
-        }
-        dropPiece(*world, layer, 0, 0, 2);
-        const MosaroGameElement* corner = layer->board[0][0];
-        if (!corner || !corner->isFilled) {
-            state.SkipWithError("the drop was refused");
+        const char* failed = nullptr;
+        if (!startSixLineClearing(*world, failed)) {
+            state.SkipWithError(failed);
             return;
         }
         double sum = 0;

@@ -7,6 +7,7 @@
 #include "core/MosaroGameManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "modes/MosaroComboLayer.h"
+#include "square/MosaroGameElement.h"
 #include "square/MosaroPendingElement.h"
 #include "square/MosaroPendingNode.h"
 
@@ -50,6 +51,23 @@ void dropPiece(BenchWorld& world, MosaroComboLayer* layer, int slot, int row, in
     }
     world.touchEnded(to);
     world.step();
+}
+
+MosaroComboLayer* startSixLineClearing(BenchWorld& world, const char*& error) {
+    world.runInScene(nullptr);
+    storeClassicGame(fullBoardButCorner(), 1000, {STrayPair{8, 0}, STrayPair{2, 0}, STrayPair{7, 0}});
+    MosaroComboLayer* layer = openClassicScreen(world);
+    if (!layer || layer->pendingNodes.size() != 3) {
+        error = "the classic screen did not open with its tray";
+        return nullptr;
+    }
+    dropPiece(world, layer, 0, 0, 2);
+    const MosaroGameElement* corner = layer->board[0][0];
+    if (!corner || !corner->isFilled) {
+        error = "the drop was refused";
+        return nullptr;
+    }
+    return layer;
 }
 
 }  // namespace bench

@@ -30,4 +30,10 @@ vm::Vec2 dropPoint(MosaroComboLayer* layer, int slot, int row, int col);
 // on (row, col) and lets go; one frame runs after the release.
 void dropPiece(BenchWorld& world, MosaroComboLayer* layer, int slot, int row, int col, int steps = 8);
 
+// The busy screen: the previous screen closed (it saves as it leaves), a
+// classic game on the full board with the corner gap opened, and the 3 x 3
+// dropped into the gap, so a six-line clearing wave has just begun. Null
+// with a reason when any step failed.
+MosaroComboLayer* startSixLineClearing(BenchWorld& world, const char*& error);
+
 }  // namespace bench

@@ -1,7 +1,7 @@
 // Positions: the boards and pieces the benchmarks play on, the same on
 // every run (fixed seeds): half-full boards of random cells, a half-full
 // checkerboard on which no piece of two or more blocks fits, and the
-// shapes of the square table.
+// shapes of the square table; a full board with one corner gap.
 #pragma once
 #include <algorithm>
 #include <random>
@@ -35,6 +35,16 @@ inline sq::SquareBoard checkerboard() {
     for (int r = 0; r < sq::kBoardSize; ++r)
         for (int c = 0; c < sq::kBoardSize; ++c)
             if ((r + c) % 2 == 0) board.filled.set(sq::cellBit(r, c));
+    return board;
+}
+
+// Every cell but the top left 3 x 3, which the 3 x 3 piece completes: rows
+// 0-2 and columns 0-2 at once.
+inline sq::SquareBoard fullBoardButCorner() {
+    sq::SquareBoard board;
+    board.filled = sq::BoardMask::all();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) board.filled.reset(sq::cellBit(r, c));
     return board;
 }
 
