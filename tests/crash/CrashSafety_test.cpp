@@ -9,7 +9,9 @@
 //     newer one, never an older one; a torn save would show as a record of
 //     the wrong size or with cells out of range;
 //   - best scores never go down, over the whole test.
-// VELMORA_CRASH_KILLS changes the number of kills for a longer local run.
+// The kill moments come from a fixed seed, within a range set by how fast
+// the first run reaches play on this machine. VELMORA_CRASH_KILLS changes
+// the number of kills for a longer local run.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -164,29 +166,41 @@ TEST_F(CrashSafetyTest, KilledAtRandomMomentsTheStoreKeepsWholeCommittedRecords)
     int kills = 20;
     if (const char* env = std::getenv("VELMORA_CRASH_KILLS")) kills = std::max(1, std::atoi(env));
     std::mt19937 rng(20261223);
-    std::uniform_int_distribution<int> delayMs(100, 4500);
     const int modes[] = {0, 1, 3, 4};
     int survived = 0, lost = 0;
+    // The first run is killed right after its first save from a game in
+    // play; how long that took (it depends on the machine and the build)
+    // sets the range of the random kill moments of the others, so they fall
+    // in start-up, loading and play alike.
+    int rangeMs = 0;
 
     for (int k = 0; k < kills; ++k) {
         const int mode = modes[k % 4];
-        const int delay = delayMs(rng);
+        const int delay = k == 0 ? 60000 : std::uniform_int_distribution<int>(50, rangeMs)(rng);
         SCOPED_TRACE("kill " + std::to_string(k + 1) + ", mode " + std::to_string(mode) + ", after " +
-                     std::to_string(delay) + " ms");
+                     (k == 0 ? std::string("its first save in play") : std::to_string(delay) + " ms"));
         launchertest::LauncherProcess game(
             {"--headless", "--mute", "--autoplay", "1000", "--mode", std::to_string(mode), "--seed", std::to_string(k),
              "--data-dir", dir_.path() + "/data"},
             dir_.path() + "/run.txt");
         ASSERT_TRUE(game.started());
-        const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay);
+        const auto start = std::chrono::steady_clock::now();
+        const auto killAt = start + std::chrono::milliseconds(delay);
         StoreState lastSeen;
-        while (std::chrono::steady_clock::now() < killAt && game.running()) {
+        int changes = 0;
+        while (std::chrono::steady_clock::now() < killAt && game.running() && (k > 0 || changes < 2)) {
             StoreState now;
             if (readStore(storeFile(), now)) {
                 observe(now, "while running");
+                if (now != lastSeen) ++changes;
                 lastSeen = now;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (k == 0) {
+            ASSERT_GE(changes, 2) << "no save in a minute of play";
+            const auto took = std::chrono::steady_clock::now() - start;
+            rangeMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) + 1500;
         }
         ASSERT_TRUE(game.running()) << "the game ended on its own:\n"
                                     << launchertest::readFile(dir_.path() + "/run.txt");
