@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
@@ -17,6 +18,8 @@
 namespace autoplay {
 
 namespace {
+
+constexpr std::chrono::seconds kMenuPatience{120};
 
 void dispatch(replay::Phase phase, int id, vm::Vec2 at) {
     vm::TouchDispatcher& touches = vm::Director::getInstance()->getTouchDispatcher();
@@ -104,6 +107,7 @@ bool AutoplayRun::prepare(const LauncherOptions& o, vm::desktop::RunOptions& run
 }
 
 void AutoplayRun::afterLaunch() {
+    launched_ = std::chrono::steady_clock::now();
     if (seeded_) srand48(seed_);
     vm::Director* director = vm::Director::getInstance();
     if (recordFile_.is_open()) {
@@ -123,7 +127,16 @@ void AutoplayRun::afterLaunch() {
 void AutoplayRun::onFrame(unsigned long long frame) {
     if (reachedEnd_) return;
     if (!menuFrame_) {
-        if (!mainMenu()) return;
+        if (!mainMenu()) {
+            // Without a menu there is nothing to play; a headless run would
+            // otherwise spin for ever.
+            if (std::chrono::steady_clock::now() - launched_ > kMenuPatience) {
+                vm::logError("autoplay: the main menu never came");
+                menuNeverCame_ = true;
+                vm::Director::getInstance()->end();
+            }
+            return;
+        }
         menuFrame_ = frame;
     }
     relativeFrame_ = static_cast<long>(frame - *menuFrame_);
@@ -178,6 +191,7 @@ std::optional<replay::GameResult> AutoplayRun::finalGame() {
 }
 
 int AutoplayRun::finish(int runCode) {
+    if (menuNeverCame_) return 1;
     if (recordFile_.is_open() && menuFrame_) writeLine(replay::endLine(relativeFrame_, results_, finalGame()));
     if (!replaying_) {
         if (driver_ && !driver_->done())

@@ -5,6 +5,7 @@
 // every game ends as recorded. The whole of it runs in a frame observer of
 // the director, so the frame loop is the ordinary one (windowed or headless).
 #pragma once
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -29,7 +30,8 @@ public:
     // False with a one-line reason when the options do not go together or a
     // file cannot be read or written (the launcher exits with code 2).
     bool prepare(const LauncherOptions& options, vm::desktop::RunOptions& run, std::string& error);
-    // The launcher's exit code once the run is over.
+    // The launcher's exit code once the run is over (1 when the main menu
+    // never came, kReplayDiverged when a replay's games went differently).
     int finish(int runCode);
 
     bool active() const { return games_ > 0 || replaying_; }
@@ -57,6 +59,8 @@ private:
     bool reachedEnd_ = false;
     std::unique_ptr<AutoplayDriver> driver_;
     std::optional<unsigned long long> menuFrame_;
+    std::chrono::steady_clock::time_point launched_;
+    bool menuNeverCame_ = false;
     long relativeFrame_ = 0;
     bool overUp_ = false;
     std::vector<replay::GameResult> results_;
