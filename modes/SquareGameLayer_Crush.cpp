@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/GameEvents.h"
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
@@ -16,6 +17,7 @@
 #include "modes/ScorePopup.h"
 #include "modes/SquareGameLayer.h"
 #include "square/MosaroGameElement.h"
+#include "square/SquareEvents.h"
 #include "square/rules/SquareScore.h"
 
 namespace md = velmora::modes;
@@ -55,6 +57,7 @@ void SquareGameLayer::checkToCrush() {
             for (int c = 0; c < kBoardSize; ++c)
                 if (MosaroGameElement* cell = cellAt(r, c)) cell->isJustPlaced = false;
         const int points = velmora::square::placementScore(placedCells, 0);
+        gameevents::score(ownerKind(), score, score + points);
         score += points;
         animScore(scorePopupPos, points, true, false);
         runAfter(0.4f, [this] { checkGameOver(); });
@@ -78,6 +81,7 @@ void SquareGameLayer::crushPendingTiles() {
     // Empty only when the board was rebuilt since the check found its lines
     // (a new game in between): those cells are gone, and so are the points.
     if (crushList.empty()) return;
+    squareevents::clearing(ownerKind(), crushList);
     int serial = 0;
     float last = 0.8f;
     for (const auto& line : crushList) {
@@ -106,6 +110,7 @@ void SquareGameLayer::crushPendingTiles() {
             checkGameOver();
     });
     const int points = velmora::square::placementScore(crushCells, lineCount);
+    gameevents::score(ownerKind(), score, score + points);
     score += points;
     animScore(scorePopupPos, points, true, false);
     onLinesScheduled(lineCount);

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/GameEvents.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
@@ -16,6 +17,7 @@
 #include "screens/MosaroOverLayer.h"
 #include "square/MosaroGameElement.h"
 #include "square/MosaroPendingNode.h"
+#include "square/SquareEvents.h"
 #include "square/shapes/MosaroPendingTile.h"
 
 void SquareGameLayer::setPieceOpacity(MosaroPendingNode* piece, int opacity) {
@@ -62,6 +64,7 @@ void SquareGameLayer::showGameOver() {
     MosaroGameManager::TotalScore = score;
     MosaroGameManager::bNewRecord = bestScore() < score;
     storeBestScore(score);
+    squareevents::gameOver(*this, ownerKind(), score, bestScore(), pendingNodes);
     std::vector<MosaroGameElement*> filled;
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c)
@@ -151,6 +154,7 @@ void SquareGameLayer::showGameData() {
 }
 
 void SquareGameLayer::loadFromArchieve() {
+    gameevents::score(ownerKind(), score, savedScore());
     score = shownScore = savedScore();
     if (scoreLabel) scoreLabel->setString(std::to_string(score));
     if (bestLabel) bestLabel->setString(std::to_string(bestScore()));
@@ -198,6 +202,7 @@ void SquareGameLayer::restart() {
     if (scoreLabel) scoreLabel->setString("0");
     if (bestLabel) bestLabel->setString(std::to_string(bestScore()));
     buildBoard(nullptr, true);
+    gameevents::score(ownerKind(), score, 0);
     score = shownScore = 0;
     buildNewTray();
     bGameOver = false;
@@ -205,6 +210,7 @@ void SquareGameLayer::restart() {
 }
 
 void SquareGameLayer::loadFromGuide() {
+    gameevents::score(ownerKind(), score, 0);
     score = shownScore = 0;
     if (scoreLabel) scoreLabel->setString("0");
     if (bestLabel) bestLabel->setString("0");

@@ -9,6 +9,7 @@
 #include "modes/SquareGameLayer.h"
 #include "square/MosaroGameElement.h"
 #include "square/MosaroPendingNode.h"
+#include "square/SquareEvents.h"
 #include "square/shapes/MosaroPendingTile.h"
 
 bool SquareGameLayer::onTouchBegan(vm::Touch* touch, vm::TouchEvent*) {
@@ -69,6 +70,7 @@ void SquareGameLayer::onTouchEnded(vm::Touch* touch, vm::TouchEvent*) {
 }
 
 void SquareGameLayer::settleMarkedCells(bool fit, int color) {
+    if (fit) squareevents::dropping(*this, ownerKind(), selectedNode);
     const bool markPlaced = clearsFromPlacedPiece();
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c) {
