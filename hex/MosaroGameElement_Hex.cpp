@@ -20,10 +20,7 @@ std::string MosaroGameElement_Hex::blockPicture(int n) { return "block_hex_" + s
 bool MosaroGameElement_Hex::init(int r, int c) {
     // Without its picture the cell keeps its size, so colour pictures and
     // hit positions stay where they belong.
-    if (!initWithFile("block_hex_shadow.png")) {
-        if (!vm::Sprite::init()) return false;
-        setContentSize(vm::Size(kSlotWidth, kSlotHeight));
-    }
+    if (!initPicture("block_hex_shadow.png", vm::Size(kSlotWidth, kSlotHeight))) return false;
     row = r;
     col = c;
     return true;
@@ -46,12 +43,7 @@ void MosaroGameElement_Hex::setMyColor(int n) {
     if (!colorSprite) return;
     colorSprite->setPosition(kColorPictureAt);
     addChild(colorSprite, kColorPictureZ);
-    shadowSprite = vm::Sprite::create("hex_shadow.png");
-    if (shadowSprite) {
-        shadowSprite->setAnchorPoint(vm::Vec2(0, 0));
-        shadowSprite->setPosition(kShadowAt);
-        colorSprite->addChild(shadowSprite, -1);
-    }
+    shadowSprite = addShadow(colorSprite, "hex_shadow.png", kShadowAt);
 }
 
 void MosaroGameElement_Hex::showCrushTips(int n) {

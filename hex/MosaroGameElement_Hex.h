@@ -3,13 +3,13 @@
 // that colour with a drop shadow. It carries the flags the layer and the
 // pieces share (filled, marked, crush tint) and the game-over fall. A missing
 // picture only leaves that picture out: the cell still works.
-// Depends on: engine Sprite and actions.
+// Depends on: square/BlockSprite.h, engine actions.
 #pragma once
 #include <string>
 
-#include "engine/scene/Sprite.h"
+#include "square/BlockSprite.h"
 
-class MosaroGameElement_Hex : public vm::Sprite {
+class MosaroGameElement_Hex : public BlockSprite {
 public:
     // The empty-slot picture's size; a colour picture centred at this
     // point covers it.
@@ -17,22 +17,8 @@ public:
     static constexpr float kSlotHeight = 84.0f;
 
     static MosaroGameElement_Hex* create(int row, int col) { return vm::makeObject<MosaroGameElement_Hex>(row, col); }
-    using vm::Sprite::init;
+    using BlockSprite::init;
     bool init(int row, int col);
-
-    virtual int getRow() const { return row; }
-    virtual void setRow(int r) { row = r; }
-    virtual int getCol() const { return col; }
-    virtual void setCol(int c) { col = c; }
-    virtual int getImgIndex() const { return imgIndex; }
-    virtual void setImgIndex(int i) { imgIndex = i; }
-    virtual bool getIsNeedRemove() const { return isNeedRemove; }
-    virtual void setIsNeedRemove(bool b) { isNeedRemove = b; }
-    virtual bool getIsBlinking() const { return isBlinking; }
-    virtual void setIsBlinking(bool b) { isBlinking = b; }
-    virtual bool getIgnoreCheck() const { return ignoreCheck; }
-    virtual void setIgnoreCheck(bool b) { ignoreCheck = b; }
-    virtual int getDisplayMode() const { return displayMode; }
 
     // Shows colour n (0-6); -1 (or any negative value) removes the colour.
     void setMyColor(int n);
@@ -47,14 +33,6 @@ public:
     // The burst file for clearing `cell`, by its crush tint colour.
     static std::string getElementParticle(const MosaroGameElement_Hex* cell);
     static std::string blockPicture(int n);
-
-    int row = 0;
-    int col = 0;
-    int imgIndex = 0;
-    bool isNeedRemove = false;
-    bool isBlinking = false;
-    bool ignoreCheck = false;
-    int displayMode = 0;
 
     bool isFilled = false;
     bool isMarked = false;

@@ -4,17 +4,10 @@
 #include "hex/MosaroGameElement_Hex.h"
 
 bool MosaroPendingElement_Hex::init(int r, int c, int color) {
-    if (!initWithFile(MosaroGameElement_Hex::blockPicture(color))) {
-        if (!vm::Sprite::init()) return false;
-        setContentSize(vm::Size(MosaroGameElement_Hex::kSlotWidth, MosaroGameElement_Hex::kSlotHeight));
-    }
+    const vm::Size blockSize(MosaroGameElement_Hex::kSlotWidth, MosaroGameElement_Hex::kSlotHeight);
+    if (!initPicture(MosaroGameElement_Hex::blockPicture(color), blockSize)) return false;
     row = r;
     col = c;
-    shadowSprite = vm::Sprite::create("hex_shadow.png");
-    if (shadowSprite) {
-        shadowSprite->setAnchorPoint(vm::Vec2(0, 0));
-        shadowSprite->setPosition(vm::Vec2(-10.0f, -10.0f));
-        addChild(shadowSprite, -1);
-    }
+    shadowSprite = addShadow(this, "hex_shadow.png", vm::Vec2(-10.0f, -10.0f));
     return true;
 }

@@ -32,10 +32,7 @@ std::string MosaroGameElement::blockPicture(int color) { return "block_" + std::
 bool MosaroGameElement::init(int r, int c) {
     // Without its picture the cell keeps the board pitch as its size, so the
     // block pictures centred at (35, 35) still sit on it.
-    if (!initWithFile("ICON_DI.png")) {
-        if (!vm::Sprite::init()) return false;
-        setContentSize(vm::Size(kCellSize, kCellSize));
-    }
+    if (!initPicture("ICON_DI.png", vm::Size(kCellSize, kCellSize))) return false;
     row = r;
     col = c;
     colorIndex = -1;
@@ -79,12 +76,7 @@ void MosaroGameElement::setMyColor(int color) {
     if (colorSprite) {
         colorSprite->setPosition(kCellCentre);
         addChild(colorSprite, kColorPictureZ);
-        shadowSprite = vm::Sprite::create("ICON_yz.png");
-        if (shadowSprite) {
-            shadowSprite->setAnchorPoint(vm::Vec2(0, 0));
-            shadowSprite->setPosition(kShadowAt);
-            colorSprite->addChild(shadowSprite, -1);
-        }
+        shadowSprite = addShadow(colorSprite, "ICON_yz.png", kShadowAt);
         childList.push_back(colorSprite);
     }
     isCrushing = false;

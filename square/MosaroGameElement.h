@@ -4,13 +4,13 @@
 // pieces share (filled, marked, crushing, just placed), the crush-tip
 // recolouring, and in bomb mode a counting-down bomb whose end reaches the
 // live bomb layer through gEnv. Missing pictures and animations are skipped.
-// Depends on: engine Sprite, Armature, TextAtlas, particles; core GlobalEnv;
+// Depends on: square/BlockSprite.h, Armature, TextAtlas, particles; core GlobalEnv;
 // square/SquareBoard.h (IBombLayerHooks).
 #pragma once
 #include <string>
 #include <vector>
 
-#include "engine/scene/Sprite.h"
+#include "square/BlockSprite.h"
 
 namespace vm {
 class Armature;
@@ -18,30 +18,15 @@ class Bone;
 class TextAtlas;
 }  // namespace vm
 
-class MosaroGameElement : public vm::Sprite {
+class MosaroGameElement : public BlockSprite {
 public:
     static constexpr float kCellSize = 70.0f;
     static constexpr int kBombStartCount = 9;
     static constexpr int kBombWarningCount = 5;
 
     static MosaroGameElement* create(int row, int col) { return vm::makeObject<MosaroGameElement>(row, col); }
-    using vm::Sprite::init;
+    using BlockSprite::init;
     bool init(int row, int col);
-
-    int getRow() const { return row; }
-    void setRow(int r) { row = r; }
-    int getCol() const { return col; }
-    void setCol(int c) { col = c; }
-    int getImgIndex() const { return imgIndex; }
-    void setImgIndex(int i) { imgIndex = i; }
-    bool getIsNeedRemove() const { return isNeedRemove; }
-    void setIsNeedRemove(bool b) { isNeedRemove = b; }
-    bool getIsBlinking() const { return isBlinking; }
-    void setIsBlinking(bool b) { isBlinking = b; }
-    bool getIgnoreCheck() const { return ignoreCheck; }
-    void setIgnoreCheck(bool b) { ignoreCheck = b; }
-    int getDisplayMode() const { return displayMode; }
-    void setDisplayMode(int) {}  // display modes are not used on square cells
 
     // -1 (any negative) empties the cell; 0-11 shows the block of that
     // colour. Either way a bomb on the cell is removed.
@@ -65,16 +50,6 @@ public:
     void onBombFrameEvent(const std::string& eventName);
     // "block_%d.png" for a colour number.
     static std::string blockPicture(int color);
-
-    // Board position.
-    int row = 0;
-    int col = 0;
-    // Kept for the layers; no rule reads them.
-    int imgIndex = 0;
-    bool isNeedRemove = false;
-    bool isBlinking = false;
-    bool ignoreCheck = false;
-    int displayMode = 0;
 
     int colorIndex = -1;        // -1: no block picture
     bool isFilled = false;      // a placed block occupies the cell
