@@ -12,6 +12,7 @@
 #include "hex/MosaroGameLayer_Hex.h"
 #include "hex/MosaroPendingNode_Hex.h"
 #include "hex/geometry/HexTileMatrix.h"
+#include "modes/TrayTurn.h"
 #include "hex/shapes/MosaroPendingTileManager_Hex.h"
 
 namespace {
@@ -27,21 +28,11 @@ MosaroPendingTile_Hex* drawShape() {
 
 bool MosaroGameLayer_Hex::onTouchBegan(vm::Touch* touch, vm::TouchEvent*) {
     if (bGameOver) return true;
+    if (trayturn::pickUp(*this, touch, "fk_button_tongyong.mp3")) return true;
     const vm::Vec2 p = touch->getLocation();
-    for (MosaroPendingNode_Hex* piece : pendingNodes) {
-        if (!piece->slotRect.containsPoint(p)) continue;
-        if (selectedNode == piece) return true;
-        if (selectedNode) fadeOut(selectedNode);
-        selectedNode = piece;
-        fadeIn(piece, p);
-        activeTouch = touch;
-        MosaroGameManager::playSoundEffect("fk_button_tongyong.mp3");
-        return true;
-    }
     // A touch beside the tray puts a held piece back.
     if (selectedNode) {
-        fadeOut(selectedNode);
-        selectedNode = nullptr;
+        trayturn::putBack(*this);
         activeTouch = nullptr;
     }
     pond.addRipple(p, 1.0f);
@@ -49,51 +40,22 @@ bool MosaroGameLayer_Hex::onTouchBegan(vm::Touch* touch, vm::TouchEvent*) {
     return true;
 }
 
-void MosaroGameLayer_Hex::onTouchMoved(vm::Touch* touch, vm::TouchEvent*) {
-    if (bGameOver) {
-        fadeOut(selectedNode);
-        selectedNode = nullptr;
-        return;
-    }
-    const vm::Vec2 p = touch->getLocation();
-    if (!selectedNode) return;
-    if (p.y < dragFloorY) {
-        fadeOut(selectedNode);
-        selectedNode = nullptr;
-        return;
-    }
-    if (activeTouch && touch != activeTouch) return;
-    selectedNode->setPosition(p + selectedNode->getOffsetSize());
-    resetCrushTips();
-    if (selectedNode->matchTiles()) checkAndShowCrushTips();
-}
+void MosaroGameLayer_Hex::onTouchMoved(vm::Touch* touch, vm::TouchEvent*) { trayturn::dragHeld(*this, touch); }
 
 void MosaroGameLayer_Hex::onTouchEnded(vm::Touch* touch, vm::TouchEvent*) {
     if (bGameOver) {
-        fadeOut(selectedNode);
-        selectedNode = nullptr;
+        trayturn::putBack(*this);
         return;
     }
     if (!selectedNode || (activeTouch && touch != activeTouch)) return;
     MosaroPendingNode_Hex* piece = selectedNode;
-    const bool fit = piece->matchTiles();
+    const bool fit = piece->matchTiles(this);
     const int color = piece->colorIndex();
     if (fit) hexevents::dropping(*this, piece);
     for (int r = 0; r < velmora::hex::kGridSize; ++r)
-        for (int c = 0; c < velmora::hex::kGridSize; ++c) {
-            MosaroGameElement_Hex* cell = board[r][c];
-            if (!cell || !cell->isMarked) continue;
-            if (fit) {
-                cell->setMyColor(color);
-                cell->runAction(vm::FadeIn::create(0.1f));
-                cell->isFilled = true;
-            }
-            cell->isMarked = false;
-        }
+        for (int c = 0; c < velmora::hex::kGridSize; ++c) trayturn::settleMarked(board[r][c], fit, color);
     if (fit) {
-        removePendingNode(piece);
-        placedCells = piece->getScore();
-        scorePopupPos = piece->getMatchPos();
+        trayturn::land(*this, piece);
         runAfter(0.15f, [this] { checkToCrush(); });
         MosaroGameManager::playSoundEffect("fangkuailuodaoqian.mp3");
     } else {
@@ -104,14 +66,7 @@ void MosaroGameLayer_Hex::onTouchEnded(vm::Touch* touch, vm::TouchEvent*) {
     activeTouch = nullptr;
 }
 
-void MosaroGameLayer_Hex::fadeIn(MosaroPendingNode_Hex* piece, const vm::Vec2& p) {
-    if (!piece) return;
-    piece->setLocalZOrder(kLiftedZ);
-    piece->stopAllActions();
-    piece->runAction(vm::ScaleTo::create(0.06f, 1.0f));
-    piece->setPosition(p + piece->getOffsetSize());
-    piece->touchDownEvent();
-}
+void MosaroGameLayer_Hex::fadeIn(MosaroPendingNode_Hex* piece, const vm::Vec2& p) { trayturn::lift(piece, p, kLiftedZ); }
 
 void MosaroGameLayer_Hex::fadeOut(MosaroPendingNode_Hex* piece) {
     if (!piece) return;
@@ -130,40 +85,19 @@ MosaroPendingNode_Hex* MosaroGameLayer_Hex::makePiece(MosaroPendingTile_Hex* til
 
 void MosaroGameLayer_Hex::buildTray(const std::function<MosaroPendingTile_Hex*(int)>& shapeFor) {
     // The held piece goes with the old tray.
-    selectedNode = nullptr;
+    trayturn::emptyTray(*this);
     activeTouch = nullptr;
-    for (MosaroPendingNode_Hex* piece : pendingNodes) piece->removeFromParent();
-    pendingNodes.clear();
     for (int i = 0; i < kTrayPieces; ++i) {
         MosaroPendingNode_Hex* piece = makePiece(shapeFor(i));
         if (!piece) continue;
-        piece->homePos = slotCentre(i) - piece->getOrginPos();
-        piece->setPosition(piece->homePos);
         piece->setScale(kTrayScale);
-        addChild(piece, kTrayZ);
-        piece->slotRect = slotRects[static_cast<size_t>(i)];
-        pendingNodes.push_back(piece);
+        trayturn::placeInSlot(*this, piece, i, kTrayZ);
     }
 }
 
-void MosaroGameLayer_Hex::removePendingNode(MosaroPendingNode_Hex* piece) {
-    auto it = std::find(pendingNodes.begin(), pendingNodes.end(), piece);
-    if (it != pendingNodes.end()) pendingNodes.erase(it);
-    piece->touchUpEvent();
-    piece->moveToMatch();
-    bornPendingNode();
-    resetAllPendingNode();
-}
+void MosaroGameLayer_Hex::removePendingNode(MosaroPendingNode_Hex* piece) { trayturn::sendToBoard(*this, piece); }
 
-void MosaroGameLayer_Hex::bornPendingNode() {
-    MosaroPendingNode_Hex* piece = makePiece(drawShape());
-    if (!piece) return;
-    piece->setScale(kTrayScale);
-    const float w = vm::Director::getInstance()->getVisibleSize().width;
-    piece->setPosition(vm::Vec2(w + piece->pieceSize.width, 0));
-    addChild(piece, kTrayZ);
-    pendingNodes.push_back(piece);
-}
+void MosaroGameLayer_Hex::bornPendingNode() { trayturn::addIncoming(*this, makePiece(drawShape()), kTrayScale, kTrayZ); }
 
 void MosaroGameLayer_Hex::resetAllPendingNode() {
     for (size_t i = 0; i < pendingNodes.size() && i < slotRects.size(); ++i) {

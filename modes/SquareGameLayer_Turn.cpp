@@ -7,6 +7,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "modes/SquareGameLayer.h"
+#include "modes/TrayTurn.h"
 #include "square/MosaroGameElement.h"
 #include "square/MosaroPendingNode.h"
 #include "square/SquareEvents.h"
@@ -15,17 +16,8 @@
 bool SquareGameLayer::onTouchBegan(vm::Touch* touch, vm::TouchEvent*) {
     if (bGameOver || !bTouchEnabled || bComboActive) return true;
     idleTime = 0;
+    if (trayturn::pickUp(*this, touch, "fangkuaidianji.mp3")) return true;
     const vm::Vec2 p = touch->getLocation();
-    for (MosaroPendingNode* piece : pendingNodes) {
-        if (!piece->slotRect.containsPoint(p)) continue;
-        if (selectedNode == piece) return true;
-        if (selectedNode) fadeOut(selectedNode);
-        selectedNode = piece;
-        fadeIn(piece, p);
-        activeTouch = touch;
-        MosaroGameManager::playSoundEffect("fangkuaidianji.mp3");
-        return true;
-    }
     if (rippleCount <= 9 && fishPond.addRipple(p, 1.0f)) ++rippleCount;
     scareFishNear(p);
     return true;
@@ -34,31 +26,14 @@ bool SquareGameLayer::onTouchBegan(vm::Touch* touch, vm::TouchEvent*) {
 void SquareGameLayer::onTouchMoved(vm::Touch* touch, vm::TouchEvent*) {
     if (!bTouchEnabled) return;
     idleTime = 0;
-    if (bGameOver) {
-        fadeOut(selectedNode);
-        selectedNode = nullptr;
-        return;
-    }
-    const vm::Vec2 p = touch->getLocation();
-    if (!selectedNode) return;
-    // Any finger below the floor cancels the drag, before the finger test.
-    if (p.y < dragFloorY) {
-        fadeOut(selectedNode);
-        selectedNode = nullptr;
-        return;
-    }
-    if (activeTouch && touch != activeTouch) return;
-    selectedNode->setPosition(p + selectedNode->getOffsetSize());
-    resetCrushTips();
-    if (selectedNode->matchTiles(this)) checkAndShowCrushTips();
+    trayturn::dragHeld(*this, touch);
 }
 
 void SquareGameLayer::onTouchEnded(vm::Touch* touch, vm::TouchEvent*) {
     if (!bTouchEnabled) return;
     idleTime = 0;
     if (bGameOver) {
-        fadeOut(selectedNode);
-        selectedNode = nullptr;
+        trayturn::putBack(*this);
         return;
     }
     if (selectedNode && activeTouch && touch != activeTouch) return;
@@ -75,22 +50,13 @@ void SquareGameLayer::settleMarkedCells(bool fit, int color) {
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c) {
             MosaroGameElement* cell = cellAt(r, c);
-            if (!cell || !cell->isMarked) continue;
-            if (fit) {
-                cell->setMyColor(color);
-                cell->runAction(vm::FadeIn::create(0.1f));
-                cell->isFilled = true;
-            }
-            cell->isMarked = false;
-            if (markPlaced) cell->isJustPlaced = true;
+            if (trayturn::settleMarked(cell, fit, color) && markPlaced) cell->isJustPlaced = true;
         }
 }
 
 void SquareGameLayer::acceptDrop(MosaroPendingNode* piece, float checkDelay) {
     MosaroGameManager::playSoundEffect("fangkuailuodaoqian.mp3");
-    removePendingNode(piece);
-    placedCells = piece->getScore();
-    scorePopupPos = piece->getMatchPos(this);
+    trayturn::land(*this, piece);
     runAfter(checkDelay, [this] { checkToCrush(); });
     afterAcceptedDrop();
 }
@@ -138,14 +104,7 @@ void SquareGameLayer::guideMoveEnd() {
     }
 }
 
-void SquareGameLayer::fadeIn(MosaroPendingNode* piece, const vm::Vec2& p) {
-    if (!piece) return;
-    piece->setLocalZOrder(liftedZOrder);
-    piece->stopAllActions();
-    piece->runAction(vm::ScaleTo::create(0.06f, 1.0f));
-    piece->setPosition(p + piece->getOffsetSize());
-    piece->touchDownEvent();
-}
+void SquareGameLayer::fadeIn(MosaroPendingNode* piece, const vm::Vec2& p) { trayturn::lift(piece, p, liftedZOrder); }
 
 void SquareGameLayer::fadeOut(MosaroPendingNode* piece) {
     if (!piece) return;
@@ -167,23 +126,15 @@ MosaroPendingNode* SquareGameLayer::makePiece(MosaroPendingTile* shape) {
 
 MosaroPendingTile* SquareGameLayer::storedShape(int, int) { return drawShape(); }
 
-void SquareGameLayer::clearTray() {
-    selectedNode = nullptr;
-    for (MosaroPendingNode* piece : pendingNodes) piece->removeFromParent();
-    pendingNodes.clear();
-}
+void SquareGameLayer::clearTray() { trayturn::emptyTray(*this); }
 
 void SquareGameLayer::buildTray(const std::function<MosaroPendingTile*(int)>& shapeFor, bool growIn) {
     clearTray();
     for (int i = 0; i < kTrayPieces; ++i) {
         MosaroPendingNode* piece = makePiece(shapeFor(i));
         if (!piece) continue;
-        piece->homePos = slotCentre(i) - piece->getOrginPos();
-        piece->setPosition(piece->homePos);
+        trayturn::placeInSlot(*this, piece, i, trayZOrder);
         piece->reCalcPosition(pieceTrayScale);
-        piece->slotRect = slotRects[static_cast<size_t>(i)];
-        addChild(piece, trayZOrder);
-        pendingNodes.push_back(piece);
         if (!growIn) {
             piece->setScale(pieceTrayScale);
             continue;
@@ -207,23 +158,10 @@ void SquareGameLayer::buildStoredTray(const STrayPair* tray) {
     buildTray([this, tray](int i) { return storedShape(tray[i].group, tray[i].index); }, false);
 }
 
-void SquareGameLayer::removePendingNode(MosaroPendingNode* piece) {
-    auto it = std::find(pendingNodes.begin(), pendingNodes.end(), piece);
-    if (it != pendingNodes.end()) pendingNodes.erase(it);
-    piece->touchUpEvent();
-    piece->moveToMatch(this);
-    bornPendingNode();
-    resetAllPendingNode();
-}
+void SquareGameLayer::removePendingNode(MosaroPendingNode* piece) { trayturn::sendToBoard(*this, piece); }
 
 void SquareGameLayer::bornPendingNode() {
-    MosaroPendingNode* piece = makePiece(drawShape());
-    if (!piece) return;
-    piece->setScale(pieceTrayScale);
-    const float w = vm::Director::getInstance()->getVisibleSize().width;
-    piece->setPosition(vm::Vec2(w + piece->pieceSize.width, 0));
-    addChild(piece, trayZOrder);
-    pendingNodes.push_back(piece);
+    trayturn::addIncoming(*this, makePiece(drawShape()), pieceTrayScale, trayZOrder);
 }
 
 void SquareGameLayer::resetAllPendingNode() {
