@@ -5,15 +5,9 @@
 // Runs with the offscreen video driver when no display is set; under
 // xvfb-run the same tests go through an X server.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
+#include <algorithm>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,70 +21,16 @@
 #include "engine/scene/Scene.h"
 #include "tests/engine/backend/DriverLeaks.h"
 #include "tests/engine/backend/GraphicsDrivers.h"
+#include "tests/render/LaunchedGame.h"
 #include "tests/support/HeadlessEngine.h"
-
-extern char** environ;
 
 namespace {
 
 using backendtest::preferHeadlessVideo;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs the launcher with `args`, its output captured in `dir`.
-Outcome launch(const std::vector<std::string>& args, const std::string& dir) {
-    preferHeadlessVideo();
-    std::vector<std::string> all{VELMORA_LAUNCHER};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    // The launched game is checked for pixels and exit codes; leaks of the
-    // graphics stack at its exit would turn a sanitizer build's exit code
-    // into 1, so leak checking stays with the in-process tests.
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) envText.emplace_back(*e);
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    envText.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
-    std::vector<char*> envp;
-    for (auto& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    Outcome r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&files);
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
-    return r;
-}
-
-vm::DecodedImage loadPicture(const std::string& path) {
-    auto bytes = vm::FileUtils::readFileAtPath(path);
-    std::string error;
-    if (!bytes) return {};
-    auto image = vm::decodeImage(bytes->data(), bytes->size(), error);
-    return image ? *image : vm::DecodedImage{};
-}
+using rendertest::launch;
+using rendertest::loadPicture;
+using rendertest::Outcome;
 
 struct PictureStats {
     size_t colours = 0;
@@ -137,8 +77,6 @@ TEST_F(LauncherPictures, FirstFramesAreRealDrawing) {
         // A flat or nearly flat picture means nothing was really drawn.
         EXPECT_GT(s.colours, 50u);
         EXPECT_GT(s.brightest - s.darkest, 40);
-        // Board-cell colour checks join here once a classic game can be
-        // opened from the command line.
     }
 }
 
