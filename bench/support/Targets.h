@@ -4,7 +4,6 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 namespace bench {
@@ -13,13 +12,6 @@ namespace bench {
 inline void reportTarget(benchmark::State& state, const char* unit, double value, const char* text) {
     state.counters[unit] = benchmark::Counter(value);
     state.SetLabel(std::string("target ") + text);
-}
-
-// A figure per unit of work (seconds per frame, say) as a counter: the
-// inverted iteration-invariant rate gives the time per item counted.
-inline benchmark::Counter perItem(double itemsPerIteration) {
-    return benchmark::Counter(itemsPerIteration,
-                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace bench
