@@ -7,8 +7,7 @@
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
 #include "engine/anim/Armature.h"
-#include "engine/scene/ClippingNode.h"
-#include "engine/scene/Sprite.h"
+#include "modes/EnergyBottle.h"
 #include "square/shapes/PendingTileManager.h"
 
 namespace {
@@ -92,51 +91,9 @@ void MosaroComboLayer::resetBottle() {
 void MosaroComboLayer::buildExtras() {
     energy = 0;
     bottlePos = vm::Vec2(72, trayY);
-    vm::Node* stencil = vm::Node::create();
-    if (vm::Sprite* inner = vm::Sprite::create("xz_label02.png")) {
-        inner->setPosition(bottlePos);
-        stencil->addChild(inner);
-    }
-    // The clip stays at the layer's origin so that everything inside it,
-    // the liquid level included, is placed in layer units.
-    if (vm::ClippingNode* clip = vm::ClippingNode::create(stencil)) {
-        clip->setInverted(false);
-        clip->setAlphaThreshold(0.05f);
-        clip->setPosition(vm::Vec2(0, 0));
-        addChild(clip, 100);
-        bottleClip = clip;
-    }
-    if (vm::Sprite* back = vm::Sprite::create("1xz_label01.png")) {
-        back->setPosition(bottlePos);
-        addChild(back, 80);
-    }
-    if (bottleClip)
-        if (vm::Sprite* glass = vm::Sprite::create("xz_label01.png")) {
-            glass->setPosition(bottlePos);
-            bottleClip->addChild(glass, 90);
-        }
-    bottleArmature = vm::Armature::create("pingzitex");
-    if (bottleArmature) {
-        bottleArmature->setPosition(bottlePos);
-        addChild(bottleArmature, 110);
-        bottleArmature->getAnimation()->setMovementEventCallFunc(
-            [this](vm::Armature* a, vm::MovementEventType type, const std::string& name) {
-                animationEvent(a, static_cast<int>(type), name);
-            });
-        bottleArmature->getAnimation()->setFrameEventCallFunc(
-            [this](vm::Bone* bone, const std::string& name, int origin, int current) {
-                onFrameEvent(bone, name, origin, current);
-            });
-        bottleArmature->getAnimation()->play("2nlp_changtai");
-    }
-    liquidArmature = vm::Armature::create("nengliangp");
-    if (liquidArmature && bottleClip) {
-        // Its y is the liquid level.
-        liquidArmature->setPosition(vm::Vec2(bottlePos.x, trayY));
-        bottleClip->addChild(liquidArmature, 1000);
-        liquidArmature->getAnimation()->setSpeedScale(0.5f);
-        liquidArmature->getAnimation()->play("Animation2");
-    } else {
-        liquidArmature = nullptr;
-    }
+    const EnergyBottle bottle = buildEnergyBottle(this, bottlePos, trayY, "2nlp_changtai", "Animation2",
+                                                  [this](vm::Armature* a) { listenToMovements(a, true); });
+    bottleClip = bottle.clip;
+    bottleArmature = bottle.bottle;
+    liquidArmature = bottle.liquid;
 }

@@ -93,7 +93,6 @@ protected:
 
 private:
     MosaroPendingNode* pieceAt(const vm::Vec2& p) const;
-    void listenToOwnArmature(vm::Armature* armature, bool frames);
     void buildBottle();
     void buildRotateHints();
     void showRotateHints(bool visible);

@@ -7,10 +7,10 @@
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
-#include "engine/scene/ClippingNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/TextAtlas.h"
+#include "modes/EnergyBottle.h"
 #include "modes/MosaroRotateLayer.h"
 #include "modes/SquareEffects.h"
 #include "square/MosaroPendingNode.h"
@@ -39,46 +39,14 @@ void MosaroRotateLayer::buildExtras() {
     buildRotateHints();
 }
 
-void MosaroRotateLayer::listenToOwnArmature(vm::Armature* armature, bool frames) {
-    armature->getAnimation()->setMovementEventCallFunc(
-        [this](vm::Armature* a, vm::MovementEventType type, const std::string& name) {
-            animationEvent(a, static_cast<int>(type), name);
-        });
-    if (frames)
-        armature->getAnimation()->setFrameEventCallFunc(
-            [this](vm::Bone* bone, const std::string& name, int origin, int current) {
-                onFrameEvent(bone, name, origin, current);
-            });
-}
-
 void MosaroRotateLayer::buildBottle() {
-    if (vm::Sprite* back = vm::Sprite::create("1xz_label01.png")) {
-        back->setPosition(bottlePos);
-        addChild(back, 80);
-    }
-    vm::Node* stencil = vm::Node::create();
-    if (vm::Sprite* inner = vm::Sprite::create("xz_label02.png")) {
-        inner->setPosition(bottlePos);
-        stencil->addChild(inner);
-    }
-    // The clip stays at the layer's origin, so the liquid's y is in layer units.
-    if (vm::ClippingNode* clip = vm::ClippingNode::create(stencil)) {
-        clip->setInverted(false);
-        clip->setAlphaThreshold(0.05f);
-        clip->setPosition(vm::Vec2(0, 0));
-        addChild(clip, 100);
-        bottleClip = clip;
-        if (vm::Sprite* glass = vm::Sprite::create("xz_label01.png")) {
-            glass->setPosition(bottlePos);
-            clip->addChild(glass, 90);
-        }
-    }
-    bottleArmature = vm::Armature::create("pingzitex");
+    const EnergyBottle bottle = buildEnergyBottle(this, bottlePos, trayY, "nlp_changtai", "Animation1",
+                                                  [this](vm::Armature* a) { listenToMovements(a, true); });
+    bottleClip = bottle.clip;
+    bottleArmature = bottle.bottle;
+    liquidArmature = bottle.liquid;
+    // The badge on the bottle counts the charges.
     if (bottleArmature) {
-        bottleArmature->setPosition(bottlePos);
-        addChild(bottleArmature, 110);
-        listenToOwnArmature(bottleArmature, true);
-        bottleArmature->getAnimation()->play("nlp_changtai");
         if (vm::Sprite* badge = vm::Sprite::create("nlp_label05.png")) {
             badge->setPosition(vm::Vec2(60, -40));
             bottleArmature->addChild(badge, 10);
@@ -88,13 +56,6 @@ void MosaroRotateLayer::buildBottle() {
                 badge->addChild(bottleCountLabel);
             }
         }
-    }
-    liquidArmature = bottleClip ? vm::Armature::create("nengliangp") : nullptr;
-    if (liquidArmature) {
-        liquidArmature->setPosition(vm::Vec2(bottlePos.x, trayY));
-        bottleClip->addChild(liquidArmature, 1000);
-        liquidArmature->getAnimation()->setSpeedScale(0.5f);
-        liquidArmature->getAnimation()->play("Animation1");
     }
 }
 
@@ -107,7 +68,7 @@ void MosaroRotateLayer::buildRotateHints() {
         hint->setPosition(vm::Vec2(slot.midX(), slot.midY()));
         hint->setVisible(false);
         addChild(hint, kHintZ);
-        listenToOwnArmature(hint, false);
+        listenToMovements(hint, false);
     }
 }
 

@@ -248,6 +248,9 @@ protected:
     void setPieceOpacity(MosaroPendingNode* piece, int opacity);
     void runAfter(float seconds, std::function<void()> fn);
     int gameMode() const;
+    // Sends the movements (and with `frames` the frame events) of an
+    // animation of this screen to animationEvent / onFrameEvent.
+    void listenToMovements(vm::Armature* armature, bool frames);
 
 private:
     void buildLayout(float w, float h);
@@ -265,5 +268,4 @@ private:
     void countUpScore();
     void idleShine(float dt);
     void scareFishNear(const vm::Vec2& p) { fishPond.scareFishNear(p); }
-    void listenToMovements(vm::Armature* armature, bool frames);
 };
