@@ -102,6 +102,8 @@ struct ModeCase {
     const char* blockPicture;  // with %d for the colour index
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << "mode " << c.mode; }
+
 class BoardPixels : public testsupport::HeadlessEngine, public ::testing::WithParamInterface<ModeCase> {
 protected:
     void SetUp() override {
