@@ -9,19 +9,16 @@
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
-#include "engine/ui/Widget.h"
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "hex/MosaroGameElement_Hex.h"
 #include "hex/MosaroPendingNode_Hex.h"
 #include "hex/geometry/HexCoords.h"
 #include "hex/geometry/HexLines.h"
+#include "modes/GameScreenParts.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroPauseLayer.h"
 #include "screens/SceneChange.h"
@@ -42,11 +39,7 @@ bool MosaroGameLayer_Hex::init() {
     const float w = visible.width, h = visible.height;
     if (h > 1355) dragFloorY = (h - 1280.0f) * 0.3f + 70.0f;
 
-    if (vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg")) {
-        ground->setPosition(vm::Vec2(w / 2, h / 2) + vm::Director::getInstance()->getVisibleOrigin());
-        if (w > 960) ground->setScale(w / 960.0f);
-        addChild(ground, 0);
-    }
+    screenparts::addGround(this, w, h);
     buildLayout(w, h);
 
     boardNode = vm::Node::create();
@@ -76,11 +69,7 @@ bool MosaroGameLayer_Hex::init() {
     for (int i = 0; i < kTrayPieces; ++i)
         slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotWidth, kSlotHeight));
 
-    vm::TouchListener* listener = vm::TouchListener::create();
-    listener->onTouchBegan = [this](vm::Touch* t, vm::TouchEvent* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](vm::Touch* t, vm::TouchEvent* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](vm::Touch* t, vm::TouchEvent* e) { onTouchEnded(t, e); };
-    vm::Director::getInstance()->getTouchDispatcher().addListener(listener, this);
+    screenparts::listenToTouches(this);
 
     score = shownScore = 0;
     scheduleUpdate();
@@ -106,29 +95,14 @@ void MosaroGameLayer_Hex::draw(vm::DrawContext& ctx, const vm::AffineTransform& 
 }
 
 void MosaroGameLayer_Hex::buildLayout(float w, float h) {
-    vm::Widget* layout = vm::LayoutReader::createFromFile("game.json");
-    if (!layout) return;
-    addChild(layout, 40);
-    const struct {
-        const char* name;
-        vm::Vec2 at;
-    } corners[] = {{"topleft", {0, h}}, {"topmiddle", {w * 0.5f, h}}, {"topright", {w, h}}, {"bottom", {w * 0.5f, 0}}};
-    for (const auto& corner : corners)
-        if (vm::Widget* widget = layout->findByName(corner.name)) widget->setPosition(corner.at);
-    if (auto* prev = layout->findByName<vm::Button>("btnprev"))
-        prev->addTouchEventListener([this](vm::Ref* sender, int phase) { enterBtnPrev(sender, phase); });
-    if (auto* replay = layout->findByName<vm::Button>("btnreplay"))
-        replay->addTouchEventListener([this](vm::Ref* sender, int phase) { enterBtnRefresh(sender, phase); });
-    scoreLabel = layout->findByName<vm::TextAtlas>("curScore");
-    if (scoreLabel) scoreLabel->setString("0");
-    bestLabel = layout->findByName<vm::TextAtlas>("maxScore_xiari");
-    if (bestLabel) bestLabel->setString(std::to_string(MosaroGameManager::playerDataV2.hexMaxScore));
-    if (vm::Widget* timeMode = layout->findByName("timemode")) timeMode->setVisible(false);
+    const screenparts::GameLayout parts = screenparts::addGameLayout(
+        this, w, h, MosaroGameManager::playerDataV2.hexMaxScore, [this](vm::Ref* sender, int phase) { enterBtnPrev(sender, phase); },
+        [this](vm::Ref* sender, int phase) { enterBtnRefresh(sender, phase); });
+    scoreLabel = parts.scoreLabel;
+    bestLabel = parts.bestLabel;
 }
 
-void MosaroGameLayer_Hex::runAfter(float seconds, std::function<void()> fn) {
-    runAction(vm::Sequence::create({vm::Delay::create(seconds), vm::CallFunction::create(std::move(fn))}));
-}
+void MosaroGameLayer_Hex::runAfter(float seconds, std::function<void()> fn) { screenparts::runAfter(this, seconds, std::move(fn)); }
 
 vm::Vec2 MosaroGameLayer_Hex::slotCentre(int i) const {
     return {trayX + static_cast<float>(i - 1) * kSlotSpacing, trayY};

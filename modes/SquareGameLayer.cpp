@@ -10,15 +10,12 @@
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
 #include "engine/base/Log.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
-#include "engine/ui/Widget.h"
+#include "modes/GameScreenParts.h"
 #include "modes/SquareEffects.h"
 #include "screens/MosaroPauseLayer.h"
 #include "screens/SceneChange.h"
@@ -44,11 +41,7 @@ bool SquareGameLayer::init() {
     const float w = visible.width, h = visible.height;
     if (h > 1355) dragFloorY = (h - 1280.0f) * 0.3f + 50.0f;
 
-    if (vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg")) {
-        ground->setPosition(vm::Vec2(w / 2, h / 2) + director->getVisibleOrigin());
-        if (w > 960) ground->setScale(w / 960.0f);
-        addChild(ground, 0);
-    }
+    screenparts::addGround(this, w, h);
     buildLayout(w, h);
 
     boardNode = vm::Node::create();
@@ -83,11 +76,7 @@ bool SquareGameLayer::init() {
     for (int i = 0; i < kTrayPieces; ++i)
         slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotSide, kSlotSide));
 
-    vm::TouchListener* listener = vm::TouchListener::create();
-    listener->onTouchBegan = [this](vm::Touch* t, vm::TouchEvent* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](vm::Touch* t, vm::TouchEvent* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](vm::Touch* t, vm::TouchEvent* e) { onTouchEnded(t, e); };
-    director->getTouchDispatcher().addListener(listener, this);
+    screenparts::listenToTouches(this);
 
     score = shownScore = 0;
     buildExtras();
@@ -107,29 +96,14 @@ bool SquareGameLayer::init() {
 }
 
 void SquareGameLayer::buildLayout(float w, float h) {
-    vm::Widget* layout = vm::LayoutReader::createFromFile("game.json");
-    if (!layout) return;
-    addChild(layout, 40);
-    const struct {
-        const char* name;
-        vm::Vec2 at;
-    } corners[] = {{"topleft", {0, h}}, {"topmiddle", {w * 0.5f, h}}, {"topright", {w, h}}, {"bottom", {w * 0.5f, 0}}};
-    for (const auto& corner : corners)
-        if (vm::Widget* widget = layout->findByName(corner.name)) widget->setPosition(corner.at);
-    if (auto* prev = layout->findByName<vm::Button>("btnprev"))
-        prev->addTouchEventListener([this](vm::Ref* sender, int phase) { enterBtnPrev(sender, phase); });
-    if (auto* replay = layout->findByName<vm::Button>("btnreplay"))
-        replay->addTouchEventListener([this](vm::Ref* sender, int phase) { enterBtnRefresh(sender, phase); });
-    scoreLabel = layout->findByName<vm::TextAtlas>("curScore");
-    if (scoreLabel) scoreLabel->setString("0");
-    bestLabel = layout->findByName<vm::TextAtlas>("maxScore_xiari");
-    if (bestLabel) bestLabel->setString(std::to_string(bestScore()));
-    if (vm::Widget* timeMode = layout->findByName("timemode")) timeMode->setVisible(false);
+    const screenparts::GameLayout parts = screenparts::addGameLayout(
+        this, w, h, bestScore(), [this](vm::Ref* sender, int phase) { enterBtnPrev(sender, phase); },
+        [this](vm::Ref* sender, int phase) { enterBtnRefresh(sender, phase); });
+    scoreLabel = parts.scoreLabel;
+    bestLabel = parts.bestLabel;
 }
 
-void SquareGameLayer::runAfter(float seconds, std::function<void()> fn) {
-    runAction(vm::Sequence::create({vm::Delay::create(seconds), vm::CallFunction::create(std::move(fn))}));
-}
+void SquareGameLayer::runAfter(float seconds, std::function<void()> fn) { screenparts::runAfter(this, seconds, std::move(fn)); }
 
 int SquareGameLayer::gameMode() const { return MosaroGameManager::eCurGameMode; }
 

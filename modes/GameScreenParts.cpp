@@ -1,0 +1,49 @@
+// GameScreenParts: the ground, the game layout and the delayed call.
+#include "modes/GameScreenParts.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/actions/Actions.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/TextAtlas.h"
+#include "engine/ui/Widget.h"
+
+namespace screenparts {
+
+void addGround(vm::Node* screen, float w, float h) {
+    vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg");
+    if (!ground) return;
+    ground->setPosition(vm::Vec2(w / 2, h / 2) + vm::Director::getInstance()->getVisibleOrigin());
+    if (w > 960) ground->setScale(w / 960.0f);
+    screen->addChild(ground, 0);
+}
+
+GameLayout addGameLayout(vm::Node* screen, float w, float h, int best, ButtonHandler onBack, ButtonHandler onReplay) {
+    GameLayout parts;
+    vm::Widget* layout = vm::LayoutReader::createFromFile("game.json");
+    if (!layout) return parts;
+    screen->addChild(layout, 40);
+    const struct {
+        const char* name;
+        vm::Vec2 at;
+    } corners[] = {{"topleft", {0, h}}, {"topmiddle", {w * 0.5f, h}}, {"topright", {w, h}}, {"bottom", {w * 0.5f, 0}}};
+    for (const auto& corner : corners)
+        if (vm::Widget* widget = layout->findByName(corner.name)) widget->setPosition(corner.at);
+    if (auto* back = layout->findByName<vm::Button>("btnprev")) back->addTouchEventListener(std::move(onBack));
+    if (auto* replay = layout->findByName<vm::Button>("btnreplay")) replay->addTouchEventListener(std::move(onReplay));
+    parts.scoreLabel = layout->findByName<vm::TextAtlas>("curScore");
+    if (parts.scoreLabel) parts.scoreLabel->setString("0");
+    parts.bestLabel = layout->findByName<vm::TextAtlas>("maxScore_xiari");
+    if (parts.bestLabel) parts.bestLabel->setString(std::to_string(best));
+    if (vm::Widget* timeMode = layout->findByName("timemode")) timeMode->setVisible(false);
+    return parts;
+}
+
+void runAfter(vm::Node* node, float seconds, std::function<void()> fn) {
+    node->runAction(vm::Sequence::create({vm::Delay::create(seconds), vm::CallFunction::create(std::move(fn))}));
+}
+
+}  // namespace screenparts

@@ -1,0 +1,51 @@
+// GameScreenParts: the pieces every board screen (square and hex) builds the
+// same way: the ground picture, the "game.json" layout with its corners,
+// buttons and score labels, the screen's touch listener and a member call
+// after a delay on the screen's own clock.
+// Depends on: engine scene, input, ui, actions.
+#pragma once
+#include <functional>
+
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Director.h"
+
+namespace vm {
+class Node;
+class Ref;
+class TextAtlas;
+}  // namespace vm
+
+namespace screenparts {
+
+using ButtonHandler = std::function<void(vm::Ref*, int)>;
+
+struct GameLayout {
+    vm::TextAtlas* scoreLabel = nullptr;
+    vm::TextAtlas* bestLabel = nullptr;
+};
+
+// "KS_ground.jpg" centred on the visible area of a w x h screen, scaled up
+// on screens wider than 960, at the back of `screen`.
+void addGround(vm::Node* screen, float w, float h);
+
+// "game.json" on `screen` with its corner widgets placed for a w x h screen,
+// the back and replay buttons wired, the score at 0 and the best at `best`.
+// Without the layout both labels are null.
+GameLayout addGameLayout(vm::Node* screen, float w, float h, int best, ButtonHandler onBack, ButtonHandler onReplay);
+
+// Runs `fn` after `seconds` as an action of `node`: it goes with the node.
+void runAfter(vm::Node* node, float seconds, std::function<void()> fn);
+
+// Registers a touch listener that passes began, moved and ended to the
+// screen's onTouchBegan / onTouchMoved / onTouchEnded.
+template <class Screen>
+void listenToTouches(Screen* screen) {
+    vm::TouchListener* listener = vm::TouchListener::create();
+    listener->onTouchBegan = [screen](vm::Touch* t, vm::TouchEvent* e) { return screen->onTouchBegan(t, e); };
+    listener->onTouchMoved = [screen](vm::Touch* t, vm::TouchEvent* e) { screen->onTouchMoved(t, e); };
+    listener->onTouchEnded = [screen](vm::Touch* t, vm::TouchEvent* e) { screen->onTouchEnded(t, e); };
+    vm::Director::getInstance()->getTouchDispatcher().addListener(listener, screen);
+}
+
+}  // namespace screenparts
