@@ -18,44 +18,44 @@ void AudioEngine::install(std::unique_ptr<AudioEngine> backend) {
 
 NullAudio* activeNullAudio() { return dynamic_cast<NullAudio*>(slot().get()); }
 
-void NullAudio::preloadEffect(const std::string& f) { calls_.push_back({"preloadEffect", f}); }
-void NullAudio::preloadBackgroundMusic(const std::string& f) { calls_.push_back({"preloadMusic", f}); }
+void NullAudio::preloadEffect(const std::string& f) { record({"preloadEffect", f}); }
+void NullAudio::preloadBackgroundMusic(const std::string& f) { record({"preloadMusic", f}); }
 
 unsigned NullAudio::playEffect(const std::string& f, bool loop, float, float, float) {
-    calls_.push_back({"playEffect", f, loop});
+    record({"playEffect", f, loop});
     return nextId_++;
 }
 
 void NullAudio::playBackgroundMusic(const std::string& f, bool loop) {
-    calls_.push_back({"playMusic", f, loop});
+    record({"playMusic", f, loop});
     music_ = f;
     musicPlaying_ = true;
     musicPaused_ = false;
 }
 
 void NullAudio::stopBackgroundMusic(bool release) {
-    calls_.push_back({"stopMusic", release ? "release" : ""});
+    record({"stopMusic", release ? "release" : ""});
     musicPlaying_ = false;
     musicPaused_ = false;
 }
 
 void NullAudio::pauseBackgroundMusic() {
-    calls_.push_back({"pauseMusic", {}});
+    record({"pauseMusic", {}});
     if (musicPlaying_) musicPaused_ = true;
 }
 
 void NullAudio::resumeBackgroundMusic() {
-    calls_.push_back({"resumeMusic", {}});
+    record({"resumeMusic", {}});
     musicPaused_ = false;
 }
 
 void NullAudio::setBackgroundMusicVolume(float v) {
-    calls_.push_back({"musicVolume", std::to_string(v)});
+    record({"musicVolume", std::to_string(v)});
     musicVolume_ = v;
 }
 
 void NullAudio::setEffectsVolume(float v) {
-    calls_.push_back({"effectsVolume", std::to_string(v)});
+    record({"effectsVolume", std::to_string(v)});
     effectsVolume_ = v;
 }
 

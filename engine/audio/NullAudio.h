@@ -30,6 +30,9 @@ public:
     void setEffectsVolume(float v) override;
     float effectsVolume() const override { return effectsVolume_; }
 
+    // The call log is for tests; a long-running program switches it off so
+    // it does not grow with every sound played.
+    void setRecording(bool on) { recording_ = on; }
     const std::vector<AudioCall>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
     // Effects played (in order), for tests.
@@ -38,7 +41,11 @@ public:
     const std::string& currentMusic() const { return music_; }
 
 private:
+    void record(AudioCall call) {
+        if (recording_) calls_.push_back(std::move(call));
+    }
     std::vector<AudioCall> calls_;
+    bool recording_ = true;
     std::string music_;
     bool musicPlaying_ = false;
     bool musicPaused_ = false;

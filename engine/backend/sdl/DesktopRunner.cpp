@@ -1,4 +1,5 @@
 // DesktopRunner: see DesktopRunner.h.
+#include "engine/audio/NullAudio.h"
 #include "engine/backend/sdl/DesktopRunner.h"
 
 #include <SDL.h>
@@ -23,6 +24,8 @@ volatile std::sig_atomic_t gInterrupted = 0;
 void onInterrupt(int) { gInterrupted = 1; }
 
 void installSound(bool mute) {
+    // The null backend stays when there is no sound; nobody reads its call log here.
+    if (NullAudio* quiet = activeNullAudio()) quiet->setRecording(false);
     if (mute) {
         logInfo("sound is off (--mute)");
         return;
@@ -37,6 +40,7 @@ void installSound(bool mute) {
 }
 
 int runHeadless(Application& app, const RunOptions& o) {
+    if (NullAudio* quiet = activeNullAudio()) quiet->setRecording(false);
     Director* director = Director::getInstance();
     director->setFrameSize(o.width > 0 ? o.width : 720, o.height > 0 ? o.height : 1280);
     // Without a window the only way to stop an unbounded run is a signal;

@@ -278,8 +278,7 @@ TEST_F(Gles2Renderer, UploadsChangedPixelsAndReleasesDeadTextures) {
     EXPECT_EQ(gl().uploadedTextureCount(), before + 1);
     EXPECT_NE(t->backendHandle, 0u);
 
-    std::vector<uint8_t> blue;
-    for (int i = 0; i < 4; ++i) blue.insert(blue.end(), {0, 0, 255, 255});
+    const std::vector<uint8_t> blue = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
     t->updatePixels(2, 2, blue);
     begin();
     gl().drawQuad(quad(0, 0, 100, 100, {255, 255, 255, 255}, t));
