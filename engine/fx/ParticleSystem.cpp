@@ -2,6 +2,10 @@
 #include "engine/fx/ParticleSystem.h"
 
 #include <cmath>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <system_error>
 
 #include "engine/base/AssetReport.h"
 #include "engine/base/FileUtils.h"
@@ -18,6 +22,44 @@ namespace {
 uint64_t nextSeed() {
     static uint64_t counter = 0x5EEDu;
     return ++counter;
+}
+
+// Parsed particle files by path. A clearing bursts one emitter per cell, so
+// each file is read and parsed once; an entry is read again when the file's
+// size or time stamp changes.
+struct CachedConfig {
+    std::filesystem::file_time_type stamp;
+    uintmax_t size = 0;
+    ParticleConfig config;
+};
+
+std::map<std::string, CachedConfig>& configCache() {
+    static auto* cache = new std::map<std::string, CachedConfig>();  // never destroyed: emitters may outlive statics
+    return *cache;
+}
+
+std::optional<ParticleConfig> loadConfig(const std::string& path, const std::string& file) {
+    std::error_code ec;
+    auto stamp = std::filesystem::last_write_time(path, ec);
+    uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
+    auto& cache = configCache();
+    if (!ec) {
+        auto it = cache.find(path);
+        if (it != cache.end() && it->second.stamp == stamp && it->second.size == size) return it->second.config;
+    }
+    auto bytes = FileUtils::readFileAtPath(path);
+    if (!bytes) {
+        AssetReport::instance().missing("particle", file, "cannot be read");
+        return std::nullopt;
+    }
+    ParticleConfigResult parsed =
+        parseParticleConfig(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), file);
+    if (!parsed.ok()) {
+        AssetReport::instance().missing("particle", file, parsed.error);
+        return std::nullopt;
+    }
+    if (!ec) cache[path] = CachedConfig{stamp, size, *parsed.config};  // no stamp: nothing to check later, keep nothing
+    return parsed.config;
 }
 
 uint8_t toByte(float unit) { return uint8_t(std::lround(std::fmax(0.0f, std::fmin(1.0f, unit)) * 255.0f)); }
@@ -38,18 +80,8 @@ bool ParticleSystem::init(const std::string& file) {
         AssetReport::instance().missing("particle", file);
         return false;
     }
-    auto bytes = FileUtils::readFileAtPath(path);
-    if (!bytes) {
-        AssetReport::instance().missing("particle", file, "cannot be read");
-        return false;
-    }
-    ParticleConfigResult parsed =
-        parseParticleConfig(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), file);
-    if (!parsed.ok()) {
-        AssetReport::instance().missing("particle", file, parsed.error);
-        return false;
-    }
-    return initWithConfig(*parsed.config, file);
+    std::optional<ParticleConfig> config = loadConfig(path, file);
+    return config && initWithConfig(*config, file);
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::string& name) {

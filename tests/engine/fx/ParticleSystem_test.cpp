@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,31 @@ struct BadParticleFile {
     const char* warningNames;  // what the one warning must name
     const char* reason;
 };
+
+// Files are parsed once and kept; a file that changes on disk is read again.
+TEST_F(ParticleSystemTest, AChangedFileIsReadAgain) {
+    testsupport::TempDir dir;
+    std::filesystem::copy_file(testsupport::sourceDir() + "/tests/data/fx/fx_spark.png", dir.path() + "/fx_spark.png");
+    auto writeBurst = [&](int maxParticles) {
+        std::ofstream(dir.path() + "/changing.plist", std::ios::trunc)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+            << "<key>maxParticles</key><integer>" << maxParticles << "</integer>"
+            << "<key>duration</key><real>0.5</real><key>particleLifespan</key><real>0.25</real>"
+            << "<key>textureFileName</key><string>fx_spark.png</string></dict></plist>";
+    };
+    vm::FileUtils::instance().setResourceRoots({dir.path()});
+    vm::FileUtils::instance().setSearchPaths({});
+    writeBurst(7);
+    ParticleSystem* first = ParticleSystem::create("changing.plist");
+    ParticleSystem* again = ParticleSystem::create("changing.plist");
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first->getSimulation().config().maxParticles, 7);
+    EXPECT_EQ(again->getSimulation().config().maxParticles, 7);
+    writeBurst(1234);  // another size on disk
+    ParticleSystem* changed = ParticleSystem::create("changing.plist");
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->getSimulation().config().maxParticles, 1234);
+}
 
 class ParticleFileFaults : public ParticleSystemTest, public ::testing::WithParamInterface<BadParticleFile> {};
 
