@@ -25,6 +25,8 @@
 #include "hex/MosaroGameLayer_Hex.h"
 #include "hex/shapes/MosaroPendingTileManager_Hex.h"
 #include "modes/MosaroComboLayer.h"
+#include "modes/MosaroGameLayer_Bomb.h"
+#include "modes/MosaroRotateLayer.h"
 #include "square/shapes/PendingTileManager.h"
 #include "tests/render/LaunchedGame.h"
 #include "tests/support/HeadlessEngine.h"
@@ -139,8 +141,12 @@ protected:
         return b;
     }
     Board board() {
-        if (GetParam().mode == 4) return boardOf(MosaroGameLayer_Hex::create());
-        return boardOf(MosaroComboLayer::create());
+        switch (GetParam().mode) {
+            case 1: return boardOf(MosaroRotateLayer::create());
+            case 3: return boardOf(MosaroGameLayer_Bomb::create());
+            case 4: return boardOf(MosaroGameLayer_Hex::create());
+            default: return boardOf(MosaroComboLayer::create());
+        }
     }
 
     Rgb blockColour(int index) {
@@ -226,9 +232,15 @@ TEST_P(BoardPixels, FilledCellsShowTheirBlockColourAtTheirCentres) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BoardPixels,
-                         ::testing::Values(ModeCase{0, "block_%d.png"}, ModeCase{4, "block_hex_%d.png"}),
+                         ::testing::Values(ModeCase{0, "block_%d.png"}, ModeCase{1, "block_%d.png"},
+                                           ModeCase{3, "block_%d.png"}, ModeCase{4, "block_hex_%d.png"}),
                          [](const testing::TestParamInfo<ModeCase>& info) {
-                             return info.param.mode == 4 ? std::string("Hex") : std::string("Classic");
+                             switch (info.param.mode) {
+                                 case 1: return std::string("Rotate");
+                                 case 3: return std::string("Bomb");
+                                 case 4: return std::string("Hex");
+                                 default: return std::string("Classic");
+                             }
                          });
 
 }  // namespace
