@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
@@ -179,8 +180,8 @@ void SquareGameLayer::showTipsTiles() {
         }
 }
 
-void SquareGameLayer::checkAndShowCrushTips() {
-    std::vector<MosaroGameElement*> lit;
+std::vector<std::vector<MosaroGameElement*>> SquareGameLayer::fullLines(bool withMarks) const {
+    std::vector<std::vector<MosaroGameElement*>> lines;
     auto gather = [&](bool byRow) {
         for (int a = 0; a < kBoardSize; ++a) {
             std::vector<MosaroGameElement*> line;
@@ -188,18 +189,23 @@ void SquareGameLayer::checkAndShowCrushTips() {
             for (int b = 0; b < kBoardSize && full; ++b) {
                 MosaroGameElement* cell = byRow ? cellAt(a, b) : cellAt(b, a);
                 if (!cell) continue;
-                if (cell->isFilled || cell->isMarked)
+                if (cell->isFilled || (withMarks && cell->isMarked))
                     line.push_back(cell);
                 else
                     full = false;
             }
-            if (full && !line.empty()) lit.insert(lit.end(), line.begin(), line.end());
+            if (full && !line.empty()) lines.push_back(std::move(line));
         }
     };
     gather(true);
     gather(false);
+    return lines;
+}
+
+void SquareGameLayer::checkAndShowCrushTips() {
     const int color = selectedColor();
-    for (MosaroGameElement* cell : lit) cell->showCrushTips(color);
+    for (const auto& line : fullLines(true))
+        for (MosaroGameElement* cell : line) cell->showCrushTips(color);
 }
 
 void SquareGameLayer::resetCrushTips() {

@@ -259,6 +259,9 @@ private:
     void clearTray();
     void removeAllCells();
     int selectedColor() const;
+    // The full rows, top to bottom, then the full columns, left to right;
+    // with `withMarks` the landing cells of the dragged piece count as filled.
+    std::vector<std::vector<MosaroGameElement*>> fullLines(bool withMarks) const;
     // Marks every cell the drop covers as just placed and fills it on a fit.
     void settleMarkedCells(bool fit, int color);
     void acceptDrop(MosaroPendingNode* piece, float checkDelay);

@@ -32,26 +32,10 @@ constexpr int kMaxBurstSounds = 10;
 
 void SquareGameLayer::checkToCrush() {
     lineCount = 0;
-    auto gather = [&](bool byRow) {
-        for (int a = 0; a < kBoardSize; ++a) {
-            std::vector<MosaroGameElement*> line;
-            bool full = true;
-            for (int b = 0; b < kBoardSize && full; ++b) {
-                MosaroGameElement* cell = byRow ? cellAt(a, b) : cellAt(b, a);
-                if (!cell) continue;
-                if (cell->isFilled)
-                    line.push_back(cell);
-                else
-                    full = false;
-            }
-            if (full && !line.empty()) {
-                pushToCrushList(line);
-                ++lineCount;
-            }
-        }
-    };
-    gather(true);
-    gather(false);
+    for (const auto& line : fullLines(false)) {
+        pushToCrushList(line);
+        ++lineCount;
+    }
     if (lineCount == 0) {
         for (int r = 0; r < kBoardSize; ++r)
             for (int c = 0; c < kBoardSize; ++c)
