@@ -12,8 +12,6 @@
 
 namespace {
 
-PendingTileManager* shapes() { return gEnv ? gEnv->squareTileManager : nullptr; }
-
 SComboMatrixData& classicRecord() { return MosaroGameManager::playerComboMatrixData; }
 
 }  // namespace
@@ -25,11 +23,9 @@ MosaroComboLayer::~MosaroComboLayer() {
     saveOnLeave();
 }
 
-MosaroPendingTile* MosaroComboLayer::drawShape() { return shapes() ? shapes()->randComboTiles() : nullptr; }
-
-MosaroPendingTile* MosaroComboLayer::storedShape(int group, int index) {
-    MosaroPendingTile* tile = shapes() ? shapes()->getTiles(group, index) : nullptr;
-    return tile ? tile : drawShape();
+MosaroPendingTile* MosaroComboLayer::drawShape() {
+    PendingTileManager* table = squareShapes();
+    return table ? table->randComboTiles() : nullptr;
 }
 
 int MosaroComboLayer::bestScore() const { return MosaroGameManager::playerDataV2.comboMaxScore; }

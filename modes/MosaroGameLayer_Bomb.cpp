@@ -13,8 +13,6 @@
 
 namespace {
 
-PendingTileManager* shapes() { return gEnv ? gEnv->squareTileManager : nullptr; }
-
 SBombMatrixData& bombRecord() { return MosaroGameManager::playerBombMatrixData; }
 
 }  // namespace
@@ -51,11 +49,9 @@ MosaroGameLayer_Bomb::~MosaroGameLayer_Bomb() {
     saveOnLeave();
 }
 
-MosaroPendingTile* MosaroGameLayer_Bomb::drawShape() { return shapes() ? shapes()->randBombTiles() : nullptr; }
-
-MosaroPendingTile* MosaroGameLayer_Bomb::storedShape(int group, int index) {
-    MosaroPendingTile* tile = shapes() ? shapes()->getTiles(group, index) : nullptr;
-    return tile ? tile : drawShape();
+MosaroPendingTile* MosaroGameLayer_Bomb::drawShape() {
+    PendingTileManager* table = squareShapes();
+    return table ? table->randBombTiles() : nullptr;
 }
 
 int MosaroGameLayer_Bomb::bestScore() const { return MosaroGameManager::playerData.bombMaxScore; }

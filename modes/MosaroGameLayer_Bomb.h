@@ -43,7 +43,6 @@ public:
 
 protected:
     MosaroPendingTile* drawShape() override;
-    MosaroPendingTile* storedShape(int group, int index) override;
     int ownerKind() const override { return 3; }
     int bestScore() const override;
     void storeBestScore(int finalScore) override;

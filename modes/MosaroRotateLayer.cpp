@@ -10,8 +10,6 @@
 
 namespace {
 
-PendingTileManager* shapes() { return gEnv ? gEnv->squareTileManager : nullptr; }
-
 SRotateMatrixData& rotateRecord() { return MosaroGameManager::playerRotateModeMatrixData; }
 
 }  // namespace
@@ -26,10 +24,14 @@ MosaroRotateLayer::~MosaroRotateLayer() {
 }
 
 // Each piece owns its shape, so turning it never changes the table.
-MosaroPendingTile* MosaroRotateLayer::drawShape() { return shapes() ? shapes()->randRotateTiles() : nullptr; }
+MosaroPendingTile* MosaroRotateLayer::drawShape() {
+    PendingTileManager* table = squareShapes();
+    return table ? table->randRotateTiles() : nullptr;
+}
 
 MosaroPendingTile* MosaroRotateLayer::storedShape(int group, int index) {
-    const MosaroPendingTile* entry = shapes() ? shapes()->getTiles(group, index) : nullptr;
+    PendingTileManager* table = squareShapes();
+    const MosaroPendingTile* entry = table ? table->getTiles(group, index) : nullptr;
     if (!entry) return drawShape();
     auto* copy = new (std::nothrow) MosaroPendingTile();
     if (copy) copy->cloneData(*entry);

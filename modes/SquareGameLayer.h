@@ -40,6 +40,7 @@ class TouchEvent;
 class MosaroGameElement;
 class MosaroPendingNode;
 class MosaroPendingTile;
+class PendingTileManager;
 
 class SquareGameLayer : public vm::ColorLayer,
                         public ISquareBoard,
@@ -193,8 +194,8 @@ protected:
 
     // ---- hooks of a mode ----
     virtual MosaroPendingTile* drawShape() = 0;
-    // The shape for a stored (group, index) pair; a pair that names no
-    // shape draws a random one.
+    // The shape for a stored (group, index) pair: the table's entry, or a
+    // random draw for a pair that names no shape.
     virtual MosaroPendingTile* storedShape(int group, int index);
     virtual bool ownsDrawnShapes() const { return false; }
     virtual int ownerKind() const = 0;
@@ -248,6 +249,8 @@ protected:
     void setPieceOpacity(MosaroPendingNode* piece, int opacity);
     void runAfter(float seconds, std::function<void()> fn);
     int gameMode() const;
+    // The square shape table, or null before it is loaded.
+    static PendingTileManager* squareShapes();
     // Sends the movements (and with `frames` the frame events) of an
     // animation of this screen to animationEvent / onFrameEvent.
     void listenToMovements(vm::Armature* armature, bool frames);

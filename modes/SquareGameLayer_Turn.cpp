@@ -1,6 +1,7 @@
 // SquareGameLayer: picking up, dragging and dropping a piece, and the tray.
 #include <algorithm>
 
+#include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
@@ -12,6 +13,7 @@
 #include "square/MosaroPendingNode.h"
 #include "square/SquareEvents.h"
 #include "square/shapes/MosaroPendingTile.h"
+#include "square/shapes/PendingTileManager.h"
 
 bool SquareGameLayer::onTouchBegan(vm::Touch* touch, vm::TouchEvent*) {
     if (bGameOver || !bTouchEnabled || bComboActive) return true;
@@ -124,7 +126,13 @@ MosaroPendingNode* SquareGameLayer::makePiece(MosaroPendingTile* shape) {
     return piece;
 }
 
-MosaroPendingTile* SquareGameLayer::storedShape(int, int) { return drawShape(); }
+PendingTileManager* SquareGameLayer::squareShapes() { return gEnv ? gEnv->squareTileManager : nullptr; }
+
+MosaroPendingTile* SquareGameLayer::storedShape(int group, int index) {
+    PendingTileManager* table = squareShapes();
+    MosaroPendingTile* tile = table ? table->getTiles(group, index) : nullptr;
+    return tile ? tile : drawShape();
+}
 
 void SquareGameLayer::clearTray() { trayturn::emptyTray(*this); }
 
