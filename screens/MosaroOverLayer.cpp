@@ -52,11 +52,6 @@ void MosaroOverLayer::onExit() {
     vm::Layer::onExit();
 }
 
-void MosaroOverLayer::setOwner(IDialogOwner* owner, int kind) {
-    owner_ = owner;
-    ownerKind_ = kind;
-}
-
 void MosaroOverLayer::InitMenu() {
     if (!menuBuilt_) {
         menuBuilt_ = true;
@@ -143,7 +138,7 @@ void MosaroOverLayer::onBtnClose(vm::Ref*, int phase) {
 void MosaroOverLayer::onBtnRestart(vm::Ref*, int phase) {
     if (!screens::isEnded(phase)) return;
     vm::RefPtr<MosaroOverLayer> keep(this);
-    if (owner_ && screens::isOwnerKind(ownerKind_)) owner_->restart();
+    if (IDialogOwner* owner = liveOwner()) owner->restart();
     removeFromParent();
 }
 

@@ -3,15 +3,15 @@
 // leaderboards and the store page, and may ask for a rating afterwards.
 #pragma once
 #include "engine/scene/Layer.h"
+#include "screens/DialogOwnerLink.h"
 
-class IDialogOwner;
 namespace vm {
 class Sprite;
 class Widget;
 class TextAtlas;
 }  // namespace vm
 
-class MosaroOverLayer : public vm::Layer {
+class MosaroOverLayer : public vm::Layer, public DialogOwnerLink {
 public:
     static MosaroOverLayer* create();
     bool init() override;
@@ -19,12 +19,6 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
-
-    // The game screen that opened this screen and its kind (0 classic,
-    // 1 rotate, 3 bomb, 4 hex); any other kind leaves the owner alone.
-    void setOwner(IDialogOwner* owner, int kind);
-    IDialogOwner* getOwner() const { return owner_; }
-    int getOwnerKind() const { return ownerKind_; }
 
     void InitMenu();
     void LoadLayout();
@@ -44,8 +38,6 @@ public:
     vm::Widget* getLayout() const { return layout_; }
 
 private:
-    IDialogOwner* owner_ = nullptr;
-    int ownerKind_ = 1;
     vm::TextAtlas* scoreLabel_ = nullptr;
     int shownScore_ = 0;
     int countStep_ = 6;

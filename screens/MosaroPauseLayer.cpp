@@ -34,13 +34,6 @@ void MosaroPauseLayer::onExit() {
     vm::Layer::onExit();
 }
 
-void MosaroPauseLayer::setOwner(IDialogOwner* owner, int kind) {
-    owner_ = owner;
-    ownerKind_ = kind;
-}
-
-IDialogOwner* MosaroPauseLayer::liveOwner() const { return screens::isOwnerKind(ownerKind_) ? owner_ : nullptr; }
-
 void MosaroPauseLayer::InitMenu() {
     if (!menuBuilt_) {
         menuBuilt_ = true;

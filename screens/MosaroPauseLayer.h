@@ -3,27 +3,21 @@
 // music and sound for this run only (nothing is stored).
 #pragma once
 #include "engine/scene/Layer.h"
+#include "screens/DialogOwnerLink.h"
 
-class IDialogOwner;
 namespace vm {
 class Sprite;
 class Widget;
 class Button;
 }  // namespace vm
 
-class MosaroPauseLayer : public vm::Layer {
+class MosaroPauseLayer : public vm::Layer, public DialogOwnerLink {
 public:
     static MosaroPauseLayer* create();
     bool init() override;
     ~MosaroPauseLayer() override;
     void onEnter() override;
     void onExit() override;
-
-    // The game screen that opened the dialog and its kind (0 classic,
-    // 1 rotate, 3 bomb, 4 hex); any other kind leaves the owner alone.
-    void setOwner(IDialogOwner* owner, int kind);
-    IDialogOwner* getOwner() const { return owner_; }
-    int getOwnerKind() const { return ownerKind_; }
 
     void InitMenu();
     void LoadLayout();
@@ -39,12 +33,9 @@ public:
     vm::Sprite* getMask() const { return mask_; }
 
 private:
-    IDialogOwner* liveOwner() const;  // the owner, when its kind is one of the four
     void resume();
     void updateSwitchImages();
 
-    IDialogOwner* owner_ = nullptr;
-    int ownerKind_ = 1;
     vm::Widget* layout_ = nullptr;   // a child; owned by the scene graph
     vm::Sprite* mask_ = nullptr;     // a child
     vm::Button* musicButton_ = nullptr;
