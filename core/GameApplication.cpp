@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/GameEvents.h"
 #include "core/GameLayerHooks.h"
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
@@ -68,7 +69,10 @@ bool GameApplication::applicationDidFinishLaunching() {
     vm::Scene* scene = vm::Scene::create();
     if (scene) {
         // A loading screen that cannot be built leaves an empty first scene.
-        if (MosaroLoadingLayer* loading = MosaroLoadingLayer::create()) scene->addChild(loading);
+        if (MosaroLoadingLayer* loading = MosaroLoadingLayer::create()) {
+            scene->addChild(loading);
+            gameevents::sceneShown(*loading);
+        }
         director->runWithScene(scene);
     }
     return true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
 
 namespace gameevents {
@@ -45,6 +46,7 @@ void subscribe(Observer* observer) {
     auto& list = observers();
     if (std::find(list.begin(), list.end(), observer) != list.end()) return;
     list.push_back(observer);
+    MosaroGameManager::onRecordSaved = [](const char* key, std::size_t bytes) { save(key, bytes); };
     if (platformObserver() < 0)
         platformObserver() = MosaroGlobalPlatform::addCallObserver([](const HostCall& c) { hostCall(c.op, c.args); });
 }
@@ -52,6 +54,7 @@ void subscribe(Observer* observer) {
 void unsubscribe(Observer* observer) {
     auto& list = observers();
     list.erase(std::remove(list.begin(), list.end(), observer), list.end());
+    if (list.empty()) MosaroGameManager::onRecordSaved = nullptr;
     if (list.empty() && platformObserver() >= 0) {
         MosaroGlobalPlatform::removeCallObserver(platformObserver());
         platformObserver() = -1;

@@ -4,6 +4,7 @@
 #include "core/MosaroGameManager.h"
 
 #include "core/BuildSettings.h"
+#include "core/GameEvents.h"
 #include "core/GameLayerHooks.h"
 #include "core/GlobalEnv.h"
 #include "core/platform/MosaroGlobalPlatform.h"
@@ -40,6 +41,7 @@ void MosaroGameManager::initGame() {
 
 void MosaroGameManager::playSoundEffect(std::string name) {
     if (!SoundOn) return;
+    gameevents::sound(name);
     vm::AudioEngine::instance().playEffect(name, false, 1.0f, 0.0f, 1.0f);
 }
 

@@ -89,6 +89,10 @@ public:
 
     static void loadData();
     static void saveData();
+    // Told of each record saveData writes (the event log listens); null when
+    // nobody does. Kept as a plain hook so the records need no event code.
+    using RecordSavedHook = void (*)(const char* key, std::size_t bytes);
+    static RecordSavedHook onRecordSaved;
     static bool validComboModeMatrixData();
     static bool validRotateMatrixData();
     static bool validHexModeMatrixData();

@@ -3,6 +3,7 @@
 // the board records. Depends on SavedRecords (codec) and engine/store.
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "core/MosaroGameManager.h"
 #include "engine/store/KeyValueStore.h"
@@ -15,6 +16,7 @@ SRotateMatrixData MosaroGameManager::playerRotateModeMatrixData;
 SComboMatrixData MosaroGameManager::playerTimeMatrixData;
 SBombMatrixData MosaroGameManager::playerBombMatrixData;
 SMatrixData MosaroGameManager::playerHexMatrixData;
+MosaroGameManager::RecordSavedHook MosaroGameManager::onRecordSaved = nullptr;
 
 // Stored sizes in key order: data, matrixdata, bombmatrixdata, playerdatav2,
 // timemodematrixdata, hexmodematrixdata, combomodematrixdata,
@@ -37,7 +39,10 @@ void loadRecord(vm::KeyValueStore& store, const char* key, R& record) {
 
 template <class R>
 void saveRecord(vm::KeyValueStore& store, const char* key, const R& record) {
-    store.setData(key, encodeRecord(record));
+    std::vector<uint8_t> bytes = encodeRecord(record);
+    const std::size_t size = bytes.size();
+    store.setData(key, bytes);
+    if (MosaroGameManager::onRecordSaved) MosaroGameManager::onRecordSaved(key, size);
 }
 
 template <class R>
