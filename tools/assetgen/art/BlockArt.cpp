@@ -42,14 +42,14 @@ void paintTile(Canvas& c, const Sdf& outer, const Box& box, float top, float bot
 
 namespace {
 
-Canvas squareBlock(const Json& spec, const ArtContext& ctx) {
+Canvas squareBlock(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
-    const BlockColor& bc = ctx.block(spec.at("color").get<int>());
+    sizeOf(recipe, w, h);
+    const BlockColor& bc = ctx.block(recipe.at("color").get<int>());
     Canvas c(w, h);
     float cx = w * 0.5f, cy = h * 0.5f, half = w * 0.5f - 3;
     Box box = boxAround(cx, cy, half, half);
-    paintTile(c, roundRect(cx, cy, half, half, 12), box, cy - half, cy + half, bc.color, bc.mark, cx, cy, numberOr(spec, "markSize", 24));
+    paintTile(c, roundRect(cx, cy, half, half, 12), box, cy - half, cy + half, bc.color, bc.mark, cx, cy, numberOr(recipe, "markSize", 24));
     return c;
 }
 
@@ -57,14 +57,14 @@ Sdf hexShape(float cx, float cy, float w, float h, float round) {
     return offset(polygon(hexPoints(cx, cy, w - 2 * round, h - 2 * round * 1.15f)), round);
 }
 
-Canvas hexBlock(const Json& spec, const ArtContext& ctx) {
+Canvas hexBlock(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
-    const BlockColor& bc = ctx.block(spec.at("color").get<int>());
+    sizeOf(recipe, w, h);
+    const BlockColor& bc = ctx.block(recipe.at("color").get<int>());
     Canvas c(w, h);
-    float cx = w * 0.5f, cy = h * 0.5f, hw = numberOr(spec, "hexWidth", 74), hh = numberOr(spec, "hexHeight", 82);
+    float cx = w * 0.5f, cy = h * 0.5f, hw = numberOr(recipe, "hexWidth", 74), hh = numberOr(recipe, "hexHeight", 82);
     Box box = boxAround(cx, cy, hw * 0.5f, hh * 0.5f);
-    paintTile(c, hexShape(cx, cy, hw, hh, 5), box, cy - hh * 0.5f, cy + hh * 0.5f, bc.color, bc.mark, cx, cy, numberOr(spec, "markSize", 24));
+    paintTile(c, hexShape(cx, cy, hw, hh, 5), box, cy - hh * 0.5f, cy + hh * 0.5f, bc.color, bc.mark, cx, cy, numberOr(recipe, "markSize", 24));
     return c;
 }
 
@@ -77,9 +77,9 @@ void paintWell(Canvas& c, const Sdf& outer, const Box& box, const ArtContext& ct
     c.stroke(outer, withAlpha(edge, 0.7f), 1.0f, &box);
 }
 
-Canvas emptyCell(const Json& spec, const ArtContext& ctx) {
+Canvas emptyCell(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     float cx = w * 0.5f, cy = h * 0.5f, half = w * 0.5f - 3;
     Box box = boxAround(cx, cy, half, half);
@@ -87,27 +87,27 @@ Canvas emptyCell(const Json& spec, const ArtContext& ctx) {
     return c;
 }
 
-Canvas emptyHex(const Json& spec, const ArtContext& ctx) {
+Canvas emptyHex(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
-    float cx = w * 0.5f, cy = h * 0.5f, hw = numberOr(spec, "hexWidth", 72), hh = numberOr(spec, "hexHeight", 80);
+    float cx = w * 0.5f, cy = h * 0.5f, hw = numberOr(recipe, "hexWidth", 72), hh = numberOr(recipe, "hexHeight", 80);
     Box box = boxAround(cx, cy, hw * 0.5f, hh * 0.5f);
     paintWell(c, hexShape(cx, cy, hw, hh, 5), box, ctx);
     return c;
 }
 
 // A soft shadow of a block whose centre sits at "center" in the picture.
-Canvas shadow(const Json& spec, const ArtContext&) {
+Canvas shadow(const Json& recipe, const ArtContext&) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
-    float cx = spec.at("center")[0].get<float>(), cy = spec.at("center")[1].get<float>();
-    float blur = numberOr(spec, "blur", 3), alpha = numberOr(spec, "alpha", 0.45f);
-    if (stringOr(spec, "shape", "square") == "hex") {
-        c.fill(hexShape(cx, cy, numberOr(spec, "hexWidth", 72), numberOr(spec, "hexHeight", 80), 5), Color{0, 0.02f, 0.04f, alpha});
+    float cx = recipe.at("center")[0].get<float>(), cy = recipe.at("center")[1].get<float>();
+    float blur = numberOr(recipe, "blur", 3), alpha = numberOr(recipe, "alpha", 0.45f);
+    if (stringOr(recipe, "shape", "square") == "hex") {
+        c.fill(hexShape(cx, cy, numberOr(recipe, "hexWidth", 72), numberOr(recipe, "hexHeight", 80), 5), Color{0, 0.02f, 0.04f, alpha});
     } else {
-        float half = numberOr(spec, "half", 31);
+        float half = numberOr(recipe, "half", 31);
         c.fill(roundRect(cx, cy, half, half, 12), Color{0, 0.02f, 0.04f, alpha});
     }
     c.blur(static_cast<int>(blur));

@@ -29,18 +29,18 @@ void paintPanel(Canvas& c, float cx, float cy, float hw, float hh, float radius,
     c.stroke(roundRect(cx, cy, hw - 1.5f, hh - 1.5f, radius - 1), withAlpha(lighten(ctx.uiColor("gold"), 0.5f), 0.6f), 1.2f, &all);
 }
 
-Canvas panel(const Json& spec, const ArtContext& ctx) {
+Canvas panel(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
-    paintPanel(c, w * 0.5f, h * 0.5f - 3, w * 0.5f - 6, h * 0.5f - 9, numberOr(spec, "radius", 28), ctx, numberOr(spec, "alpha", 0.94f));
+    paintPanel(c, w * 0.5f, h * 0.5f - 3, w * 0.5f - 6, h * 0.5f - 9, numberOr(recipe, "radius", 28), ctx, numberOr(recipe, "alpha", 0.94f));
     return c;
 }
 
 // The frame around the 10 x 10 board: a panel with a darker well.
-Canvas boardFrame(const Json& spec, const ArtContext& ctx) {
+Canvas boardFrame(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     paintPanel(c, w * 0.5f, h * 0.5f - 2, w * 0.5f - 6, h * 0.5f - 8, 30, ctx, 0.9f);
     Box all = whole(c);
@@ -48,18 +48,18 @@ Canvas boardFrame(const Json& spec, const ArtContext& ctx) {
     return c;
 }
 
-Canvas dim(const Json& spec, const ArtContext&) {
+Canvas dim(const Json& recipe, const ArtContext&) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
-    c.clear({0.01f, 0.04f, 0.07f, numberOr(spec, "alpha", 0.6f)});
+    c.clear({0.01f, 0.04f, 0.07f, numberOr(recipe, "alpha", 0.6f)});
     return c;
 }
 
 // Stencil: opaque where the board shows through, rounded at the corners.
-Canvas stencil(const Json& spec, const ArtContext&) {
+Canvas stencil(const Json& recipe, const ArtContext&) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     c.fill(roundRect(w * 0.5f, h * 0.5f, w * 0.5f - 1, h * 0.5f - 1, 16), Color{1, 1, 1, 1}, 0, &all);
@@ -67,9 +67,9 @@ Canvas stencil(const Json& spec, const ArtContext&) {
 }
 
 // Target-cell marker: a glowing gold outline with corner ticks.
-Canvas marker(const Json& spec, const ArtContext& ctx) {
+Canvas marker(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     Sdf box = roundRect(w * 0.5f, h * 0.5f, w * 0.5f - 6, h * 0.5f - 6, 10);
@@ -83,9 +83,9 @@ Canvas marker(const Json& spec, const ArtContext& ctx) {
 }
 
 // The charge badge: a gold drop-shaped shield for the rotate-charge digits.
-Canvas badge(const Json& spec, const ArtContext& ctx) {
+Canvas badge(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     float cx = w * 0.5f, cy = h * 0.5f;

@@ -18,8 +18,8 @@ struct StateLook {
     float opacity;
 };
 
-StateLook stateLook(const Json& spec, Color base) {
-    std::string state = stringOr(spec, "state", "normal");
+StateLook stateLook(const Json& recipe, Color base) {
+    std::string state = stringOr(recipe, "state", "normal");
     if (state == "pressed") return {darken(base, 0.18f), 3, 1};
     if (state == "disabled") return {desaturate(base, 0.85f), 0, 0.6f};
     return {base, 0, 1};
@@ -50,19 +50,19 @@ void finish(Canvas& c, const StateLook& s) {
     if (s.opacity < 1) c.multiplyAlpha([&](float, float) { return s.opacity; });
 }
 
-Canvas roundButton(const Json& spec, const ArtContext& ctx) {
+Canvas roundButton(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
-    StateLook s = stateLook(spec, ctx.uiColor(stringOr(spec, "tone", "button")));
+    StateLook s = stateLook(recipe, ctx.uiColor(stringOr(recipe, "tone", "button")));
     float cx = w * 0.5f, r = w * 0.5f - 5, cy = r + 3;
     paintFace(c, [&](float y) { return circle(cx, y, r); }, cy, r, s, ctx);
     float iy = cy + s.sink - 2, is = r * 1.05f;
     Box all{0, 0, static_cast<float>(w), static_cast<float>(h)};
-    Sdf icon = iconShape(spec.at("icon").get<std::string>(), cx, iy, is);
+    Sdf icon = iconShape(recipe.at("icon").get<std::string>(), cx, iy, is);
     c.fill(translated(icon, 0, 2), withAlpha(darken(s.base, 0.55f), 0.7f), 0.5f, &all);
     c.fill(icon, ctx.uiColor("cream"), 0, &all);
-    if (spec.value("off", false)) {
+    if (recipe.value("off", false)) {
         // Switched off: a red slash across the symbol.
         Sdf slash = capsule(cx - is * 0.42f, iy - is * 0.42f, cx + is * 0.42f, iy + is * 0.42f, is * 0.07f);
         c.fill(offset(slash, 2), ctx.uiColor("cream"), 0, &all);
@@ -72,20 +72,20 @@ Canvas roundButton(const Json& spec, const ArtContext& ctx) {
     return c;
 }
 
-Canvas wideButton(const Json& spec, const ArtContext& ctx) {
+Canvas wideButton(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
-    StateLook s = stateLook(spec, ctx.uiColor(stringOr(spec, "tone", "button")));
+    StateLook s = stateLook(recipe, ctx.uiColor(stringOr(recipe, "tone", "button")));
     float cx = w * 0.5f, hw = w * 0.5f - 5, hh = (h - 14) * 0.5f, cy = hh + 3;
     paintFace(c, [&](float y) { return roundRect(cx, y, hw, hh, hh * 0.7f); }, cy, hh, s, ctx);
     float iy = cy + s.sink - 2;
-    if (spec.contains("icon")) {
+    if (recipe.contains("icon")) {
         Box all{0, 0, static_cast<float>(w), static_cast<float>(h)};
-        c.fill(iconShape(spec["icon"].get<std::string>(), cx, iy, hh * 1.5f), ctx.uiColor("cream"), 0, &all);
+        c.fill(iconShape(recipe["icon"].get<std::string>(), cx, iy, hh * 1.5f), ctx.uiColor("cream"), 0, &all);
     } else {
-        std::string key = spec.at("text").get<std::string>();
-        std::string lang = stringOr(spec, "lang", "en");
+        std::string key = recipe.at("text").get<std::string>();
+        std::string lang = stringOr(recipe, "lang", "en");
         Canvas t = fittedText(ctx, ctx.text(key, lang), namedLook(ctx, "white", hh * 1.1f), static_cast<int>(hw * 1.7f), static_cast<int>(hh * 1.7f));
         drawCentered(c, t, cx, iy);
     }
@@ -137,11 +137,11 @@ void modeSymbol(Canvas& c, int mode, float cx, float cy, float s, const ArtConte
     }
 }
 
-Canvas modeButton(const Json& spec, const ArtContext& ctx) {
+Canvas modeButton(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
-    bool lit = spec.value("highlighted", false);
+    bool lit = recipe.value("highlighted", false);
     Box all{0, 0, static_cast<float>(w), static_cast<float>(h)};
     float cx = w * 0.5f, cy = h * 0.5f - 2, half = w * 0.5f - 12;
     if (lit) {
@@ -153,7 +153,7 @@ Canvas modeButton(const Json& spec, const ArtContext& ctx) {
     StateLook s{lit ? lighten(ctx.uiColor("panel"), 0.12f) : ctx.uiColor("panel"), 0, 1};
     paintFace(c, [&](float y) { return roundRect(cx, y, half, half, 26); }, cy, half, s, ctx);
     if (!lit) c.stroke(roundRect(cx, cy - 2, half, half, 26), withAlpha(ctx.uiColor("panelEdge"), 0.9f), 2, &all);
-    modeSymbol(c, spec.at("mode").get<int>(), cx, cy - 2, half * 1.1f, ctx);
+    modeSymbol(c, recipe.at("mode").get<int>(), cx, cy - 2, half * 1.1f, ctx);
     return c;
 }
 

@@ -11,18 +11,18 @@ namespace {
 
 Box whole(const Canvas& c) { return {0, 0, static_cast<float>(c.width()), static_cast<float>(c.height())}; }
 
-Canvas fishBody(const Json& spec, const ArtContext&) {
+Canvas fishBody(const Json& recipe, const ArtContext&) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
-    Color base = parseHex(spec.at("tone").get<std::string>()), belly = parseHex(stringOr(spec, "belly", "#FFF3E0"));
+    Color base = parseHex(recipe.at("tone").get<std::string>()), belly = parseHex(stringOr(recipe, "belly", "#FFF3E0"));
     float cx = w * 0.5f, cy = h * 0.5f, rx = w * 0.5f - 3, ry = h * 0.5f - 3;
     // Seen from above: a teardrop, head on the left.
     Sdf body = unite(ellipse(cx - rx * 0.25f, cy, rx * 0.75f, ry), ellipse(cx + rx * 0.35f, cy, rx * 0.65f, ry * 0.55f));
     c.fill(body, [&](float, float y) { return mix(base, belly, clamp01(std::fabs(y - cy) / ry * 1.2f - 0.2f) * 0.5f); }, 0, &all);
-    if (spec.contains("spots")) {
-        Color spot = parseHex(spec["spots"].get<std::string>());
+    if (recipe.contains("spots")) {
+        Color spot = parseHex(recipe["spots"].get<std::string>());
         c.fill(intersect(body, unite(circle(cx - rx * 0.1f, cy - ry * 0.3f, ry * 0.45f), circle(cx + rx * 0.4f, cy + ry * 0.2f, ry * 0.35f))), spot, 0.5f, &all);
     }
     c.fill(intersect(body, capsule(cx - rx * 0.6f, cy, cx + rx * 0.7f, cy, 1.5f)), withAlpha(darken(base, 0.3f), 0.5f), 0.5f, &all);
@@ -31,21 +31,21 @@ Canvas fishBody(const Json& spec, const ArtContext&) {
     return c;
 }
 
-Canvas fishTail(const Json& spec, const ArtContext&) {
+Canvas fishTail(const Json& recipe, const ArtContext&) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
-    Color base = parseHex(spec.at("tone").get<std::string>());
+    Color base = parseHex(recipe.at("tone").get<std::string>());
     Sdf tail = offset(polygon({{2, h * 0.5f}, {w - 2.0f, 2}, {w * 0.72f, h * 0.5f}, {w - 2.0f, h - 2.0f}}), 1);
     c.fill(tail, [&](float x, float) { return withAlpha(lighten(base, 0.2f * x / w), 0.9f - 0.3f * x / w); }, 0, &all);
     return c;
 }
 
 // A hand pointing up-left: the fingertip sits near the top-left corner.
-Canvas hand(const Json& spec, const ArtContext& ctx) {
+Canvas hand(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     float s = w / 100.0f;
@@ -72,9 +72,9 @@ Canvas hand(const Json& spec, const ArtContext& ctx) {
 }
 
 // A lily pad with its notch and veins.
-Canvas lilyPad(const Json& spec, const ArtContext& ctx) {
+Canvas lilyPad(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.5f - 4;
@@ -90,13 +90,13 @@ Canvas lilyPad(const Json& spec, const ArtContext& ctx) {
 }
 
 // A lotus flower seen from above: two rings of petals and a golden heart.
-Canvas lotus(const Json& spec, const ArtContext& ctx) {
+Canvas lotus(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.5f - 3;
-    Color petal = ctx.uiColor(stringOr(spec, "tone", "petal"));
+    Color petal = ctx.uiColor(stringOr(recipe, "tone", "petal"));
     for (int ringIndex = 0; ringIndex < 2; ++ringIndex) {
         float len = ringIndex == 0 ? r : r * 0.66f;
         int n = ringIndex == 0 ? 8 : 6;
@@ -115,9 +115,9 @@ Canvas lotus(const Json& spec, const ArtContext& ctx) {
 }
 
 // A branch with a few leaves, running from the left edge to the right.
-Canvas branch(const Json& spec, const ArtContext& ctx) {
+Canvas branch(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     Color bark = parseHex("#6B4A2E"), leaf = ctx.uiColor("leaf");
@@ -137,9 +137,9 @@ Canvas branch(const Json& spec, const ArtContext& ctx) {
 }
 
 // A reed stalk with a seed head, rising from the bottom.
-Canvas reed(const Json& spec, const ArtContext& ctx) {
+Canvas reed(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     float cx = w * 0.5f;
@@ -149,9 +149,9 @@ Canvas reed(const Json& spec, const ArtContext& ctx) {
     return c;
 }
 
-Canvas drop(const Json& spec, const ArtContext& ctx) {
+Canvas drop(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     float cx = w * 0.5f, r = w * 0.5f - 2;

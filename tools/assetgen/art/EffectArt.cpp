@@ -14,12 +14,12 @@ namespace {
 Box whole(const Canvas& c) { return {0, 0, static_cast<float>(c.width()), static_cast<float>(c.height())}; }
 
 // A white radial glow (particles tint it).
-Canvas softDot(const Json& spec, const ArtContext&) {
+Canvas softDot(const Json& recipe, const ArtContext&) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     float cx = w * 0.5f, cy = h * 0.5f, r = w * 0.5f;
-    float core = numberOr(spec, "core", 0.25f);
+    float core = numberOr(recipe, "core", 0.25f);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) / r;
@@ -29,14 +29,14 @@ Canvas softDot(const Json& spec, const ArtContext&) {
     return c;
 }
 
-Canvas star(const Json& spec, const ArtContext& ctx) {
+Canvas star(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     float cx = w * 0.5f, cy = h * 0.5f, r = w * 0.5f - 1;
-    int points = intOr(spec, "points", 4);
-    Color col = spec.contains("tone") ? ctx.uiColor(spec["tone"].get<std::string>()) : Color{1, 1, 1, 1};
+    int points = intOr(recipe, "points", 4);
+    Color col = recipe.contains("tone") ? ctx.uiColor(recipe["tone"].get<std::string>()) : Color{1, 1, 1, 1};
     Canvas glow(w, h);
     glow.fill(circle(cx, cy, r * 0.45f), withAlpha(col, 0.6f), 0, &all);
     glow.blur(std::max(1, w / 12));
@@ -47,9 +47,9 @@ Canvas star(const Json& spec, const ArtContext& ctx) {
 }
 
 // A streak, brighter at the head (the right end).
-Canvas spark(const Json& spec, const ArtContext&) {
+Canvas spark(const Json& recipe, const ArtContext&) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     c.fill(capsule(h * 0.5f, h * 0.5f, w - h * 0.5f, h * 0.5f, h * 0.3f), [&](float x, float) {
@@ -59,9 +59,9 @@ Canvas spark(const Json& spec, const ArtContext&) {
     return c;
 }
 
-Canvas ripple(const Json& spec, const ArtContext&) {
+Canvas ripple(const Json& recipe, const ArtContext&) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     float cx = w * 0.5f, cy = h * 0.5f, r = w * 0.5f - 6;
@@ -72,12 +72,12 @@ Canvas ripple(const Json& spec, const ArtContext&) {
 
 // The bomb: a dark iron ball with a highlight, a cap and a fuse; "hot"
 // makes it glow red for the last count.
-Canvas bomb(const Json& spec, const ArtContext& ctx) {
+Canvas bomb(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
-    bool hot = spec.value("hot", false);
+    bool hot = recipe.value("hot", false);
     float cx = w * 0.48f, cy = h * 0.56f, r = w * 0.38f;
     Color light = hot ? parseHex("#FF8A70") : parseHex("#7D8898"), dark = hot ? parseHex("#5A0E08") : parseHex("#14161C");
     c.fill(capsule(cx + r * 0.55f, cy - r * 0.8f, cx + r * 0.95f, cy - r * 1.25f, 2.5f), ctx.uiColor("goldDark"), 0, &all);
@@ -91,14 +91,14 @@ Canvas bomb(const Json& spec, const ArtContext& ctx) {
 }
 
 // A white burst of rays for explosions and praise.
-Canvas flash(const Json& spec, const ArtContext&) {
+Canvas flash(const Json& recipe, const ArtContext&) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     float cx = w * 0.5f, cy = h * 0.5f, r = w * 0.5f - 2;
     Canvas rays(w, h);
-    rays.fill(polygon(starPoints(cx, cy, r, r * 0.35f, intOr(spec, "rays", 10))), withAlpha({1, 0.95f, 0.8f, 1}, 0.8f), 2, &all);
+    rays.fill(polygon(starPoints(cx, cy, r, r * 0.35f, intOr(recipe, "rays", 10))), withAlpha({1, 0.95f, 0.8f, 1}, 0.8f), 2, &all);
     rays.blur(2);
     c.draw(rays, 0, 0);
     c.fill(circle(cx, cy, r * 0.3f), Color{1, 1, 1, 1}, r * 0.2f, &all);
@@ -106,9 +106,9 @@ Canvas flash(const Json& spec, const ArtContext&) {
 }
 
 // A gold arrow turning around (the rotate hint over a tray slot).
-Canvas turnArrow(const Json& spec, const ArtContext& ctx) {
+Canvas turnArrow(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
     Sdf arrow = iconShape("rotate", w * 0.5f, h * 0.5f, w * 0.86f);

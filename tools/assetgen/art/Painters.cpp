@@ -19,17 +19,17 @@ const PainterMap& painters() {
     return map;
 }
 
-float numberOr(const Json& spec, const char* key, float fallback) {
-    return spec.contains(key) ? spec[key].get<float>() : fallback;
+float numberOr(const Json& recipe, const char* key, float fallback) {
+    return recipe.contains(key) ? recipe[key].get<float>() : fallback;
 }
-int intOr(const Json& spec, const char* key, int fallback) { return spec.contains(key) ? spec[key].get<int>() : fallback; }
-std::string stringOr(const Json& spec, const char* key, const std::string& fallback) {
-    return spec.contains(key) ? spec[key].get<std::string>() : fallback;
+int intOr(const Json& recipe, const char* key, int fallback) { return recipe.contains(key) ? recipe[key].get<int>() : fallback; }
+std::string stringOr(const Json& recipe, const char* key, const std::string& fallback) {
+    return recipe.contains(key) ? recipe[key].get<std::string>() : fallback;
 }
-void sizeOf(const Json& spec, int& w, int& h) {
-    if (!spec.contains("size")) throw std::runtime_error(stringOr(spec, "name", "?") + ": no size");
-    w = spec["size"][0].get<int>();
-    h = spec["size"][1].get<int>();
+void sizeOf(const Json& recipe, int& w, int& h) {
+    if (!recipe.contains("size")) throw std::runtime_error(stringOr(recipe, "name", "?") + ": no size");
+    w = recipe["size"][0].get<int>();
+    h = recipe["size"][1].get<int>();
 }
 
 }  // namespace ag

@@ -12,7 +12,7 @@
 
 namespace ag {
 
-using Painter = std::function<Canvas(const Json& spec, const ArtContext& ctx)>;
+using Painter = std::function<Canvas(const Json& recipe, const ArtContext& ctx)>;
 using PainterMap = std::map<std::string, Painter>;
 
 // Every painter, by name. Each art file contributes its own.
@@ -27,10 +27,10 @@ void addCreaturePainters(PainterMap& map);
 void addEffectPainters(PainterMap& map);
 
 // Helpers for reading parameters with defaults.
-float numberOr(const Json& spec, const char* key, float fallback);
-int intOr(const Json& spec, const char* key, int fallback);
-std::string stringOr(const Json& spec, const char* key, const std::string& fallback);
+float numberOr(const Json& recipe, const char* key, float fallback);
+int intOr(const Json& recipe, const char* key, int fallback);
+std::string stringOr(const Json& recipe, const char* key, const std::string& fallback);
 // "size": [w, h]; throws when absent.
-void sizeOf(const Json& spec, int& w, int& h);
+void sizeOf(const Json& recipe, int& w, int& h);
 
 }  // namespace ag

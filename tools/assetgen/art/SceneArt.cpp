@@ -21,9 +21,9 @@ float hash(int x, int y) {
 
 // Looking down into a pond: deep teal water, soft caustic light, a few
 // pebbles on the bottom.
-Canvas background(const Json& spec, const ArtContext& ctx) {
+Canvas background(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Color deep = ctx.uiColor("waterDeep"), mid = ctx.uiColor("waterMid"), light = ctx.uiColor("waterLight");
     for (int y = 0; y < h; ++y)
@@ -53,9 +53,9 @@ Canvas background(const Json& spec, const ArtContext& ctx) {
 }
 
 // Leaves hanging from the top edge.
-Canvas foliage(const Json& spec, const ArtContext& ctx) {
+Canvas foliage(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Color leaf = ctx.uiColor("leaf"), dark = ctx.uiColor("leafDark");
     for (int i = 0; i < 48; ++i) {
@@ -89,12 +89,12 @@ Sdf flask(float cx, float w, float h, float inset) {
     return unite(neck, round);
 }
 
-Canvas bottle(const Json& spec, const ArtContext& ctx) {
+Canvas bottle(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Box all = whole(c);
-    std::string part = spec.at("part").get<std::string>();
+    std::string part = recipe.at("part").get<std::string>();
     float cx = w * 0.5f;
     if (part == "back") {
         c.fill(flask(cx, w - 4.0f, h - 2.0f, 0), ctx.uiColor("goldDark"), 0, &all);
@@ -120,11 +120,11 @@ Canvas bottle(const Json& spec, const ArtContext& ctx) {
 }
 
 // The energy liquid: a body with a wavy top edge near the picture's top.
-Canvas liquid(const Json& spec, const ArtContext& ctx) {
+Canvas liquid(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
-    Color top = lighten(ctx.uiColor(stringOr(spec, "tone", "leaf")), 0.35f), bottom = ctx.uiColor(stringOr(spec, "tone", "leaf"));
+    Color top = lighten(ctx.uiColor(stringOr(recipe, "tone", "leaf")), 0.35f), bottom = ctx.uiColor(stringOr(recipe, "tone", "leaf"));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float surface = 6 + 3.5f * std::sin(x * 6.2831853f * 2 / w);

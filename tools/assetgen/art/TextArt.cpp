@@ -12,15 +12,15 @@ namespace {
 
 // A grid of cells holding consecutive characters from "startChar", each
 // centred in its cell and as large as fits.
-Canvas digits(const Json& spec, const ArtContext& ctx) {
+Canvas digits(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
-    int cw = spec.at("cell")[0].get<int>(), ch = spec.at("cell")[1].get<int>();
-    std::string chars = stringOr(spec, "chars", "0123456789");
+    sizeOf(recipe, w, h);
+    int cw = recipe.at("cell")[0].get<int>(), ch = recipe.at("cell")[1].get<int>();
+    std::string chars = stringOr(recipe, "chars", "0123456789");
     Canvas c(w, h);
     for (size_t i = 0; i < chars.size(); ++i) {
         int col = static_cast<int>(i) % (w / cw), row = static_cast<int>(i) / (w / cw);
-        TextLook look = namedLook(ctx, stringOr(spec, "look", "gold"), ch * 1.2f);
+        TextLook look = namedLook(ctx, stringOr(recipe, "look", "gold"), ch * 1.2f);
         Canvas g = fittedText(ctx, std::string(1, chars[i]), look, cw - 1, ch - 1);
         drawCentered(c, g, col * cw + cw * 0.5f, row * ch + ch * 0.5f);
     }
@@ -29,17 +29,17 @@ Canvas digits(const Json& spec, const ArtContext& ctx) {
 
 // One line of text (or two: "lang": "both" puts the Chinese line under the
 // English one). Without a size the picture fits the text.
-Canvas textPicture(const Json& spec, const ArtContext& ctx) {
-    std::string key = spec.at("text").get<std::string>();
-    std::string lang = stringOr(spec, "lang", "en");
-    float height = numberOr(spec, "height", 48);
-    TextLook look = namedLook(ctx, stringOr(spec, "look", "gold"), height);
+Canvas textPicture(const Json& recipe, const ArtContext& ctx) {
+    std::string key = recipe.at("text").get<std::string>();
+    std::string lang = stringOr(recipe, "lang", "en");
+    float height = numberOr(recipe, "height", 48);
+    TextLook look = namedLook(ctx, stringOr(recipe, "look", "gold"), height);
     Canvas main = styledText(ctx, ctx.text(key, lang == "both" ? "en" : lang), look);
     Canvas sub(1, 1);
     bool two = lang == "both";
-    if (two) sub = styledText(ctx, ctx.text(key, "zh"), namedLook(ctx, stringOr(spec, "subLook", "white"), height * 0.68f));
+    if (two) sub = styledText(ctx, ctx.text(key, "zh"), namedLook(ctx, stringOr(recipe, "subLook", "white"), height * 0.68f));
     int w = std::max(main.width(), two ? sub.width() : 0) + 4, h = main.height() + (two ? sub.height() + 2 : 0) + 4;
-    if (spec.contains("size")) sizeOf(spec, w, h);
+    if (recipe.contains("size")) sizeOf(recipe, w, h);
     Canvas c(w, h);
     if (!two) {
         drawCentered(c, fittedText(ctx, ctx.text(key, lang), look, w - 4, h - 4), w * 0.5f, h * 0.5f);
@@ -49,7 +49,7 @@ Canvas textPicture(const Json& spec, const ArtContext& ctx) {
     if (total > h - 4 || std::max(main.width(), sub.width()) > w - 4) {
         float k = std::min((h - 4.0f) / total, (w - 4.0f) / std::max(main.width(), sub.width()));
         main = fittedText(ctx, ctx.text(key, "en"), look, static_cast<int>(main.width() * k), static_cast<int>(main.height() * k));
-        sub = fittedText(ctx, ctx.text(key, "zh"), namedLook(ctx, stringOr(spec, "subLook", "white"), height * 0.68f),
+        sub = fittedText(ctx, ctx.text(key, "zh"), namedLook(ctx, stringOr(recipe, "subLook", "white"), height * 0.68f),
                          static_cast<int>(sub.width() * k), static_cast<int>(sub.height() * k));
         total = main.height() + sub.height() + 2;
     }
@@ -60,9 +60,9 @@ Canvas textPicture(const Json& spec, const ArtContext& ctx) {
 }
 
 // The logo: the name in gold over a row of the twelve block colours.
-Canvas logo(const Json& spec, const ArtContext& ctx) {
+Canvas logo(const Json& recipe, const ArtContext& ctx) {
     int w, h;
-    sizeOf(spec, w, h);
+    sizeOf(recipe, w, h);
     Canvas c(w, h);
     Canvas name = fittedText(ctx, ctx.text("logo", "en"), namedLook(ctx, "gold", h * 0.62f), w - 20, static_cast<int>(h * 0.7f));
     float k = 34;

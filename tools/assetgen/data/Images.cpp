@@ -38,17 +38,17 @@ void paintImages(const Manifest& manifest, const ArtContext& ctx, const Json& im
                  std::map<std::string, Canvas>& painted) {
     const PainterMap& all = painters();
     for (const auto& entry : images.at("images")) {
-        for (Json spec : expand(entry)) {
-            std::string name = spec.at("name").get<std::string>();
-            std::string painterName = spec.at("painter").get<std::string>();
+        for (Json recipe : expand(entry)) {
+            std::string name = recipe.at("name").get<std::string>();
+            std::string painterName = recipe.at("painter").get<std::string>();
             auto it = all.find(painterName);
             if (it == all.end()) throw std::runtime_error(name + ": no painter '" + painterName + "'");
             const Json* listed = manifest.find(name);
             if (!listed) throw std::runtime_error(name + " is painted but not listed in manifest.json");
-            if (listed->contains("size") && !spec.contains("size")) spec["size"] = (*listed)["size"];
+            if (listed->contains("size") && !recipe.contains("size")) recipe["size"] = (*listed)["size"];
             Canvas picture = [&] {
                 try {
-                    return it->second(spec, ctx);
+                    return it->second(recipe, ctx);
                 } catch (const std::exception& e) {
                     throw std::runtime_error(name + ": " + e.what());
                 }
@@ -60,7 +60,7 @@ void paintImages(const Manifest& manifest, const ArtContext& ctx, const Json& im
                                              ", the manifest says " + std::to_string(w) + "x" + std::to_string(h));
             }
             std::string folder = listed->at("folder").get<std::string>();
-            if (endsWith(name, ".jpg")) pack.write(folder, name, picture.encodeJpg(intOr(spec, "quality", 86)));
+            if (endsWith(name, ".jpg")) pack.write(folder, name, picture.encodeJpg(intOr(recipe, "quality", 86)));
             else pack.write(folder, name, picture.encodePng());
             painted.emplace(name, std::move(picture));
         }

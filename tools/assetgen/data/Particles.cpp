@@ -47,11 +47,11 @@ std::vector<Json> expand(const Json& entry) {
 
 void writeParticles(const Manifest& manifest, const Json& particles, const ArtContext& ctx, PackWriter& pack) {
     for (const auto& entry : particles.at("particles")) {
-        for (const Json& spec : expand(entry)) {
-            std::string name = spec.at("name").get<std::string>();
+        for (const Json& recipe : expand(entry)) {
+            std::string name = recipe.at("name").get<std::string>();
             Json merged = particles.at("defaults");
-            if (spec.contains("template")) mergeInto(merged, particles.at("templates").at(spec["template"].get<std::string>()));
-            mergeInto(merged, spec);
+            if (recipe.contains("template")) mergeInto(merged, particles.at("templates").at(recipe["template"].get<std::string>()));
+            mergeInto(merged, recipe);
             if (merged.contains("paletteColor")) {
                 Color c = ctx.block(merged["paletteColor"].get<int>()).color;
                 Json light = {lighten(c, 0.35f).r, lighten(c, 0.35f).g, lighten(c, 0.35f).b, 1.0};
