@@ -1,11 +1,15 @@
 // StrictAssets: see StrictAssets.h.
 #include "host/library/StrictAssets.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "engine/audio/NullAudio.h"
 #include "engine/backend/sdl/DesktopRunner.h"
@@ -145,6 +149,23 @@ void StrictAssetRun::waitUntil(std::string what, std::function<bool()> done, flo
     add(std::move(what), std::move(done), patienceSeconds);
 }
 
+// Loading waits for the animation loader thread, which runs in real time
+// while headless frames run as fast as they can: count this patience in
+// seconds and give the thread a moment each frame.
+void StrictAssetRun::waitUntilInRealTime(std::string what, std::function<bool()> done, float seconds) {
+    auto start = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    const std::string label = what;
+    add(std::move(what), [this, start, done = std::move(done), seconds, label] {
+        if (done()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (!*start) *start = now;
+        if (now - **start > std::chrono::duration<float>(seconds)) stuck_ = label;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    });
+    steps_.back().patience = std::numeric_limits<int>::max();
+}
+
 // A real tap at the centre of the front-most visible button of that name:
 // pressed in one frame, released in the next.
 void StrictAssetRun::tapButton(const std::string& name) {
@@ -185,7 +206,7 @@ void StrictAssetRun::backToMenuThroughPause() {
 }
 
 void StrictAssetRun::buildScript() {
-    waitUntil("the main menu after loading", [] { return autoplay::mainMenu() != nullptr; }, 120.0f);
+    waitUntilInRealTime("the main menu after loading", [] { return autoplay::mainMenu() != nullptr; }, 120.0f);
     waitSeconds(1.5f);
     // The settings panel out and back, with its switches both ways.
     tapButton("btnset");

@@ -49,6 +49,7 @@ private:
     void waitSeconds(float seconds);
     void tapButton(const std::string& name);
     void waitUntil(std::string what, std::function<bool()> done, float patienceSeconds = 30.0f);
+    void waitUntilInRealTime(std::string what, std::function<bool()> done, float seconds);
     void playGame(int mode);
     void backToMenuThroughPause();
     void checkParts();
