@@ -71,28 +71,32 @@ void clearBoardScoreTray(R& record) {
 
 }  // namespace
 
+namespace {
+
+// Every record with its store key, in the stored order: loading and saving
+// walk the same list, so a record cannot be saved without being loaded.
+template <class Fn>
+void forEachRecord(Fn&& fn) {
+    fn("data", MosaroGameManager::playerData);
+    fn("matrixdata", MosaroGameManager::playerMatrixData);
+    fn("bombmatrixdata", MosaroGameManager::playerBombMatrixData);
+    fn("playerdatav2", MosaroGameManager::playerDataV2);
+    fn("timemodematrixdata", MosaroGameManager::playerTimeMatrixData);
+    fn("hexmodematrixdata", MosaroGameManager::playerHexMatrixData);
+    fn("combomodematrixdata", MosaroGameManager::playerComboMatrixData);
+    fn("rotatemodematrixdata", MosaroGameManager::playerRotateModeMatrixData);
+}
+
+}  // namespace
+
 void MosaroGameManager::loadData() {
     auto& store = vm::KeyValueStore::instance();
-    loadRecord(store, "data", playerData);
-    loadRecord(store, "matrixdata", playerMatrixData);
-    loadRecord(store, "bombmatrixdata", playerBombMatrixData);
-    loadRecord(store, "playerdatav2", playerDataV2);
-    loadRecord(store, "timemodematrixdata", playerTimeMatrixData);
-    loadRecord(store, "hexmodematrixdata", playerHexMatrixData);
-    loadRecord(store, "combomodematrixdata", playerComboMatrixData);
-    loadRecord(store, "rotatemodematrixdata", playerRotateModeMatrixData);
+    forEachRecord([&store](const char* key, auto& record) { loadRecord(store, key, record); });
 }
 
 void MosaroGameManager::saveData() {
     auto& store = vm::KeyValueStore::instance();
-    saveRecord(store, "data", playerData);
-    saveRecord(store, "matrixdata", playerMatrixData);
-    saveRecord(store, "bombmatrixdata", playerBombMatrixData);
-    saveRecord(store, "playerdatav2", playerDataV2);
-    saveRecord(store, "timemodematrixdata", playerTimeMatrixData);
-    saveRecord(store, "hexmodematrixdata", playerHexMatrixData);
-    saveRecord(store, "combomodematrixdata", playerComboMatrixData);
-    saveRecord(store, "rotatemodematrixdata", playerRotateModeMatrixData);
+    forEachRecord([&store](const char* key, const auto& record) { saveRecord(store, key, record); });
     // A failed flush keeps the changes staged; the next save commits them.
     store.flush();
 }
