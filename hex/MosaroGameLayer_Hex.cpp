@@ -20,6 +20,7 @@
 #include "hex/geometry/HexLines.h"
 #include "modes/GameScreenParts.h"
 #include "screens/MosaroMainMenuLayer.h"
+#include "screens/DialogParts.h"
 #include "screens/MosaroPauseLayer.h"
 #include "screens/SceneChange.h"
 
@@ -70,6 +71,7 @@ bool MosaroGameLayer_Hex::init() {
         slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotWidth, kSlotHeight));
 
     screenparts::listenToTouches(this);
+    screens::onBackKey(this, [this] { enterBtnRefresh(nullptr, vm::touchphase::kEnded); });
 
     score = shownScore = 0;
     scheduleUpdate();
@@ -197,7 +199,7 @@ void MosaroGameLayer_Hex::enterBtnRefresh(vm::Ref*, int phase) {
     if (!pause) return;
     pause->setOwner(this, kOwnerKind);
     pause->setPosition(vm::Vec2(0, 0));
-    addChild(pause, 1000);
+    addChild(pause, screens::kDialogZ);
 }
 
 // ---- animation events ----

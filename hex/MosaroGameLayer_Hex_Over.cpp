@@ -121,7 +121,7 @@ void MosaroGameLayer_Hex::openGameOverScreen() {
     MosaroOverLayer* over = MosaroOverLayer::create();
     if (!over) return;
     over->setOwner(this, kOwnerKind);
-    addChild(over, 1000);
+    addChild(over, screens::kDialogZ);
 }
 
 void MosaroGameLayer_Hex::saveMatrixData() {

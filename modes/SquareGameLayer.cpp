@@ -18,6 +18,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "modes/GameScreenParts.h"
 #include "modes/SquareEffects.h"
+#include "screens/DialogParts.h"
 #include "screens/MosaroPauseLayer.h"
 #include "screens/SceneChange.h"
 #include "square/MosaroGameElement.h"
@@ -78,6 +79,7 @@ bool SquareGameLayer::init() {
         slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotSide, kSlotSide));
 
     screenparts::listenToTouches(this);
+    screens::onBackKey(this, [this] { enterBtnRefresh(nullptr, vm::touchphase::kEnded); });
 
     score = shownScore = 0;
     buildExtras();
@@ -231,7 +233,7 @@ void SquareGameLayer::enterBtnRefresh(vm::Ref*, int phase) {
     if (MosaroPauseLayer* pause = MosaroPauseLayer::create()) {
         pause->setOwner(this, ownerKind());
         pause->setPosition(vm::Vec2(0, 0));
-        addChild(pause, 1000);
+        addChild(pause, screens::kDialogZ);
     }
     if (dimsBehindPause()) showLayerMask();
 }
@@ -239,7 +241,7 @@ void SquareGameLayer::enterBtnRefresh(vm::Ref*, int phase) {
 void SquareGameLayer::showLayerMask() {
     if (maskLayer) return;
     maskLayer = vm::ColorLayer::create(vm::Color4B{0, 0, 0, 160});
-    if (maskLayer) addChild(maskLayer, 999);
+    if (maskLayer) addChild(maskLayer, screens::kDialogMaskZ);
 }
 
 void SquareGameLayer::hideLayerMask() {

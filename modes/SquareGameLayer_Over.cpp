@@ -119,7 +119,7 @@ void SquareGameLayer::openGameOverScreen() {
     MosaroOverLayer* over = MosaroOverLayer::create();
     if (!over) return;
     over->setOwner(this, ownerKind());
-    addChild(over, 1000);
+    addChild(over, screens::kDialogZ);
 }
 
 // ---- saving and restoring ----

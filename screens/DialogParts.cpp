@@ -1,5 +1,6 @@
 #include "screens/DialogParts.h"
 
+#include "engine/input/KeyboardDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
@@ -25,6 +26,16 @@ void swallowAllTouches(vm::Node* node) {
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](vm::Touch*, vm::TouchEvent*) { return true; };
     vm::Director::getInstance()->getTouchDispatcher().addListener(listener, node);
+}
+
+void onBackKey(vm::Node* node, std::function<void()> onBack) {
+    vm::KeyListener* keys = vm::KeyListener::create();
+    if (!keys || !node) return;
+    keys->swallowKeys = true;
+    keys->onKeyReleased = [onBack = std::move(onBack)](int code) {
+        if (code == vm::keycode::kBack && onBack) onBack();
+    };
+    vm::Director::getInstance()->getKeyboardDispatcher().addListener(keys, node);
 }
 
 vm::Button* wireButton(vm::Widget* root, const std::string& name, ButtonHandler handler) {

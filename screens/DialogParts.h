@@ -28,6 +28,10 @@ vm::Sprite* addDimmingMask(vm::Node* parent, const std::string& picture, int z, 
 // sees one (modal dialogs).
 void swallowAllTouches(vm::Node* node);
 
+// Calls `onBack` when the back key (Escape) is released and keeps the key
+// from the screens behind `node`.
+void onBackKey(vm::Node* node, std::function<void()> onBack);
+
 // The button `name` anywhere under `root`, with `handler` attached; null
 // (and nothing attached) when there is no such button.
 vm::Button* wireButton(vm::Widget* root, const std::string& name, ButtonHandler handler);

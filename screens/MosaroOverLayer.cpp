@@ -101,6 +101,7 @@ void MosaroOverLayer::LoadLayout() {
     scheduleUpdate();
 
     vm::KeyListener* keys = vm::KeyListener::create();
+    keys->swallowKeys = true;  // the game behind would take the back key for its pause button
     keys->onKeyReleased = [this](int code) {
         if (code == vm::keycode::kBack || code == vm::keycode::kBackspace || code == vm::keycode::kReturn)
             onBtnHome(nullptr, vm::touchphase::kEnded);

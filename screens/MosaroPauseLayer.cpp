@@ -6,6 +6,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/SubtreePause.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutActions.h"
@@ -30,6 +31,9 @@ void MosaroPauseLayer::onEnter() {
 }
 
 void MosaroPauseLayer::onExit() {
+    // Taken away by any other path, the dialog still lets the game go on
+    // (a game that is leaving the scene stays held).
+    releaseGame();
     vm::LayoutActions::instance().releaseActions(kLayoutFile);
     vm::Layer::onExit();
 }
@@ -39,6 +43,11 @@ void MosaroPauseLayer::InitMenu() {
         menuBuilt_ = true;
         mask_ = screens::addDimmingMask(this, "layermask45.png", 30, false);
         screens::swallowAllTouches(this);
+        screens::onBackKey(this, [this] { resume(); });
+        // The game stands still under its dialog: its timed steps, effects
+        // and animations go on when the dialog closes.
+        frozenGame_ = getParent();
+        vm::pauseSubtree(frozenGame_, this);
     }
     LoadLayout();
     // Without its layout the dialog has no buttons and would hold the game
@@ -75,8 +84,15 @@ void MosaroPauseLayer::updateSwitchImages() {
     else screens::setButtonImages(soundButton_, "sound_2_1.png", "sound_2_2.png");
 }
 
+void MosaroPauseLayer::releaseGame() {
+    if (!frozenGame_) return;
+    vm::resumeSubtree(frozenGame_, this);
+    frozenGame_ = nullptr;
+}
+
 void MosaroPauseLayer::resume() {
     if (mask_) mask_->setVisible(false);
+    releaseGame();
     if (IDialogOwner* owner = liveOwner()) owner->onPauseDialogClosed();
     removeFromParent();
 }
@@ -89,6 +105,7 @@ void MosaroPauseLayer::onBtnRestart(vm::Ref*, int phase) {
     if (!screens::isEnded(phase)) return;
     // The game leaves its paused state (and its mask) before the new game
     // starts, so the fresh game is not born paused.
+    releaseGame();
     if (IDialogOwner* owner = liveOwner()) {
         owner->onPauseDialogClosed();
         owner->restart();

@@ -34,6 +34,7 @@ public:
 
 private:
     void resume();
+    void releaseGame();  // the game behind goes on (once)
     void updateSwitchImages();
 
     vm::Widget* layout_ = nullptr;   // a child; owned by the scene graph
@@ -41,4 +42,5 @@ private:
     vm::Button* musicButton_ = nullptr;
     vm::Button* soundButton_ = nullptr;
     bool menuBuilt_ = false;
+    vm::Node* frozenGame_ = nullptr;  // the parent it paused, until released
 };

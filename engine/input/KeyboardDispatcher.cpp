@@ -53,6 +53,7 @@ void KeyboardDispatcher::deliver(int code, bool pressed) {
         if (it == listeners_.end() || !it->node->isRunning()) continue;
         auto& fn = pressed ? l->onKeyPressed : l->onKeyReleased;
         if (fn) fn(code);
+        if (l->swallowKeys) break;
     }
     for (KeyListener* l : order) l->release();
 }

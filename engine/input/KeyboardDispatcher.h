@@ -1,5 +1,7 @@
 // Keyboard input: key listeners attached to nodes. Every listener of a
-// running, visible node hears each key, front-most node first.
+// running, visible node hears each key, front-most node first, until one
+// that swallows keys has heard it (a modal dialog keeps the back key from
+// the screen behind it).
 // Key codes follow the usual mobile-engine numbering that game code expects:
 // 6 is the device back key (Escape on a desktop), 7 backspace, 10 return.
 #pragma once
@@ -26,6 +28,7 @@ public:
     bool init() { return true; }
     std::function<void(int keyCode)> onKeyPressed;
     std::function<void(int keyCode)> onKeyReleased;
+    bool swallowKeys = false;  // listeners behind this one do not hear its keys
 };
 
 class KeyboardDispatcher {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/render/FadedRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/QuadBuilder.h"
@@ -84,17 +85,30 @@ bool TransitionFade::init(float duration, Scene* scene, const Color3B& color) {
 
 void TransitionFade::visit(DrawContext& ctx) {
     float t = progress();
-    Scene* shown = t < 0.5f ? out_ : in_;
-    if (!out_ && t < 0.5f) shown = nullptr;
-    if (shown) shown->visit(ctx);
-    float cover = t < 0.5f ? t * 2.0f : (1.0f - t) * 2.0f;
-    uint8_t alpha = uint8_t(std::clamp(cover, 0.0f, 1.0f) * 255.0f + 0.5f);
-    if (alpha > 0 && ctx.renderer) {
-        Size s = Director::getInstance()->getWinSize();
-        QuadCommand q = solidQuad(AffineTransform::identity(), Rect(0, 0, s.width, s.height), color_, alpha);
-        q.source = this;
-        ctx.renderer->drawQuad(q);
+    if (!ctx.renderer) {
+        if (out_) out_->visit(ctx);
+        in_->visit(ctx);
+        return;
     }
+    if (out_) {
+        // The new screen lies under the old one, which grows transparent: the
+        // picture is always a blend of the two, never darker than both.
+        in_->visit(ctx);
+        FadedRenderer faded(*ctx.renderer, 1.0f - t);
+        DrawContext fadedCtx = ctx;
+        fadedCtx.renderer = &faded;
+        out_->visit(fadedCtx);
+        return;
+    }
+    // The first screen appears out of the colour.
+    Size s = Director::getInstance()->getWinSize();
+    QuadCommand q = solidQuad(AffineTransform::identity(), Rect(0, 0, s.width, s.height), color_, 255);
+    q.source = this;
+    ctx.renderer->drawQuad(q);
+    FadedRenderer faded(*ctx.renderer, t);
+    DrawContext fadedCtx = ctx;
+    fadedCtx.renderer = &faded;
+    in_->visit(fadedCtx);
 }
 
 }  // namespace vm

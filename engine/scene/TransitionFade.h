@@ -1,7 +1,8 @@
 // TransitionScene and TransitionFade: a scene that stands in for the running
-// scene while it hands over to the next one. The fade covers the old scene
-// with a colour during the first half and uncovers the new one during the
-// second; then the new scene becomes the running scene and the old one is
+// scene while it hands over to the next one. The fade is a cross-fade: the
+// new scene is drawn under the old one, which grows transparent over the
+// duration (a first scene, with nothing to replace, appears out of the
+// colour); then the new scene becomes the running scene and the old one is
 // destroyed. Both scenes keep running (actions, updates) meanwhile; touches
 // are not delivered during a transition.
 #pragma once

@@ -73,7 +73,7 @@ TEST_F(HexGameOverTest, NoFittingPieceEndsTheGameAndOpensTheGameOverScreen) {
     MosaroOverLayer* over = childOf<MosaroOverLayer>(layer);
     EXPECT_EQ(over->getOwner(), static_cast<IDialogOwner*>(layer));
     EXPECT_EQ(over->getOwnerKind(), 4);
-    EXPECT_EQ(over->getLocalZOrder(), 1000);
+    EXPECT_EQ(over->getLocalZOrder(), screens::kDialogZ);
 }
 
 TEST_F(HexGameOverTest, AReadyAdvertHoldsTheGameOverScreenUntilItCloses) {

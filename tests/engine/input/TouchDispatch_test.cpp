@@ -114,3 +114,30 @@ TEST_F(TouchDispatch, KeysReachRunningListeners) {
     Director::getInstance()->getKeyboardDispatcher().keyReleased(keycode::kBack);
     EXPECT_EQ(released, (std::vector<int>{6}));
 }
+
+TEST_F(TouchDispatch, SwallowingKeyListenerKeepsTheKeyFromThoseBehind) {
+    Layer* root = Layer::create();
+    Layer* front = Layer::create();
+    root->addChild(front, 10);
+    runInScene(root);
+    struct Case {
+        bool swallow;
+        std::vector<std::string> heard;
+    };
+    for (const Case& c : {Case{false, {"front", "back"}}, Case{true, {"front"}}}) {
+        SCOPED_TRACE(c.swallow);
+        std::vector<std::string> heard;
+        KeyListener* back = KeyListener::create();
+        back->onKeyReleased = [&](int) { heard.push_back("back"); };
+        KeyListener* dialog = KeyListener::create();
+        dialog->onKeyReleased = [&](int) { heard.push_back("front"); };
+        dialog->swallowKeys = c.swallow;
+        auto& keys = Director::getInstance()->getKeyboardDispatcher();
+        keys.addListener(back, root);
+        keys.addListener(dialog, front);
+        keys.keyReleased(keycode::kBack);
+        EXPECT_EQ(heard, c.heard);
+        keys.removeListener(back);
+        keys.removeListener(dialog);
+    }
+}

@@ -1,0 +1,34 @@
+// FadedRenderer: passes every drawing command on to another renderer with its
+// colours scaled by one factor, so a whole subtree can be drawn at a lower
+// opacity whatever its nodes' own opacity settings. Colours are
+// premultiplied, so scaling all four channels fades normal and additive
+// quads alike. Clip masks pass through unscaled: a mask's alpha decides
+// where the clipped content shows, not how strongly.
+#pragma once
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace vm {
+
+class FadedRenderer : public Renderer {
+public:
+    FadedRenderer(Renderer& target, float factor) : target_(target), factor_(factor) {}
+
+    void beginFrame(const FrameInfo& info) override { target_.beginFrame(info); }
+    void drawQuad(const QuadCommand& quad) override;
+    void beginClip(const ClipInfo& clip) override;
+    void beginClippedContent() override;
+    void endClip() override;
+    void endFrame() override { target_.endFrame(); }
+    std::vector<uint8_t> readPixels(int& width, int& height) override { return target_.readPixels(width, height); }
+    int drawCallCount() const override { return target_.drawCallCount(); }
+    int quadCount() const override { return target_.quadCount(); }
+
+private:
+    Renderer& target_;
+    float factor_;
+    std::vector<bool> drawingMask_;  // per open clip bracket
+};
+
+}  // namespace vm
