@@ -29,8 +29,9 @@ namespace {
 using packtest::endsWith;
 
 // Walks the MPEG-1/2 layer III frames of a file; returns the playing time
-// in seconds, or -1 when anything but whole frames is found.
-double mp3Seconds(const std::string& b) {
+// in seconds, or -1 when anything but whole frames is found. `rate` gets
+// the sample rate of the last frame.
+double mp3Seconds(const std::string& b, int& sampleRate) {
     static const int kbps1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
     static const int kbps2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
     static const int rates1[] = {44100, 48000, 32000}, rates2[] = {22050, 24000, 16000};
@@ -43,6 +44,7 @@ double mp3Seconds(const std::string& b) {
         int bi = u(2) >> 4, ri = (u(2) >> 2) & 3, padding = (u(2) >> 1) & 1;
         if (bi == 0 || bi == 15 || ri == 3) return -1;
         int rate = v1 ? rates1[ri] : rates2[ri], kbps = v1 ? kbps1[bi] : kbps2[bi];
+        sampleRate = rate;
         size_t len = static_cast<size_t>((v1 ? 144 : 72) * kbps * 1000 / rate + padding);
         pos += len;
         seconds += (v1 ? 1152.0 : 576.0) / rate;
@@ -83,8 +85,10 @@ TEST(AssetPackFiles, EveryFileParsesWithTheEngineReaders) {
                 EXPECT_FALSE(p.config->isInfinite()) << "a burst must end by itself";
             }
         } else if (endsWith(name, ".mp3")) {
-            double s = mp3Seconds(bytes);
+            int rate = 0;
+            double s = mp3Seconds(bytes, rate);
             EXPECT_GT(s, 0.05) << "not a clean MPEG layer III stream";
+            EXPECT_EQ(rate, 44100) << "sounds at the device's rate are mixed without resampling";
             EXPECT_LT(s, 20.0);
         } else if (endsWith(name, ".ttf")) {
             ASSERT_GE(bytes.size(), 4u);

@@ -12,7 +12,8 @@
 namespace vm {
 
 namespace {
-constexpr int kChannels = 16;
+// The music keeps some headroom too, so effects over it need less limiting.
+constexpr float kMusicHeadroom = 0.8f;
 
 int mixVolume(float v) { return int(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 }  // namespace
@@ -23,21 +24,23 @@ std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open(std::string& reason) {
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Exactly 16-bit stereo at 44.1 kHz (SDL converts for the device), the
+    // layout the effect mixer works in.
+    if (Mix_OpenAudioDevice(MixRules().sampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         reason = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
-    return std::unique_ptr<SdlMixerAudio>(new SdlMixerAudio());
+    Mix_AllocateChannels(0);  // effects go through the effect mixer
+    std::unique_ptr<SdlMixerAudio> audio(new SdlMixerAudio());
+    Mix_SetPostMix(&SdlMixerAudio::postMix, audio.get());
+    return audio;
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
-    Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltMusic();
-    for (auto& [name, chunk] : effects_)
-        if (chunk) Mix_FreeChunk(chunk);
     for (auto& [name, m] : music_)
         if (m) Mix_FreeMusic(m);
     Mix_CloseAudio();
@@ -45,18 +48,30 @@ SdlMixerAudio::~SdlMixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlMixerAudio::effect(const std::string& file) {
+void SdlMixerAudio::postMix(void* self, unsigned char* stream, int bytes) {
+    auto* audio = static_cast<SdlMixerAudio*>(self);
+    std::lock_guard<std::mutex> hold(audio->mixLock_);
+    audio->mixer_.mixInto(reinterpret_cast<int16_t*>(stream), size_t(bytes) / (2 * sizeof(int16_t)));
+}
+
+EffectMixer::Samples SdlMixerAudio::effect(const std::string& file) {
     auto found = effects_.find(file);
     if (found != effects_.end()) return found->second;
-    Mix_Chunk* chunk = nullptr;
+    EffectMixer::Samples samples;
     std::string path = FileUtils::instance().fullPathForFilename(file);
+    Mix_Chunk* chunk = nullptr;
     if (path.empty()) {
         AssetReport::instance().missing("sound", file);
     } else if (!(chunk = Mix_LoadWAV(path.c_str()))) {
         AssetReport::instance().missing("sound", file, std::string("does not decode: ") + Mix_GetError());
+    } else {
+        // Decoded in the device's layout (16-bit stereo): kept as samples.
+        const auto* first = reinterpret_cast<const int16_t*>(chunk->abuf);
+        samples = std::make_shared<const std::vector<int16_t>>(first, first + chunk->alen / sizeof(int16_t));
+        Mix_FreeChunk(chunk);
     }
-    effects_[file] = chunk;
-    return chunk;
+    effects_[file] = samples;
+    return samples;
 }
 
 Mix_Music* SdlMixerAudio::music(const std::string& file) {
@@ -78,21 +93,17 @@ void SdlMixerAudio::preloadEffect(const std::string& file) { effect(file); }
 void SdlMixerAudio::preloadBackgroundMusic(const std::string& file) { music(file); }
 
 unsigned SdlMixerAudio::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan, float gain) {
-    Mix_Chunk* chunk = effect(file);
-    if (!chunk) return 0;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) return 0;  // every channel busy: the effect is dropped
-    Mix_Volume(channel, mixVolume(effectsVolume_ * gain));
-    float p = std::clamp(pan, -1.0f, 1.0f);
-    Mix_SetPanning(channel, uint8_t(std::min(255.0f, 255.0f * (1.0f - p))), uint8_t(std::min(255.0f, 255.0f * (1.0f + p))));
-    return nextId_++;
+    EffectMixer::Samples samples = effect(file);
+    if (!samples) return 0;
+    std::lock_guard<std::mutex> hold(mixLock_);
+    return mixer_.play(file, std::move(samples), loop, gain, pan);
 }
 
 void SdlMixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     Mix_Music* m = music(file);
     if (!m) return;
     currentMusic_ = file;
-    Mix_VolumeMusic(mixVolume(musicVolume_));
+    Mix_VolumeMusic(mixVolume(musicVolume_ * kMusicHeadroom));
     Mix_PlayMusic(m, loop ? -1 : 1);
 }
 
@@ -116,12 +127,13 @@ bool SdlMixerAudio::isBackgroundMusicPlaying() const { return Mix_PlayingMusic()
 
 void SdlMixerAudio::setBackgroundMusicVolume(float v) {
     musicVolume_ = std::clamp(v, 0.0f, 1.0f);
-    Mix_VolumeMusic(mixVolume(musicVolume_));
+    Mix_VolumeMusic(mixVolume(musicVolume_ * kMusicHeadroom));
 }
 
 void SdlMixerAudio::setEffectsVolume(float v) {
     effectsVolume_ = std::clamp(v, 0.0f, 1.0f);
-    Mix_Volume(-1, mixVolume(effectsVolume_));
+    std::lock_guard<std::mutex> hold(mixLock_);
+    mixer_.setEffectsVolume(effectsVolume_);
 }
 
 }  // namespace vm

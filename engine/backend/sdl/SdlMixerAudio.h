@@ -2,14 +2,18 @@
 // through FileUtils; effects are decoded once and kept (preload or first
 // play), music streams from its file. A file that is missing or does not
 // decode is reported once through AssetReport and plays nothing.
+// SDL_mixer decodes and plays the music; the effects are mixed over it by
+// an EffectMixer in SDL_mixer's post-mix hook, which limits the copies of
+// one effect, gives the mix headroom and keeps the sum under full scale.
 #pragma once
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/EffectMixer.h"
 
-struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 namespace vm {
@@ -37,15 +41,17 @@ public:
 
 private:
     SdlMixerAudio() = default;
-    Mix_Chunk* effect(const std::string& file);
+    EffectMixer::Samples effect(const std::string& file);
     Mix_Music* music(const std::string& file);
+    static void postMix(void* self, unsigned char* stream, int bytes);
 
-    std::map<std::string, Mix_Chunk*> effects_;  // null: known to be unplayable
+    std::map<std::string, EffectMixer::Samples> effects_;  // null: known to be unplayable
     std::map<std::string, Mix_Music*> music_;
     std::string currentMusic_;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
-    unsigned nextId_ = 1;
+    std::mutex mixLock_;  // the mixer is shared with the audio thread
+    EffectMixer mixer_;
 };
 
 }  // namespace vm

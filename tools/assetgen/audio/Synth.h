@@ -10,7 +10,7 @@
 
 namespace ag {
 
-constexpr int kSampleRate = 22050;
+constexpr int kSampleRate = 44100;  // the device rate: no resampling, nothing folded back
 
 // Throws std::runtime_error on an unknown wave or a recipe longer than 20 s.
 std::vector<float> renderSound(const nlohmann::ordered_json& recipe);

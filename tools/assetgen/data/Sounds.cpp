@@ -17,7 +17,7 @@ void writeSounds(const Manifest& manifest, const std::string& srcDir, PackWriter
         } catch (const std::exception& e) {
             throw std::runtime_error(name + ": " + e.what());
         }
-        pack.write(manifest.folderOf(name), name, encodeMp3(samples, kSampleRate, recipe.value("kbps", 48)));
+        pack.write(manifest.folderOf(name), name, encodeMp3(samples, kSampleRate, recipe.value("kbps", 64)));
     }
 }
 
