@@ -37,6 +37,36 @@ std::vector<std::string> assetRootsFor(const std::string& exeDir) {
     return roots;
 }
 
+bool isAssetPack(const std::string& dir) {
+    // Every pack has its interface folder; a source checkout's assets/
+    // folder (pack and sources) does not.
+    return !dir.empty() && isDir(dir) && isDir(dir + "/gameui");
+}
+
+bool chooseAssetRoot(const std::string& option, const char* env, const std::string& exeDir,
+                     std::vector<std::string>& roots, std::string& error) {
+    roots.clear();
+    std::string named, source;
+    if (!option.empty()) {
+        named = option;
+        source = "--assets";
+    } else if (env && *env) {
+        named = env;
+        source = "VELMORA_ASSETS";
+    }
+    if (!source.empty()) {
+        if (!isAssetPack(named)) {
+            error = source + " names \"" + named + "\", which is not an asset pack (no gameui folder in it)";
+            return false;
+        }
+        roots.push_back(named);
+        return true;
+    }
+    roots = assetRootsFor(exeDir);
+    if (roots.size() > 1) roots.resize(1);  // one pack: the installed one wins over a source tree
+    return true;
+}
+
 std::string executableDir() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);

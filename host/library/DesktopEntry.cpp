@@ -28,9 +28,14 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
         return 0;
     }
 
-    std::vector<std::string> roots = assetRootsFor(executableDir());
-    if (roots.empty()) vm::logWarning("no asset pack found next to the launcher: pictures and sounds will be missing");
-    else roots.resize(1);  // one pack: the installed one wins over a source tree
+    std::vector<std::string> roots;
+    if (!chooseAssetRoot(options.assetsDir, std::getenv("VELMORA_ASSETS"), executableDir(), roots, error)) {
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
+        return 2;
+    }
+    if (roots.empty())
+        vm::logWarning("no asset pack found next to the launcher (give one with --assets DIR or VELMORA_ASSETS): "
+                       "pictures and sounds will be missing");
     vm::FileUtils::instance().setResourceRoots(roots);
 
     // The store and the files the game writes share one folder.
@@ -48,6 +53,7 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     run.mute = options.mute;
     run.frames = options.frames;
     run.screenshot = options.screenshot;
+    run.icon = "velmora_icon.png";
     std::optional<long> seed = options.seed;
     // The launch handler seeds from the clock; a fixed seed replaces it.
     run.afterLaunch = [seed] {

@@ -137,6 +137,12 @@ const std::vector<LauncherOption>& launcherOptionTable() {
          [](LauncherOptions& o, const std::string&, std::string&) { return o.help = true; }},
         {"--size", "WxH", "window size in pixels (default 720x1280, scaled to fit the screen)", readSize},
         {"--data-dir", "DIR", "folder of the saved games and settings (default $XDG_DATA_HOME/velmora)", readDataDir},
+        {"--assets", "DIR", "folder of the asset pack (default $VELMORA_ASSETS, else found next to the launcher)",
+         [](LauncherOptions& o, const std::string& v, std::string& error) {
+             if (v.empty()) error = "--assets wants a folder";
+             o.assetsDir = v;
+             return !v.empty();
+         }},
         {"--lang", "zh|en", "language of the texts (default: from the locale)", readLang},
         {"--mute", nullptr, "no sound", [](LauncherOptions& o, const std::string&, std::string&) { return o.mute = true; }},
         {"--seed", "N", "fix the random generator, for a reproducible game", readSeed},

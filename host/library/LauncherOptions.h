@@ -11,6 +11,7 @@ struct LauncherOptions {
     bool help = false;
     int width = 0, height = 0;      // 0: the default window size
     std::string dataDir;            // empty: the store's default folder
+    std::string assetsDir;          // empty: VELMORA_ASSETS, else found next to the launcher
     std::optional<bool> chinese;    // unset: from the locale
     bool mute = false;
     std::optional<long> seed;

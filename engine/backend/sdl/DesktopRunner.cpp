@@ -13,7 +13,10 @@
 #include "engine/backend/sdl/SdlInput.h"
 #include "engine/backend/sdl/SdlMixerAudio.h"
 #include "engine/backend/sdl/SdlWindow.h"
+#include "engine/base/AssetReport.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 
 namespace vm::desktop {
@@ -58,6 +61,24 @@ int runHeadless(Application& app, const RunOptions& o) {
     return code;
 }
 
+// A missing or broken icon picture is reported and the window keeps SDL's.
+void setWindowIcon(SdlWindow& window, const std::string& picture) {
+    if (picture.empty()) return;
+    const std::string path = FileUtils::instance().fullPathForFilename(picture);
+    auto bytes = path.empty() ? std::nullopt : FileUtils::readFileAtPath(path);
+    if (!bytes) {
+        AssetReport::instance().missing("image", picture);
+        return;
+    }
+    std::string error;
+    auto image = decodeImage(bytes->data(), bytes->size(), error);
+    if (!image) {
+        AssetReport::instance().missing("image", picture, "does not decode: " + error);
+        return;
+    }
+    if (!window.setIcon(image->width, image->height, image->rgba)) logWarning("the window refused its icon: " + picture);
+}
+
 int runWindowed(Application& app, const RunOptions& o) {
     std::string error;
     std::unique_ptr<SdlWindow> window = SdlWindow::open(o.width, o.height, o.title, error);
@@ -65,6 +86,7 @@ int runWindowed(Application& app, const RunOptions& o) {
         logError("cannot open the game window: " + error);
         return 1;
     }
+    setWindowIcon(*window, o.icon);
     std::unique_ptr<Gles2Renderer> renderer = Gles2Renderer::create(error);
     if (!renderer) {
         logError("cannot draw with OpenGL ES 2: " + error);

@@ -19,6 +19,7 @@ struct RunOptions {
     long frames = -1;           // stop after this many frames; negative: run until closed
     std::string screenshot;     // PNG of the last frame, written before leaving
     std::string title = "Velmora";
+    std::string icon;           // picture (by bare name) for the window's icon; empty: none
     // Runs right after the launch handler (the launcher fixes the seed here).
     std::function<void()> afterLaunch;
 };

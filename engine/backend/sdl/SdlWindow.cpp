@@ -72,4 +72,15 @@ void SdlWindow::drawableSize(int& width, int& height) const { SDL_GL_GetDrawable
 
 void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
 
+bool SdlWindow::setIcon(int width, int height, const std::vector<uint8_t>& rgba) {
+    if (!window_ || width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+    hasIcon_ = true;
+    return true;
+}
+
 }  // namespace vm::desktop

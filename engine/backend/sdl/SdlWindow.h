@@ -4,8 +4,10 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vm::desktop {
 
@@ -19,6 +21,11 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     SDL_Window* handle() const { return window_; }
+    // Sets the window's icon from an RGBA8 picture (straight alpha, row 0
+    // at the top); false when SDL refuses it.
+    bool setIcon(int width, int height, const std::vector<uint8_t>& rgba);
+    // Whether an icon has been set on this window.
+    bool hasIcon() const { return hasIcon_; }
     void drawableSize(int& width, int& height) const;
     void swap();
 
@@ -29,6 +36,7 @@ private:
     SdlWindow() = default;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    bool hasIcon_ = false;
 };
 
 }  // namespace vm::desktop

@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/Application.h"
+#include "engine/base/AssetReport.h"
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
@@ -82,6 +83,49 @@ TEST_F(DesktopRun, WindowedRunWritesTheLastFrameAsAnOpaquePicture) {
     EXPECT_EQ(image->rgba[3], 255);
     // The mute run left the recording null audio in place.
     EXPECT_NE(vm::activeNullAudio(), nullptr);
+}
+
+TEST_F(DesktopRun, WindowGetsItsIconFromThePackAndAMissingIconIsReported) {
+    backendtest::preferHeadlessVideo();
+    vm::FileUtils::instance().setResourceRoots({testsupport::sourceDir() + "/assets/pack"});
+    vm::FileUtils::instance().setSearchPaths({"common"});
+    struct Case {
+        const char* icon;
+        bool reported;
+    };
+    for (Case c : {Case{"velmora_icon.png", false}, Case{"no_such_icon.png", true}}) {
+        SCOPED_TRACE(c.icon);
+        vm::AssetReport::instance().clear();
+        RecordingApp app;
+        vm::desktop::RunOptions o;
+        o.width = 90;
+        o.height = 160;
+        o.frames = 2;
+        o.mute = true;
+        o.icon = c.icon;
+        o.afterLaunch = [] { backendtest::pinGraphicsDrivers(); };
+        testsupport::LogCapture log;
+        int code = vm::desktop::run(app, o);
+        if (code != 0 && app.calls.empty()) GTEST_SKIP() << "no window or drawing context on this machine";
+        EXPECT_EQ(code, 0) << "an icon never stops the game";
+        const auto& entries = vm::AssetReport::instance().entries();
+        EXPECT_EQ(!entries.empty(), c.reported);
+        if (c.reported && !entries.empty()) {
+            EXPECT_EQ(entries[0].name, c.icon);
+        }
+    }
+}
+
+TEST_F(DesktopRun, WindowIconTakesOnlyAWholePicture) {
+    backendtest::preferHeadlessVideo();
+    std::string error;
+    auto window = vm::desktop::SdlWindow::open(64, 64, "velmora icon test", error);
+    if (!window) GTEST_SKIP() << "no window: " << error;
+    backendtest::pinGraphicsDrivers();
+    EXPECT_FALSE(window->setIcon(4, 4, std::vector<uint8_t>(10)));
+    EXPECT_FALSE(window->hasIcon());
+    EXPECT_TRUE(window->setIcon(4, 4, std::vector<uint8_t>(64, 200)));
+    EXPECT_TRUE(window->hasIcon());
 }
 
 TEST_F(DesktopRun, ScreenshotThatCannotBeWrittenFailsTheRun) {

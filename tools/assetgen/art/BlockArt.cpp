@@ -114,9 +114,33 @@ Canvas shadow(const Json& recipe, const ArtContext&) {
     return c;
 }
 
+// The window icon: four blocks of the game's colours, engraved with their
+// marks, on a rounded pond-water tile.
+Canvas appIcon(const Json& recipe, const ArtContext& ctx) {
+    int w, h;
+    sizeOf(recipe, w, h);
+    Canvas c(w, h);
+    const float cx = w * 0.5f, cy = h * 0.5f, half = w * 0.5f - 2;
+    const float k = w / 128.0f;
+    Box all{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    c.fill(roundRect(cx, cy, half, half, 26 * k), vertical(cy - half, cy + half, lighten(ctx.uiColor("panel"), 0.1f),
+                                                           darken(ctx.uiColor("panel"), 0.25f)), 0, &all);
+    c.stroke(roundRect(cx, cy, half - 1.5f * k, half - 1.5f * k, 25 * k), withAlpha(ctx.uiColor("gold"), 0.95f), 2.5f * k, &all);
+    const int colours[] = {0, 3, 5, 8};
+    const float step = 44 * k, size = 20 * k;  // size: half a block
+    for (int i = 0; i < 4; ++i) {
+        const float x = cx + (i % 2 ? 0.5f : -0.5f) * step, y = cy + (i / 2 ? 0.5f : -0.5f) * step;
+        const BlockColor& bc = ctx.block(colours[i]);
+        paintTile(c, roundRect(x, y, size, size, 8 * k), boxAround(x, y, size + 2, size + 2), y - size, y + size, bc.color,
+                  bc.mark, x, y, 16 * k, k * 0.7f);
+    }
+    return c;
+}
+
 }  // namespace
 
 void addBlockPainters(PainterMap& map) {
+    map["appIcon"] = appIcon;
     map["block"] = squareBlock;
     map["hexBlock"] = hexBlock;
     map["emptyCell"] = emptyCell;
