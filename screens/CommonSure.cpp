@@ -1,17 +1,26 @@
 #include "screens/CommonSure.h"
 
+#include <algorithm>
+
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutActions.h"
 #include "engine/ui/LayoutReader.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "screens/DialogParts.h"
 
 namespace {
 constexpr const char* kLayoutFile = "rate.json";
-constexpr const char* kQuestion = "Congratulations! Enjoy Velmora ?";
+// For a layout with a plain text widget; the pack's layout letters the
+// message in a picture of the player's language instead.
+constexpr const char* kQuestion = "Congratulations! Enjoy Velmora?";
+constexpr const char* kMessageEn = "txt_rate_message_en.png";
+constexpr const char* kMessageZh = "txt_rate_message_zh.png";
+constexpr float kPopScale = 1.0f;  // the largest scale of its entrance
 }  // namespace
 
 CommonSure* CommonSure::create() { return vm::makeObject<CommonSure>(); }
@@ -39,6 +48,17 @@ void CommonSure::InitMenu(int) {
     screens::wireButton(layout_, "btnyes", [this](vm::Ref* s, int p) { onSure(s, p); });
     screens::wireButton(layout_, "btnno", [this](vm::Ref* s, int p) { onNo(s, p); });
     if (vm::Text* text = layout_->findByName<vm::Text>("textexp")) text->setString(kQuestion);
+    if (vm::ImageView* message = layout_->findByName<vm::ImageView>("ratemessage"))
+        message->loadTexture(MosaroGlobalPlatform::isZh() != 0 ? kMessageZh : kMessageEn);
+}
+
+void CommonSure::keepBelow(float top) {
+    if (!layout_) return;
+    const float half = layout_->getContentSize().height * 0.5f * kPopScale;
+    const vm::Vec2 at = layout_->getPosition();
+    // Down from the centre until its top edge clears `top`, never off the
+    // bottom of the screen.
+    layout_->setPosition(at.x, std::max(half, std::min(at.y, top - half)));
 }
 
 void CommonSure::onSure(vm::Ref* sender, int phase) {

@@ -32,6 +32,10 @@ public:
         cancel_ = [target, handler](vm::Ref* sender, int phase) { (target->*handler)(sender, phase); };
     }
 
+    // Moves the dialog down (from the centre) until its top edge lies at or
+    // below canvas height `top`, so what is above it stays in sight.
+    void keepBelow(float top);
+
     void onSure(vm::Ref* sender, int phase);
     void onNo(vm::Ref* sender, int phase);
 

@@ -18,7 +18,10 @@
 #include "engine/ui/LayoutActions.h"
 #include "engine/ui/LayoutReader.h"
 #include "screens/DialogParts.h"
+#include "screens/DialogOwnerKinds.h"
 #include "screens/GameScreens.h"
+#include "screens/ModeCard.h"
+#include "screens/ModeCards.h"
 #include "screens/SceneChange.h"
 #include "tutorial/MosaroGuideManager.h"
 
@@ -144,6 +147,7 @@ void MosaroMainMenuLayer::wireButtons() {
     hexButton_ = wireButton(middle, "btn_hexmode", bind(&MosaroMainMenuLayer::onBtnHex));
     tipImage_ = middle ? middle->findByName<vm::ImageView>("text_tips") : nullptr;
     wireButton(layout_, "btnguide", bind(&MosaroMainMenuLayer::onBtnGuide));
+    wireButton(middle, "btnmodehelp", bind(&MosaroMainMenuLayer::onBtnModeHelp));
     soundButton_ = wireButton(bottomRight, "btnsound", bind(&MosaroMainMenuLayer::onBtnSound));
     musicButton_ = wireButton(bottomRight, "btnmusic", bind(&MosaroMainMenuLayer::onBtnMusic));
     leaderboardButton_ = wireButton(bottomRight, "btnleaderboard", bind(&MosaroMainMenuLayer::onBtnLeaderBoard));
@@ -222,8 +226,24 @@ void MosaroMainMenuLayer::enterBtnPlayGame(vm::Ref*, int phase) {
         MosaroGameManager::bBombLayer = (mode == 3);
         MosaroGameManager::playSoundEffect(kClick);
     }
-    if (mode != 2) screens::replaceWithFade(screens::createGameScreen(mode));
+    if (mode != 2) {
+        vm::Node* game = screens::createGameScreen(mode);
+        // A mode's first game opens under the card with its rule.
+        if (game && screens::modecards::showsOnFirstVisit(mode) && !screens::modecards::seen(mode)) {
+            if (ModeCard* card = ModeCard::create(mode, true)) game->addChild(card, screens::kDialogZ + 1);
+        }
+        screens::replaceWithFade(game);
+    }
     vm::KeyValueStore::instance().setInt("curGameMode", mode);
+}
+
+void MosaroMainMenuLayer::onBtnModeHelp(vm::Ref*, int phase) {
+    if (!screens::isEnded(phase) || modeCard_) return;
+    MosaroGameManager::playSoundEffect(kClick);
+    modeCard_ = ModeCard::create(MosaroGameManager::eCurGameMode, false);
+    if (!modeCard_) return;  // mode 2 has no card
+    modeCard_->onDismissed = [this] { modeCard_ = nullptr; };
+    addChild(modeCard_, kModeCardZ);
 }
 
 void MosaroMainMenuLayer::onBtnGuide(vm::Ref*, int phase) {

@@ -20,6 +20,8 @@ class Touch;
 class Widget;
 }  // namespace vm
 
+class ModeCard;
+
 // Listener for the host's social events; the menu ignores them.
 class IFaceBookEventListener {
 public:
@@ -51,6 +53,9 @@ public:
     void onBtnChengjiu(vm::Ref* sender, int phase);
     void onBtnHide(vm::Ref* sender, int phase);
     void onBtnChangeConsent(vm::Ref* sender, int phase);
+    // The help button by the play button: the chosen mode's rule card.
+    void onBtnModeHelp(vm::Ref* sender, int phase);
+    ModeCard* getModeCard() const { return modeCard_; }
 
     bool onTouchBegan(vm::Touch* touch);
     void onTouchEnded(vm::Touch* touch);
@@ -73,6 +78,7 @@ public:
     vm::Button* getConsentButton() const { return consentButton_; }
 
     static constexpr int kMaxRipples = 15;
+    static constexpr int kModeCardZ = 100;  // over the layout (40) and the logo (41)
     static constexpr float kStartleDistance = 80.0f;
 
 private:
@@ -96,6 +102,7 @@ private:
 
     // Widgets and decorations below are children; the scene graph owns them.
     vm::Widget* layout_ = nullptr;
+    ModeCard* modeCard_ = nullptr;  // while the help card is open (a child)
     vm::ImageView* tipImage_ = nullptr;
     vm::Button* setButton_ = nullptr;
     vm::Button* bombButton_ = nullptr;

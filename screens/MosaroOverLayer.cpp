@@ -27,6 +27,7 @@ namespace {
 constexpr const char* kLayoutFile = "over.json";
 constexpr const char* kClick = "anniu.mp3";
 constexpr int kRatingZ = 350;
+constexpr float kRatingGap = 12;  // between the best score and the rating prompt
 
 void openStorePage() { MosaroGlobalPlatform::openURL(settings::storePageUrl); }
 
@@ -109,6 +110,20 @@ void MosaroOverLayer::LoadLayout() {
     director->getKeyboardDispatcher().addListener(keys, this);
 }
 
+float MosaroOverLayer::scoreBottom() const {
+    float bottom = vm::Director::getInstance()->getVisibleSize().height;
+    for (const char* name : {"curscore", "maxScore"}) {
+        vm::Widget* w = layout_ ? layout_->findByName(name) : nullptr;
+        if (!w) continue;
+        // The count-up pulses the score: its largest size counts.
+        const vm::Size size = w->getContentSize();
+        const vm::Vec2 centre = w->convertToWorldSpace(vm::Vec2(size.width * 0.5f, size.height * 0.5f));
+        const float halfHeight = centre.y - w->convertToWorldSpace(vm::Vec2()).y;
+        bottom = std::min(bottom, centre.y - halfHeight * (name == std::string("curscore") ? 1.3f : 1.0f));
+    }
+    return bottom;
+}
+
 void MosaroOverLayer::update(float) {
     const int total = MosaroGameManager::TotalScore;
     if (shownScore_ < total) {
@@ -122,6 +137,7 @@ void MosaroOverLayer::update(float) {
     if (screens::rating::shouldPromptNow(total)) {
         if (CommonSure* prompt = CommonSure::create()) {
             prompt->InitMenu(0);
+            prompt->keepBelow(scoreBottom() - kRatingGap);
             prompt->RegisterSureCallBack(this, &MosaroOverLayer::onRateYes);
             prompt->RegisterCancelCallBack(this, &MosaroOverLayer::onRateNo);
             addChild(prompt, kRatingZ);

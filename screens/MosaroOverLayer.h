@@ -37,6 +37,10 @@ public:
     int getCountStep() const { return countStep_; }
     vm::Widget* getLayout() const { return layout_; }
 
+    // The lowest edge (canvas units) of the final and best scores; the
+    // visible height when the layout has neither.
+    float scoreBottom() const;
+
 private:
     vm::TextAtlas* scoreLabel_ = nullptr;
     int shownScore_ = 0;

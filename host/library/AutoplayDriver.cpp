@@ -3,6 +3,7 @@
 
 #include "engine/ui/Button.h"
 #include "host/library/AutoplayScreen.h"
+#include "screens/ModeCard.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
 #include "screens/MosaroPauseLayer.h"
@@ -70,6 +71,10 @@ void AutoplayDriver::frame() {
     overSeen_ = false;
     if (MosaroPauseLayer* pause = pauseLayerOf(game)) {
         if (vm::Button* goOn = visibleButton("btnplay", pause)) tap(buttonCentre(goOn));
+        return;
+    }
+    if (ModeCard* card = modeCardOf(game)) {  // a mode's rule, on its first game
+        tap(card->getPanel() ? card->getPanel()->convertToWorldSpaceAR(vm::Vec2()) : vm::Vec2());
         return;
     }
     if (tutorialRunning(game)) {

@@ -15,6 +15,7 @@
 #include "modes/MosaroGameLayer_Bomb.h"
 #include "modes/MosaroRotateLayer.h"
 #include "modes/SquareGameLayer.h"
+#include "screens/ModeCard.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
 #include "screens/MosaroPauseLayer.h"
@@ -115,6 +116,8 @@ LiveGame liveGame() {
 MosaroOverLayer* overLayerOf(const LiveGame& game) { return childOf<MosaroOverLayer>(game.layer); }
 
 MosaroPauseLayer* pauseLayerOf(const LiveGame& game) { return childOf<MosaroPauseLayer>(game.layer); }
+
+ModeCard* modeCardOf(const LiveGame& game) { return childOf<ModeCard>(game.layer); }
 
 std::string boardText(const LiveGame& game) {
     std::string text;

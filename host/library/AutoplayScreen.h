@@ -18,6 +18,7 @@ class MosaroGameLayer_Hex;
 class MosaroMainMenuLayer;
 class MosaroOverLayer;
 class MosaroPauseLayer;
+class ModeCard;
 class SquareGameLayer;
 
 namespace autoplay {
@@ -38,6 +39,8 @@ LiveGame liveGame();
 // The game-over screen over `game`, if it is up; the same for the pause dialog.
 MosaroOverLayer* overLayerOf(const LiveGame& game);
 MosaroPauseLayer* pauseLayerOf(const LiveGame& game);
+// The rule card a mode's first game opens under (a tap takes it away).
+ModeCard* modeCardOf(const LiveGame& game);
 // The board as text, row by row: '.' empty, 'a'-'l' a block of colour
 // 0-11, '*' a bomb; the hex board's 9 x 9 grid has '-' where no cell is.
 std::string boardText(const LiveGame& game);

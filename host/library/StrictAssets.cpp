@@ -18,12 +18,14 @@
 #include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "host/library/AutoplayScreen.h"
 #include "host/library/LauncherOptions.h"
 #include "host/library/StrictParts.h"
 #include "screens/CommonSure.h"
+#include "screens/ModeCard.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroPauseLayer.h"
 
@@ -183,6 +185,25 @@ void StrictAssetRun::tapButton(const std::string& name) {
     });
 }
 
+// A mode card on screen (over a mode's first game, or the menu's help card):
+// a tap at its centre, pressed in one frame and released in the next.
+void StrictAssetRun::tapAwayModeCard() {
+    auto pressedAt = std::make_shared<std::optional<vm::Vec2>>();
+    add("the mode card, tapped away", [pressedAt] {
+        if (*pressedAt) {
+            touch(false, **pressedAt);
+            return true;
+        }
+        vm::Scene* scene = vm::Director::getInstance()->getRunningScene();
+        vm::Node* screen = scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
+        ModeCard* card = screen ? childOf<ModeCard>(screen) : nullptr;
+        if (!card) return true;
+        *pressedAt = card->getPanel()->convertToWorldSpaceAR(vm::Vec2());
+        touch(true, **pressedAt);
+        return false;
+    });
+}
+
 void StrictAssetRun::playGame(int mode) {
     add("a whole game of mode " + std::to_string(mode) + " up to its game-over screen", [this] {
         if (!player_) player_ = std::make_unique<StrictPlayer>();
@@ -244,6 +265,11 @@ void StrictAssetRun::buildScript() {
     waitSeconds(1.5f);
     backToMenuThroughPause();
 
+    // The help button's card for the chosen mode, tapped away.
+    tapButton("btnmodehelp");
+    waitSeconds(0.5f);
+    tapAwayModeCard();
+
     // Each mode: its screen, the pause dialog and back, a whole game, home.
     for (int mode : kModes) {
         tapButton(autoplay::modeButtonName(mode));
@@ -254,6 +280,7 @@ void StrictAssetRun::buildScript() {
             return game && game.mode == mode;
         });
         waitSeconds(1.5f);
+        tapAwayModeCard();
         tapButton("btnreplay");
         waitUntil("the pause dialog", [] {
             const autoplay::LiveGame game = autoplay::liveGame();

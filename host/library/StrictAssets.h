@@ -52,6 +52,7 @@ private:
     void waitUntilInRealTime(std::string what, std::function<bool()> done, float seconds);
     void playGame(int mode);
     void backToMenuThroughPause();
+    void tapAwayModeCard();
     void checkParts();
 
     bool active_ = false;

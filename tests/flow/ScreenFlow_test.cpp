@@ -18,6 +18,7 @@
 #include "screens/MosaroLoadingLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
+#include "screens/ModeCard.h"
 #include "screens/MosaroPauseLayer.h"
 #include "tests/screens/ScreenFixture.h"
 
@@ -117,8 +118,17 @@ TEST_F(ScreenFlowTest, LaunchLoadingMenuEachModePauseMenuGameOverPlayAgain) {
         EXPECT_TRUE(destroyedButForUs(oldMenu));
         oldMenu.reset();
 
-        // Pause, then home.
+        // A mode's first game opens under its rule card; a tap takes it away.
         stepSeconds(1.0f);
+        auto* card = childOf<ModeCard>(game);
+        EXPECT_EQ(card != nullptr, m.mode != 0);
+        if (card) {
+            tap(vm::Vec2(360, 640));
+            step();
+            EXPECT_EQ(childOf<ModeCard>(game), nullptr);
+        }
+
+        // Pause, then home.
         tapButton(layoutOf(game), m.pauseButton);
         auto* pause = childOf<MosaroPauseLayer>(game);
         ASSERT_NE(pause, nullptr);

@@ -67,6 +67,8 @@ Sdf iconShape(const std::string& name, float cx, float cy, float s) {
     if (name == "guide")
         return unite(arc(cx, cy - 0.14f * s, 0.2f * s, w, 180, 400),
                      unite(capsule(cx + 0.0f * s, cy + 0.06f * s, cx, cy + 0.16f * s, w), circle(cx, cy + 0.36f * s, 0.1f * s)));
+    if (name == "info")  // "i": what the chosen mode is about
+        return unite(circle(cx, cy - 0.3f * s, 0.1f * s), capsule(cx, cy - 0.06f * s, cx, cy + 0.34f * s, 1.1f * w));
     if (name == "noads")
         return unite(ring(cx, cy, 0.38f * s, w), capsule(cx - 0.27f * s, cy - 0.27f * s, cx + 0.27f * s, cy + 0.27f * s, w));
     if (name == "close")

@@ -1,6 +1,9 @@
 // Lettering: digit maps for the atlas labels, one-language and bilingual
 // text pictures, the logo.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "art/BlockArt.h"
 #include "art/Painters.h"
@@ -27,13 +30,57 @@ Canvas digits(const Json& recipe, const ArtContext& ctx) {
     return c;
 }
 
+// Lines of one language ("\n" between them), centred under each other and
+// shrunk together to fit a given size.
+Canvas linesPicture(const Json& recipe, const ArtContext& ctx, const std::string& text, const TextLook& look) {
+    std::vector<std::string> lines;
+    for (size_t start = 0;;) {
+        size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    auto render = [&](const TextLook& l, std::vector<Canvas>& out, int& w, int& h) {
+        out.clear();
+        w = h = 0;
+        for (const std::string& line : lines) {
+            out.push_back(styledText(ctx, line, l));
+            w = std::max(w, out.back().width());
+            h += out.back().height();
+        }
+    };
+    std::vector<Canvas> rendered;
+    int textW = 0, textH = 0;
+    render(look, rendered, textW, textH);
+    int w = textW + 4, h = textH + 4;
+    if (recipe.contains("size")) {
+        sizeOf(recipe, w, h);
+        float k = std::min(1.0f, std::min((w - 4.0f) / textW, (h - 4.0f) / textH));
+        if (k < 1.0f) {
+            TextLook smaller = look;
+            smaller.height *= k;
+            render(smaller, rendered, textW, textH);
+        }
+    }
+    Canvas c(w, h);
+    float y = (h - textH) * 0.5f;
+    for (const Canvas& line : rendered) {
+        drawCentered(c, line, w * 0.5f, y + line.height() * 0.5f);
+        y += line.height();
+    }
+    return c;
+}
+
 // One line of text (or two: "lang": "both" puts the Chinese line under the
-// English one). Without a size the picture fits the text.
+// English one; a text of one language may hold several lines). Without a
+// size the picture fits the text.
 Canvas textPicture(const Json& recipe, const ArtContext& ctx) {
     std::string key = recipe.at("text").get<std::string>();
     std::string lang = stringOr(recipe, "lang", "en");
     float height = numberOr(recipe, "height", 48);
     TextLook look = namedLook(ctx, stringOr(recipe, "look", "gold"), height);
+    if (lang != "both" && ctx.text(key, lang).find('\n') != std::string::npos)
+        return linesPicture(recipe, ctx, ctx.text(key, lang), look);
     Canvas main = styledText(ctx, ctx.text(key, lang == "both" ? "en" : lang), look);
     Canvas sub(1, 1);
     bool two = lang == "both";
@@ -59,20 +106,15 @@ Canvas textPicture(const Json& recipe, const ArtContext& ctx) {
     return c;
 }
 
-// The logo: the name in gold over a row of the twelve block colours.
+// The logo: the name in gold over what the game is, in both languages.
 Canvas logo(const Json& recipe, const ArtContext& ctx) {
     int w, h;
     sizeOf(recipe, w, h);
     Canvas c(w, h);
     Canvas name = fittedText(ctx, ctx.text("logo", "en"), namedLook(ctx, "gold", h * 0.62f), w - 20, static_cast<int>(h * 0.7f));
-    float k = 34;
-    float x0 = w * 0.5f - 6 * k + k * 0.5f, y = h - k * 0.5f - 6;
-    for (int i = 0; i < 12; ++i) {
-        const BlockColor& b = ctx.block(i);
-        float x = x0 + i * k, half = k * 0.46f;
-        paintTile(c, roundRect(x, y, half, half, 6), boxAround(x, y, half + 2, half + 2), y - half, y + half, b.color, b.mark, x, y, k * 0.36f,
-                  k / 64.0f);
-    }
+    const std::string tagline = ctx.text("logo_tagline", "en") + "  ·  " + ctx.text("logo_tagline", "zh");
+    Canvas line = fittedText(ctx, tagline, namedLook(ctx, "white", h * 0.16f), w - 40, static_cast<int>(h * 0.22f));
+    drawCentered(c, line, w * 0.5f, h - line.height() * 0.5f - 4);
     drawCentered(c, name, w * 0.5f, h * 0.38f);
     return c;
 }

@@ -1,0 +1,232 @@
+// The menu, the mode cards and the rating prompt with the real asset pack's
+// layouts and pictures: the four mode tiles carry their names at all
+// times, a mode's first game opens under the card with its rule (once, then
+// again only from the help button), and the rating prompt leaves the score
+// just made in sight, in the player's language.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/actions/Actions.h"
+#include "engine/input/KeyboardDispatcher.h"
+#include "engine/scene/Layer.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/ImageView.h"
+#include "screens/CommonSure.h"
+#include "screens/ModeCard.h"
+#include "screens/ModeCards.h"
+#include "screens/MosaroMainMenuLayer.h"
+#include "screens/MosaroOverLayer.h"
+#include "screens/MosaroPauseLayer.h"
+#include "tests/screens/ScreenFixture.h"
+
+namespace {
+
+using screentest::ScreenFixture;
+constexpr int kEnded = vm::touchphase::kEnded;
+
+struct ChineseHost : screentest::QuietHost {
+    int isZh() override { return 1; }
+};
+
+vm::Rect worldBox(vm::Node* n) {
+    const vm::Size s = n->getContentSize();
+    const vm::Vec2 a = n->convertToWorldSpace(vm::Vec2()), b = n->convertToWorldSpace(vm::Vec2(s.width, s.height));
+    return vm::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool overlap(const vm::Rect& a, const vm::Rect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+class PackScreensTest : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        // The pack alone: its layouts, not the screens' test stand-ins.
+        vm::FileUtils::instance().setResourceRoots({testsupport::sourceDir() + "/assets/pack"});
+        vm::FileUtils::instance().setSearchPaths(
+            {"effect", "classiceffect", "data", "gameui", "loading", "rate", "common", "particle", "anim",
+             "soundeffect", "ui_wz"});
+        vm::KeyValueStore::instance().setInt("guide", 1);  // past the tutorial
+    }
+    void canvas(int w, int h) {
+        vm::Director::getInstance()->setFrameSize(w, h);
+        vm::Director::getInstance()->setDesignResolutionSize(720, 1280, vm::ResolutionPolicy::FixedWidth);
+    }
+    std::set<std::string> drawnPictures() {
+        std::set<std::string> names;
+        for (const vm::RecordedQuad& q : renderer().lastFrame()) names.insert(q.textureName);
+        return names;
+    }
+    template <class T>
+    T* childOf(vm::Node* layer) {
+        for (vm::Node* child : layer->getChildren())
+            if (auto* t = dynamic_cast<T*>(child)) return t;
+        return nullptr;
+    }
+    MosaroMainMenuLayer* openMenu() {
+        MosaroMainMenuLayer* menu = MosaroMainMenuLayer::create();
+        runInScene(menu);
+        return menu;
+    }
+    // Chooses `mode` with its tile and presses play; the game screen once the fade is over.
+    vm::Node* play(MosaroMainMenuLayer* menu, const char* tile) {
+        tapButton(menu->getLayout(), tile);
+        tapButton(menu->getLayout(), "btnplay");
+        vm::Scene* scene = settledScene();
+        return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
+    }
+};
+
+struct ModeTile {
+    const char* tile;
+    const char* label;
+    int mode;
+};
+constexpr ModeTile kTiles[] = {{"btn_classic", "label_classic", 0},
+                               {"btn_time", "label_rotate", 1},
+                               {"btn_bomb", "label_bomb", 3},
+                               {"btn_hexmode", "label_hex", 4}};
+
+TEST_F(PackScreensTest, EveryModeTileCarriesItsNameAtAllTimes) {
+    for (vm::Size frame : {vm::Size(720, 1280), vm::Size(1080, 2340)}) {
+        SCOPED_TRACE(testing::Message() << frame.width << "x" << frame.height);
+        canvas(int(frame.width), int(frame.height));
+        MosaroMainMenuLayer* menu = openMenu();
+        for (int seconds = 0; seconds < 3; ++seconds) {
+            std::vector<vm::Rect> boxes;
+            for (const ModeTile& t : kTiles) {
+                vm::Widget* label = menu->getLayout()->findByName(t.label);
+                vm::Widget* tile = menu->getLayout()->findByName(t.tile);
+                ASSERT_NE(label, nullptr) << t.label;
+                ASSERT_NE(tile, nullptr);
+                EXPECT_TRUE(label->isVisible());
+                EXPECT_EQ(label->getOpacity(), 255);
+                const vm::Rect box = worldBox(label), tileBox = worldBox(tile);
+                EXPECT_LT(box.origin.y + box.size.height, tileBox.origin.y + tileBox.size.height * 0.2f)
+                    << t.label << " sits under its tile";
+                EXPECT_NEAR(box.origin.x + box.size.width / 2, tileBox.origin.x + tileBox.size.width / 2, 1.0f);
+                for (const vm::Rect& other : boxes) EXPECT_FALSE(overlap(box, other)) << t.label;
+                boxes.push_back(box);
+            }
+            for (const char* button : {"btnset", "btnrate", "btnplay", "btnmodehelp"}) {
+                vm::Widget* w = menu->getLayout()->findByName(button);
+                ASSERT_NE(w, nullptr) << button;
+                for (const vm::Rect& label : boxes) EXPECT_FALSE(overlap(worldBox(w), label)) << button;
+            }
+            tapButton(menu->getLayout(), kTiles[seconds + 1].tile);  // choosing a mode changes no label
+            stepSeconds(1.0f);
+        }
+    }
+}
+
+TEST_F(PackScreensTest, FirstGameOfRotateBombAndHexOpensUnderItsRuleCardOnce) {
+    for (const ModeTile& t : kTiles) {
+        SCOPED_TRACE(t.tile);
+        vm::Node* game = play(openMenu(), t.tile);
+        ASSERT_NE(game, nullptr);
+        ModeCard* card = childOf<ModeCard>(game);
+        EXPECT_EQ(card != nullptr, screens::modecards::showsOnFirstVisit(t.mode));
+        if (!card) continue;
+        EXPECT_FALSE(screens::modecards::seen(t.mode)) << "seen once dismissed, not before";
+        // The game waits under the card.
+        int ran = 0;
+        game->runAction(vm::Sequence::create({vm::Delay::create(0.1f), vm::CallFunction::create([&] { ++ran; })}));
+        stepSeconds(1.0f);
+        EXPECT_EQ(ran, 0);
+        tap(vm::Vec2(360, 300));
+        step();
+        EXPECT_EQ(childOf<ModeCard>(game), nullptr);
+        EXPECT_TRUE(screens::modecards::seen(t.mode));
+        stepSeconds(0.2f);
+        EXPECT_EQ(ran, 1) << "the game goes on";
+        EXPECT_NE(vm::KeyValueStore::instance().getInt(screens::modecards::kSeenKey, 0) & (1 << t.mode), 0);
+    }
+    // Their second games open at once.
+    for (const ModeTile& t : kTiles) {
+        vm::Node* game = play(openMenu(), t.tile);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(childOf<ModeCard>(game), nullptr) << t.tile;
+    }
+}
+
+TEST_F(PackScreensTest, BackKeyTakesTheCardAwayWithoutPausing) {
+    vm::Node* game = play(openMenu(), "btn_bomb");
+    ASSERT_NE(childOf<ModeCard>(game), nullptr);
+    vm::Director::getInstance()->getKeyboardDispatcher().keyReleased(vm::keycode::kBack);
+    step();
+    EXPECT_EQ(childOf<ModeCard>(game), nullptr);
+    EXPECT_EQ(childOf<MosaroPauseLayer>(game), nullptr);
+}
+
+TEST_F(PackScreensTest, HelpButtonShowsTheChosenModesCardInThePlayersLanguage) {
+    struct Case {
+        bool chinese;
+        const char* rule;
+    };
+    for (Case c : {Case{false, "txt_rule_hex_en.png"}, Case{true, "txt_rule_hex_zh.png"}}) {
+        SCOPED_TRACE(c.rule);
+        if (c.chinese) MosaroGlobalPlatform::setHost(std::make_unique<ChineseHost>());
+        screens::modecards::markSeen(4);
+        MosaroMainMenuLayer* menu = openMenu();
+        tapButton(menu->getLayout(), "btn_hexmode");
+        tapButton(menu->getLayout(), "btnmodehelp");
+        ModeCard* card = menu->getModeCard();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->getMode(), 4);
+        tapButton(menu->getLayout(), "btnmodehelp");  // the card takes the tap: still one card
+        EXPECT_EQ(menu->getModeCard(), nullptr) << "a tap anywhere takes it away";
+        tapButton(menu->getLayout(), "btnmodehelp");
+        step(2);
+        EXPECT_TRUE(drawnPictures().count(c.rule)) << "the rule in the player's language";
+        EXPECT_TRUE(drawnPictures().count("KS_mosbutton04c.png"));
+        int cards = 0;
+        for (vm::Node* child : menu->getChildren()) cards += dynamic_cast<ModeCard*>(child) != nullptr;
+        EXPECT_EQ(cards, 1);
+        tap(vm::Vec2(100, 100));
+        EXPECT_EQ(menu->getModeCard(), nullptr);
+    }
+}
+
+TEST_F(PackScreensTest, RatingPromptLeavesTheScoreInSightInThePlayersLanguage) {
+    struct Case {
+        int frameW, frameH;
+        bool chinese;
+        const char* message;
+    };
+    for (Case c : {Case{720, 1280, false, "txt_rate_message_en.png"}, Case{1080, 2340, true, "txt_rate_message_zh.png"},
+                   Case{720, 1280, true, "txt_rate_message_zh.png"}}) {
+        SCOPED_TRACE(testing::Message() << c.frameW << "x" << c.frameH << " " << c.message);
+        canvas(c.frameW, c.frameH);
+        MosaroGlobalPlatform::setHost(c.chinese ? std::unique_ptr<HostServices>(std::make_unique<ChineseHost>())
+                                                : std::make_unique<screentest::QuietHost>());
+        vm::KeyValueStore::instance().setInt("rate", 0);
+        vm::KeyValueStore::instance().setInt("rateshowcount", 1);
+        MosaroGameManager::TotalScore = 7000;
+        vm::Layer* game = vm::Layer::create();
+        runInScene(game);
+        MosaroOverLayer* over = MosaroOverLayer::create();
+        game->addChild(over, 1000);
+        stepSeconds(2.0f);
+        CommonSure* sure = childOf<CommonSure>(over);
+        ASSERT_NE(sure, nullptr);
+        ASSERT_NE(sure->getLayout(), nullptr);
+        const vm::Rect prompt = worldBox(sure->getLayout());
+        for (const char* name : {"curscore", "maxScore", "scoretitle"}) {
+            vm::Widget* w = over->getLayout()->findByName(name);
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_FALSE(overlap(prompt, worldBox(w))) << name << " stays in sight";
+        }
+        EXPECT_GE(prompt.origin.y, -1.0f) << "on the screen";
+        EXPECT_TRUE(drawnPictures().count(c.message));
+        EXPECT_TRUE(drawnPictures().count("txt_rate_title.png"));
+        sure->removeFromParent();
+    }
+}
+
+}  // namespace
