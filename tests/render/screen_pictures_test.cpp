@@ -1,0 +1,238 @@
+// The game's screens as a player sees them, in a real window at a phone
+// size and in landscape: the menu with its labelled mode tiles, a mode's
+// rule card over its first game, the pause dialog opened by the back key
+// (Escape) over a game, the rating prompt over the game-over screen, and
+// the middle of a screen change. Each picture is checked for what a fault
+// would show (black, blank, the dialog missing) and, with
+// VELMORA_SCREENSHOT_DIR set, kept there to be looked at.
+// Links only libvelmora.so, so the engine seen here is the game's own.
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/GameLayerHooks.h"
+#include "core/GlobalEnv.h"
+#include "core/MosaroGameManager.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "host/library/DesktopEntry.h"
+#include "modes/MosaroComboLayer.h"
+#include "screens/CommonSure.h"
+#include "screens/ModeCard.h"
+#include "screens/MosaroMainMenuLayer.h"
+#include "screens/MosaroOverLayer.h"
+#include "screens/MosaroPauseLayer.h"
+#include "tests/engine/backend/DriverLeaks.h"
+#include "tests/engine/backend/GraphicsDrivers.h"
+
+namespace {
+
+struct Shape {
+    int width, height;
+    const char* name;
+};
+
+std::string printShape(const testing::TestParamInfo<Shape>& info) { return info.param.name; }
+
+vm::DecodedImage loadPicture(const std::string& path) {
+    auto bytes = vm::FileUtils::readFileAtPath(path);
+    std::string error;
+    auto img = bytes ? vm::decodeImage(bytes->data(), bytes->size(), error) : std::nullopt;
+    return img ? *img : vm::DecodedImage{};
+}
+
+// Mean brightness (0-255) of the picture.
+double brightness(const vm::DecodedImage& img) {
+    double sum = 0;
+    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) sum += (img.rgba[i] * 3 + img.rgba[i + 1] * 6 + img.rgba[i + 2]) / 10.0;
+    return img.rgba.empty() ? 0 : sum / double(img.rgba.size() / 4);
+}
+
+template <class T>
+T* childOf(vm::Node* parent) {
+    if (!parent) return nullptr;
+    for (vm::Node* child : parent->getChildren())
+        if (auto* t = dynamic_cast<T*>(child)) return t;
+    return nullptr;
+}
+
+vm::Node* screenNode() {
+    vm::Scene* scene = vm::Director::getInstance()->getRunningScene();
+    return scene && !scene->getChildren().empty() && !vm::Director::getInstance()->isInTransition()
+               ? scene->getChildren().front()
+               : nullptr;
+}
+
+void pushEscape() {
+    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+}
+
+// A script of steps run by the frame observer: each waits for its
+// condition, then acts once.
+struct Step {
+    const char* what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+    int settle = 0;  // frames to wait after the condition holds
+};
+
+class ScreenPictures : public ::testing::TestWithParam<Shape> {
+protected:
+    void SetUp() override {
+        backendtest::preferHeadlessVideo();
+        char dirTemplate[] = "/tmp/velmora-pictures-XXXXXX";
+        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+        dir_ = dirTemplate;
+        const char* keep = std::getenv("VELMORA_SCREENSHOT_DIR");
+        shotDir_ = keep && *keep ? keep : dir_;
+        std::filesystem::create_directories(shotDir_);
+        // A player past the tutorial.
+        vm::KeyValueStore::instance().open(dir_ + "/data");
+        vm::KeyValueStore::instance().setInt("guide", 1);
+        ASSERT_TRUE(vm::KeyValueStore::instance().flush());
+        vm::KeyValueStore::instance().close();
+    }
+    void TearDown() override {
+        if (!HasFailure()) std::filesystem::remove_all(dir_);
+    }
+    std::string shot(const std::string& name) {
+        return shotDir_ + "/" + name + "-" + GetParam().name + ".png";
+    }
+    // Runs the game with the script (at most `frames` frames); false (test
+    // skipped) without a window.
+    bool run(std::vector<Step> script, int frames) {
+        size_t next = 0;
+        int waited = 0;
+        vm::Director* director = vm::Director::getInstance();
+        director->addFrameObserver([&](uint64_t frame) {
+            if (frame == 0) backendtest::pinGraphicsDrivers();
+            if (next >= script.size()) return;
+            Step& s = script[next];
+            if (!s.ready()) return;
+            if (waited++ < s.settle) return;
+            waited = 0;
+            if (s.act) s.act();
+            if (++next == script.size()) director->end();  // leaves like a closed window
+        });
+        const Shape shape = GetParam();
+        std::vector<std::string> args = {"velmora", "--seed", "1", "--mute", "--size",
+                                          std::to_string(shape.width) + "x" + std::to_string(shape.height),
+                                          "--data-dir", dir_ + "/data", "--frames", std::to_string(frames)};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        int code = velmora_desktop_main(int(argv.size()), argv.data());
+        if (code == 1 && next == 0) return false;
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(next, script.size()) << "stuck at: " << (next < script.size() ? script[next].what : "");
+        return true;
+    }
+    void save(const std::string& path) { vm::Director::getInstance()->saveScreenshot(path, nullptr); }
+    vm::DecodedImage picture(const std::string& path) {
+        vm::DecodedImage img = loadPicture(path);
+        EXPECT_EQ(img.width, GetParam().width) << path;
+        EXPECT_EQ(img.height, GetParam().height) << path;
+        return img;
+    }
+    static MosaroMainMenuLayer* menu() { return dynamic_cast<MosaroMainMenuLayer*>(screenNode()); }
+
+    std::string dir_, shotDir_;
+};
+
+TEST_P(ScreenPictures, MenuAndAModesFirstGameUnderItsRuleCard) {
+    const std::string menuShot = shot("menu"), cardShot = shot("card-hex");
+    bool sawCard = false;
+    const bool ran = run(
+        {{"the menu", [] { return menu() != nullptr; }, [&] { save(menuShot); }, 150},
+         {"play hex",
+          [] { return menu() != nullptr; },
+          [] {
+              menu()->onBtnHex(nullptr, vm::touchphase::kEnded);
+              menu()->enterBtnPlayGame(nullptr, vm::touchphase::kEnded);
+          }},
+         {"the hex game under its card",
+          [] { return screenNode() && childOf<ModeCard>(screenNode()); },
+          [&] {
+              sawCard = true;
+              save(cardShot);
+          },
+          30},
+         {"the picture taken", [] { return true; }, nullptr, 2}},
+        1500);
+    if (!ran) GTEST_SKIP() << "no window or drawing context on this machine";
+    EXPECT_TRUE(sawCard);
+    const vm::DecodedImage m = picture(menuShot), c = picture(cardShot);
+    EXPECT_GT(brightness(m), 30);
+    EXPECT_LT(brightness(c), brightness(m)) << "the card's screen is dimmed";
+}
+
+TEST_P(ScreenPictures, BackKeyPausesAGameAndTheRatingPromptLeavesTheScoreInSight) {
+    const std::string pauseShot = shot("pause"), rateShot = shot("rating"), fadeShot = shot("fade-middle");
+    const std::string gameShot = shot("classic");
+    MosaroPauseLayer* pauseSeen = nullptr;
+    const bool ran = run(
+        {{"the menu", [] { return menu() != nullptr; }, [] {}, 60},
+         {"play classic",
+          [] { return menu() != nullptr; },
+          [] {
+              menu()->onBtnClassic(nullptr, vm::touchphase::kEnded);
+              menu()->enterBtnPlayGame(nullptr, vm::touchphase::kEnded);
+          }},
+         // 11 of the fade's 22 frames: the old and new screens blended.
+         {"the fade's middle", [] { return vm::Director::getInstance()->isInTransition(); }, [&] { save(fadeShot); },
+          10},
+         {"the classic game", [] { return gEnv->comboLayer.get() && screenNode(); }, [&] { save(gameShot); }, 90},
+         {"Escape", [] { return true; }, [] { pushEscape(); }},
+         {"the pause dialog",
+          [] { return childOf<MosaroPauseLayer>(gEnv->comboLayer.get()) != nullptr; },
+          [&] {
+              pauseSeen = childOf<MosaroPauseLayer>(gEnv->comboLayer.get());
+              save(pauseShot);
+          },
+          30},
+         {"Escape again", [] { return true; }, [] { pushEscape(); }, 2},
+         {"resumed", [] { return childOf<MosaroPauseLayer>(gEnv->comboLayer.get()) == nullptr; }, [] {
+              MosaroGameManager::TotalScore = 7000;
+              vm::KeyValueStore::instance().setInt("rate", 0);
+              vm::KeyValueStore::instance().setInt("rateshowcount", 1);
+              dynamic_cast<IGameLayerHooks*>(gEnv->comboLayer.get())->showGameOverLayer();
+          }},
+         {"the rating prompt",
+          [] {
+              MosaroOverLayer* over = childOf<MosaroOverLayer>(gEnv->comboLayer.get());
+              return over && childOf<CommonSure>(over);
+          },
+          [&] { save(rateShot); },
+          40},
+         {"the picture taken", [] { return true; }, nullptr, 2}},
+        1800);
+    if (!ran) GTEST_SKIP() << "no window or drawing context on this machine";
+    EXPECT_NE(pauseSeen, nullptr) << "Escape opened the pause dialog";
+    const vm::DecodedImage fade = picture(fadeShot), game = picture(gameShot), pause = picture(pauseShot);
+    const vm::DecodedImage rate = picture(rateShot);
+    // Through black the middle frame would be near 0.
+    EXPECT_GT(brightness(fade), 0.6 * std::min(brightness(game), 60.0)) << "the cross-fade's middle frame";
+    EXPECT_LT(brightness(pause), brightness(game)) << "the game lies dimmed under its dialog";
+    EXPECT_GT(brightness(rate), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenPictures,
+                         ::testing::Values(Shape{720, 1280, "phone"}, Shape{1280, 720, "landscape"}), printShape);
+
+}  // namespace
