@@ -47,8 +47,10 @@ TEST_F(GamesPlayedToTheEnd, EveryModeEndsAndEveryButtonIsPressed) {
         } else if (kind == "over") {
             if (game) ended.insert(game->kind);
             tapSomeButton();
-        } else if (kind == "pause" || kind == "sure" || (game && game->guided)) {
-            tapSomeButton();  // the tutorial is left through one of its buttons
+        } else if (kind == "pause" || kind == "sure" || kind == "card" || (game && game->guided)) {
+            // The tutorial is left through one of its buttons; a mode card,
+            // which has none, by a tap anywhere.
+            tapSomeButton();
         } else if (game && game->gameOver) {
             idle();
         } else if (game && freshOnTop()) {

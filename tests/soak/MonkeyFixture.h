@@ -127,7 +127,8 @@ protected:
         for (vm::Node* child : node->getChildren()) {
             if (!child->isVisible()) continue;
             const std::string kind = soak::screenKind(child);
-            if (kind == "pause" || kind == "over" || kind == "sure") top = child;
+            // A mode's rule card holds no button: a tap anywhere takes it away.
+            if (kind == "pause" || kind == "over" || kind == "sure" || kind == "card") top = child;
             findTop(child, top);
         }
     }
@@ -251,10 +252,11 @@ protected:
         buttonsTapped_.insert(t.id);
         press(p);
         touchEnded(p, 0);
-        // The game's pause button saves the game before the dialog opens.
+        // The game's pause button saves the game before the dialog opens (a
+        // game that ended while the finger was down opens none).
         if (savesGame) {
             for (const soak::GameView& g : soak::liveGames())
-                if (g.layer == game->layer) checks_->afterSave(g, "pausing");
+                if (g.layer == game->layer && !g.gameOver) checks_->afterSave(g, "pausing");
         }
         checks_->allowRestart(isDialogButton);
         frame();

@@ -18,6 +18,7 @@
 #include "screens/MosaroLoadingLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
+#include "screens/ModeCard.h"
 #include "screens/MosaroPauseLayer.h"
 
 namespace soak {
@@ -32,6 +33,7 @@ std::string screenKind(const vm::Node* node) {
     if (dynamic_cast<const MosaroPauseLayer*>(node)) return "pause";
     if (dynamic_cast<const MosaroOverLayer*>(node)) return "over";
     if (dynamic_cast<const CommonSure*>(node)) return "sure";
+    if (dynamic_cast<const ModeCard*>(node)) return "card";
     if (dynamic_cast<const MosaroComboLayer*>(node)) return "classic";
     if (dynamic_cast<const MosaroRotateLayer*>(node)) return "rotate";
     if (dynamic_cast<const MosaroGameLayer_Bomb*>(node)) return "bomb";
