@@ -1,5 +1,7 @@
 #include "screens/DialogParts.h"
 
+#include <algorithm>
+
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
@@ -13,7 +15,8 @@ vm::Sprite* addDimmingMask(vm::Node* parent, const std::string& picture, int z, 
     vm::Sprite* mask = vm::Sprite::create(picture);
     if (!mask || !parent) return nullptr;
     const vm::Size size = vm::Director::getInstance()->getVisibleSize();
-    mask->setScale(size.height / 128.0f);
+    // As tall as the screen, and as wide as it is when it is wider than tall.
+    mask->setScale(std::max(size.width, size.height) / 128.0f, size.height / 128.0f);
     mask->setPosition(size.width * 0.5f, size.height * 0.5f);
     mask->setVisible(visible);
     parent->addChild(mask, z);

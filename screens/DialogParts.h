@@ -20,8 +20,9 @@ using ButtonHandler = std::function<void(vm::Ref* sender, int phase)>;
 
 inline bool isEnded(int phase) { return phase == vm::touchphase::kEnded; }
 
-// The dimming picture scaled over the visible height (it is 128 units
-// tall), centred, added to `parent` at `z`. Null when the picture is missing.
+// The dimming picture (128 units square) scaled over the visible height
+// and, on a screen wider than tall, over its width, centred, added to
+// `parent` at `z`. Null when the picture is missing.
 vm::Sprite* addDimmingMask(vm::Node* parent, const std::string& picture, int z, bool visible);
 
 // Claims and swallows every touch that reaches `node`, so nothing below it

@@ -9,6 +9,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 #include "hex/MosaroGameLayer_Hex.h"
 #include "modes/MosaroComboLayer.h"
 #include "modes/MosaroGameLayer_Bomb.h"
@@ -146,6 +147,29 @@ TEST_F(BackKeyTest, RestartFromThePauseDialogLeavesNoFrozenGame) {
     game->runAction(vm::CallFunction::create([&] { ++ran; }));
     step(2);
     EXPECT_EQ(ran, 1);
+}
+
+TEST_F(BackKeyTest, DialogDimmingCoversTheWholeScreenOfAnyShape) {
+    vm::FileUtils::instance().setSearchPaths({"effect"});  // the pack's dimming pictures
+    for (vm::Size frame : {vm::Size(720, 1280), vm::Size(1280, 720), vm::Size(1080, 2340)}) {
+        SCOPED_TRACE(testing::Message() << frame.width << "x" << frame.height);
+        vm::Director::getInstance()->setFrameSize(int(frame.width), int(frame.height));
+        vm::Director::getInstance()->setDesignResolutionSize(720, 1280, vm::ResolutionPolicy::FixedWidth);
+        const vm::Size visible = vm::Director::getInstance()->getVisibleSize();
+        vm::Layer* game = vm::Layer::create();
+        runInScene(game);
+        MosaroPauseLayer* pause = MosaroPauseLayer::create();
+        game->addChild(pause, screens::kDialogZ);
+        step();
+        ASSERT_NE(pause->getMask(), nullptr);
+        const vm::Size s = pause->getMask()->getContentSize();
+        const vm::Vec2 a = pause->getMask()->convertToWorldSpace(vm::Vec2());
+        const vm::Vec2 b = pause->getMask()->convertToWorldSpace(vm::Vec2(s.width, s.height));
+        EXPECT_LE(a.x, 0.5f);
+        EXPECT_LE(a.y, 0.5f);
+        EXPECT_GE(b.x, visible.width - 0.5f);
+        EXPECT_GE(b.y, visible.height - 0.5f);
+    }
 }
 
 }  // namespace
