@@ -78,7 +78,8 @@ std::vector<json> jsonLines(const std::string& text) {
     return out;
 }
 
-RunLog readRun(const std::string& events, const std::string& record) {
+// `square`: a 10 x 10 board whose rows and columns clear when full.
+RunLog readRun(const std::string& events, const std::string& record, bool square) {
     RunLog log;
     std::vector<json> lines = jsonLines(events);
     int lastDrop = -1;
@@ -93,6 +94,25 @@ RunLog readRun(const std::string& events, const std::string& record) {
             if (lines[i].is_object() && lines[i].value("ev", "") == "clear")
                 for (const json& line : lines[i].at("lines"))
                     for (const json& cell : line) log.changing.insert(cell[0].get<int>() * kSide + cell[1].get<int>());
+    }
+    if (square && log.dropped) {
+        // A line the last drop completed clears a moment later, maybe after
+        // the run's last event was written: its cells are changing too.
+        auto full = [&](int r, int c) {
+            const int cell = r * kSide + c;
+            return log.filled[size_t(cell)] >= 0 || log.changing.count(cell) > 0;
+        };
+        for (int i = 0; i < kSide; ++i) {
+            bool row = true, column = true;
+            for (int j = 0; j < kSide; ++j) {
+                row = row && full(i, j);
+                column = column && full(j, i);
+            }
+            for (int j = 0; j < kSide; ++j) {
+                if (row) log.changing.insert(i * kSide + j);
+                if (column) log.changing.insert(j * kSide + i);
+            }
+        }
     }
     for (const json& line : jsonLines(record))
         if (line.is_object() && line.contains("touch")) log.fingerDown = line.value("touch", "") != "ended";
@@ -185,7 +205,7 @@ TEST_P(BoardPixels, FilledCellsShowTheirBlockColourAtTheirCentres) {
                                   dir.path() + "/data"},
                                  dir.path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        log = readRun(rendertest::slurp(events), rendertest::slurp(record));
+        log = readRun(rendertest::slurp(events), rendertest::slurp(record), mode.mode != 4);
         if (log.dropped && !log.fingerDown) break;
     }
     ASSERT_TRUE(log.dropped) << "no drop in the event log\n" << run.err;
