@@ -147,6 +147,11 @@ void MosaroRotateLayer::useMoFaPing() {
         auto& store = vm::KeyValueStore::instance();
         store.setInt(kGuideCountKey, store.getInt(kGuideCountKey, 0) + 1);
     }
+    armRotation();
+}
+
+void MosaroRotateLayer::armRotation() {
+    bRotateArmed = true;
     for (vm::Armature* hint : rotateHints) {
         if (!hint) continue;
         hint->setVisible(true);
@@ -154,10 +159,20 @@ void MosaroRotateLayer::useMoFaPing() {
     }
 }
 
-void MosaroRotateLayer::turnPiece(MosaroPendingNode* piece) {
-    if (!piece) return;
+int MosaroRotateLayer::quarterTurns(const MosaroPendingNode* piece) {
+    return piece && piece->getTag() > 0 ? piece->getTag() % 4 : 0;
+}
+
+void MosaroRotateLayer::quarterTurn(MosaroPendingNode* piece) {
+    // The piece's tag counts its turns (it has no other use for it).
+    piece->setTag((quarterTurns(piece) + 1) % 4);
     piece->reConfigData();
     piece->reCalcPosition(pieceTrayScale);
+}
+
+void MosaroRotateLayer::turnPiece(MosaroPendingNode* piece) {
+    if (!piece) return;
+    quarterTurn(piece);
     showRotateHints(true);
     selectedNode = nullptr;
     holdTime = 0;
