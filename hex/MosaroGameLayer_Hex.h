@@ -132,6 +132,8 @@ public:
     std::array<vm::Rect, kTrayPieces> slotRects{};
     float dragFloorY = 100.0f;
     bool bGameOver = false;
+    // The game is over and a full-screen advert is up; its closing goes on.
+    bool bAwaitingAdvert = false;
     int score = 0;
     int shownScore = 0;
     int placedCells = 0;
@@ -172,7 +174,6 @@ private:
     // Line checks and clearings scheduled and not done yet.
     int unsettledSteps_ = 0;
     bool gameDecided_ = false;
-    bool awaitingAdvert_ = false;
     MosaroPendingNode_Hex* makePiece(MosaroPendingTile_Hex* tile);
     velmora::hex::HexMask coveredCells(bool withMarks) const;
     int selectedColor() const;

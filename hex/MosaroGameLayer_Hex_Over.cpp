@@ -83,10 +83,10 @@ void MosaroGameLayer_Hex::beginNewGame() {
     epoch_.next();
     unsettledSteps_ = 0;
     gameDecided_ = false;
-    awaitingAdvert_ = false;
+    bAwaitingAdvert = false;
 }
 
-bool MosaroGameLayer_Hex::takeAdvertWait() { return std::exchange(awaitingAdvert_, false); }
+bool MosaroGameLayer_Hex::takeAdvertWait() { return std::exchange(bAwaitingAdvert, false); }
 
 void MosaroGameLayer_Hex::showNoMoveText() {
     const char* movement = (MosaroGlobalPlatform::isZh() != 0) ? "wenzinomove_cn" : "wenzinomove_en";
@@ -111,7 +111,7 @@ void MosaroGameLayer_Hex::showGameOver() {
             if (cell) cell->runDropAction();
     runAfter(1.68f, [this] {
         if (MosaroGameManager::bReceiveInterstitialAds) {
-            awaitingAdvert_ = true;
+            bAwaitingAdvert = true;
             MosaroGameManager::getInstance()->playFullAd();
         } else
             showGameOverLayer();

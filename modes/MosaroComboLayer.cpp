@@ -80,7 +80,7 @@ void MosaroComboLayer::resetBottle() {
     if (liquidArmature) liquidArmature->setPosition(vm::Vec2(liquidArmature->getPosition().x, trayY));
     if (bottleArmature) bottleArmature->getAnimation()->play("2nlp_changtai");
     // Flights of the game before belong to it: they go with it.
-    for (vm::Node* flight : energyParticles) flight->removeFromParent();
+    for (const vm::RefPtr<vm::Node>& flight : energyParticles) flight->removeFromParent();
     energyParticles.clear();
     comboStep = ComboStep::None;
     comboFlight_ = nullptr;

@@ -51,7 +51,8 @@ public:
 
     float energy = 0;
     vm::Vec2 bottlePos{};
-    std::vector<vm::Node*> energyParticles;
+    // Held, so that a flight that has gone by itself is never followed.
+    std::vector<vm::RefPtr<vm::Node>> energyParticles;
     // Where the combo is: waiting for the board to settle, shaking and
     // falling (up to its line check), or waiting for its lines' flight.
     enum class ComboStep { None, Waiting, Falling, AwaitingFlight };
@@ -80,6 +81,8 @@ protected:
 private:
     // The flight of the lines the combo's own line check found.
     vm::Node* comboFlight_ = nullptr;
+    // A flight leaves the list and the scene.
+    void forgetFlight(vm::Node* emitter);
     bool drainRuns() const;
     void resetBottle();
     void moveLiquidTowardsLevel();

@@ -55,7 +55,7 @@ void MosaroComboLayer::startEnergyFlight(int lines) {
     }
     if (!emitter) return;
     emitter->setTag(amount);
-    energyParticles.push_back(emitter);
+    energyParticles.emplace_back(emitter);
     // No fill is predicted: two flights in the air would each be judged on
     // the energy before the other lands. The bottle fills when one lands.
     if (comboStep == ComboStep::Falling) {
@@ -65,20 +65,27 @@ void MosaroComboLayer::startEnergyFlight(int lines) {
     emitter->runAction(vm::Sequence::create(
         {vm::MoveTo::create(kFlightSeconds, bottlePos),
          vm::CallFunctionN::create([this, epoch = gameEpoch().current()](vm::Node* n) {
-             if (gameEpoch().isCurrent(epoch))
+             if (gameEpoch().isCurrent(epoch)) {
                  energyArrived(n);
-             else
-                 n->removeFromParent();
+             } else {
+                 vm::RefPtr<vm::Node> keep(n);
+                 forgetFlight(n);
+             }
          })}));
+}
+
+void MosaroComboLayer::forgetFlight(vm::Node* emitter) {
+    auto it = std::find_if(energyParticles.begin(), energyParticles.end(),
+                           [emitter](const vm::RefPtr<vm::Node>& f) { return f.get() == emitter; });
+    if (it != energyParticles.end()) energyParticles.erase(it);
+    emitter->removeFromParent();
 }
 
 void MosaroComboLayer::energyArrived(vm::Node* emitter) {
     vm::RefPtr<vm::Node> keep(emitter);
     energy = std::min(energy + static_cast<float>(emitter->getTag()), kEnergyFull);
     if (bottleArmature) bottleArmature->getAnimation()->play("2nlp_liangyici", 0);
-    auto it = std::find(energyParticles.begin(), energyParticles.end(), emitter);
-    if (it != energyParticles.end()) energyParticles.erase(it);
-    emitter->removeFromParent();
+    forgetFlight(emitter);
     const bool comboFlight = emitter == comboFlight_;
     if (comboFlight) comboFlight_ = nullptr;
     // A combo that has not fallen yet takes the bottle as it is when it ends.

@@ -160,6 +160,8 @@ public:
     int returnZOrder = kTrayZ;    // a piece going back to its slot
     bool bTouchEnabled = true;
     bool bGameOver = false;
+    // The game is over and a full-screen advert is up; its closing goes on.
+    bool bAwaitingAdvert = false;
     bool bComboActive = false;
     bool bPaused = false;
     int score = 0;
@@ -296,6 +298,5 @@ private:
     GameEpoch epoch_;
     int unsettledSteps_ = 0;
     std::function<void()> whenSettled_;
-    bool awaitingAdvert_ = false;  // a full-screen advert after game over is up
     bool gameDecided_ = false;     // decideGameOver has run for this game
 };

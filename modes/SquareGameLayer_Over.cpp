@@ -80,12 +80,12 @@ void SquareGameLayer::beginNewGame() {
     epoch_.next();
     unsettledSteps_ = 0;
     whenSettled_ = nullptr;
-    awaitingAdvert_ = false;
+    bAwaitingAdvert = false;
     gameDecided_ = false;
     bComboActive = false;
 }
 
-bool SquareGameLayer::takeAdvertWait() { return std::exchange(awaitingAdvert_, false); }
+bool SquareGameLayer::takeAdvertWait() { return std::exchange(bAwaitingAdvert, false); }
 
 void SquareGameLayer::onNoPieceFits() {
     runAfter(0.36f, [this] { showNoMoveText(); });
@@ -124,7 +124,7 @@ void SquareGameLayer::showGameOver() {
 void SquareGameLayer::showRecordOrAds() {
     runAfter(0.36f, [this] {
         if (MosaroGameManager::bReceiveInterstitialAds) {
-            awaitingAdvert_ = true;
+            bAwaitingAdvert = true;
             MosaroGameManager::getInstance()->playFullAd();
         } else
             showGameOverLayer();
