@@ -32,7 +32,7 @@ TEST_F(HexTurnOverlapsTest, ATestDuringAClearingWaitsForTheSettledBoard) {
     storeGame(allBut(everyCell(), {4, 4}), 300, {kSingle, kRowBar, kRowBar});
     MosaroGameLayer_Hex* layer = openLayer();
     dropPiece(layer, 0, 4, 4);
-    step(18);  // 0.3 s: the clearing has begun, most cells still full
+    step(10);  // the line check has found the lines; no cell has gone yet
     // A test an earlier drop scheduled arrives now.
     layer->checkGameOver();
     EXPECT_FALSE(layer->bGameOver);

@@ -100,6 +100,19 @@ TEST_F(TurnOverlapsTest, ARestoredGameWithNoMoveIsDecidedAndLeavingKeepsTheBestA
     }
 }
 
+TEST_F(TurnOverlapsTest, LeavingRightAfterABombEndsTheGameKeepsItsBest) {
+    storeBombGame({{0, 0}}, {{5, 5, 1}}, 2980, 0, {kSingle, kSingle, kSingle});
+    SquareGameLayer* layer = openMode(3);
+    dropOn(layer, 0, 9, 9);
+    ASSERT_TRUE(stepUntil([&] { return layer->bGameOver; }, 60));
+    const int finalScore = layer->score;
+    ASSERT_GT(finalScore, 2980);
+    runInScene(vm::Layer::create());  // home, the back key or a closed window
+    step(2);
+    EXPECT_EQ(storedBest(3), finalScore);
+    EXPECT_FALSE(storedGameValid(3));
+}
+
 TEST_F(TurnOverlapsTest, ARestoredGameWithAMoveGoesOn) {
     storeGame(evenHoles(), 500, {kSquare3, kSingle, kSquare3});
     SquareGameLayer* layer = openMode(0);
