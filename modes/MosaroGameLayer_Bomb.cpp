@@ -64,6 +64,7 @@ bool MosaroGameLayer_Bomb::hasSavedGame() const { return MosaroGameManager::vali
 int MosaroGameLayer_Bomb::savedScore() const { return bombRecord().score; }
 
 void MosaroGameLayer_Bomb::clearSavedGame() {
+    MosaroGameManager::SaveBatch batch;  // one save of the records
     MosaroGameManager::resetBombMatrixData();
     bombRecord().score = 0;
     MosaroGameManager::saveData();
