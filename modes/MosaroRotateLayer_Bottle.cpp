@@ -88,8 +88,18 @@ void MosaroRotateLayer::startEnergyFlight(int lines) {
     if (!emitter) return;
     emitter->setTag(energyForLines(lines));
     energyParticles.push_back(emitter);
-    emitter->runAction(vm::Sequence::create({vm::MoveTo::create(kFlightSeconds, bottlePos),
-                                             vm::CallFunctionN::create([this](vm::Node* n) { energyArrived(n); })}));
+    // A flight of a game that has ended or been replaced brings nothing.
+    emitter->runAction(vm::Sequence::create(
+        {vm::MoveTo::create(kFlightSeconds, bottlePos),
+         vm::CallFunctionN::create([this, epoch = gameEpoch().current()](vm::Node* n) {
+             if (gameEpoch().isCurrent(epoch)) {
+                 energyArrived(n);
+                 return;
+             }
+             vm::RefPtr<vm::Node> keep(n);
+             energyParticles.erase(std::remove(energyParticles.begin(), energyParticles.end(), n), energyParticles.end());
+             n->removeFromParent();
+         })}));
 }
 
 void MosaroRotateLayer::energyArrived(vm::Node* emitter) {

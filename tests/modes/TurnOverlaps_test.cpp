@@ -168,6 +168,17 @@ TEST_F(TurnOverlapsTest, NoPendingStepOfTheOldGameReachesTheNewOne) {
     }
 }
 
+TEST_F(TurnOverlapsTest, ARotateFlightOfTheOldGameBringsNoEnergyToTheNewOne) {
+    addArmatures({"pingzitex", "pingzitexqipan", "nengliangp"});
+    auto* layer = static_cast<MosaroRotateLayer*>(openMode(1));
+    layer->startEnergyFlight(5);
+    step(framesFor(0.5f));
+    layer->restart();
+    stepSeconds(2.0f);
+    EXPECT_EQ(layer->bottleEnergy, 0);
+    EXPECT_TRUE(layer->energyParticles.empty());
+}
+
 // ---- a combo that fires while a clearing runs ----
 
 TEST_F(TurnOverlapsTest, AComboDuringAClearingFallsOnlyOnceTheClearingIsDone) {
