@@ -2,10 +2,8 @@
 #include "engine/fx/ParticleSystem.h"
 
 #include <cmath>
-#include <filesystem>
-#include <map>
-#include <optional>
-#include <system_error>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/base/AssetReport.h"
 #include "engine/base/FileUtils.h"
@@ -24,42 +22,46 @@ uint64_t nextSeed() {
     return ++counter;
 }
 
-// Parsed particle files by path. A clearing bursts one emitter per cell, so
-// each file is read and parsed once; an entry is read again when the file's
-// size or time stamp changes.
-struct CachedConfig {
-    std::filesystem::file_time_type stamp;
-    uintmax_t size = 0;
-    ParticleConfig config;
+// Parsed particle files by name. A clearing bursts one emitter per cell, so
+// each file is found, read and parsed once; the whole cache is dropped when
+// the search folders change (a name may then mean another file).
+struct ConfigCache {
+    uint64_t generation = 0;
+    std::unordered_map<std::string, std::shared_ptr<const ParticleConfig>> byName;
 };
 
-std::map<std::string, CachedConfig>& configCache() {
-    static auto* cache = new std::map<std::string, CachedConfig>();  // never destroyed: emitters may outlive statics
+ConfigCache& configCache() {
+    static auto* cache = new ConfigCache();  // never destroyed: emitters may outlive statics
     return *cache;
 }
 
-std::optional<ParticleConfig> loadConfig(const std::string& path, const std::string& file) {
-    std::error_code ec;
-    auto stamp = std::filesystem::last_write_time(path, ec);
-    uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
-    auto& cache = configCache();
-    if (!ec) {
-        auto it = cache.find(path);
-        if (it != cache.end() && it->second.stamp == stamp && it->second.size == size) return it->second.config;
+std::shared_ptr<const ParticleConfig> loadConfig(const std::string& file) {
+    ConfigCache& cache = configCache();
+    const uint64_t generation = FileUtils::instance().searchGeneration();
+    if (cache.generation != generation) {
+        cache.byName.clear();
+        cache.generation = generation;
+    }
+    if (auto it = cache.byName.find(file); it != cache.byName.end()) return it->second;
+    const std::string path = FileUtils::instance().fullPathForFilename(file);
+    if (path.empty()) {
+        AssetReport::instance().missing("particle", file);
+        return nullptr;
     }
     auto bytes = FileUtils::readFileAtPath(path);
     if (!bytes) {
         AssetReport::instance().missing("particle", file, "cannot be read");
-        return std::nullopt;
+        return nullptr;
     }
     ParticleConfigResult parsed =
         parseParticleConfig(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), file);
     if (!parsed.ok()) {
         AssetReport::instance().missing("particle", file, parsed.error);
-        return std::nullopt;
+        return nullptr;
     }
-    if (!ec) cache[path] = CachedConfig{stamp, size, *parsed.config};  // no stamp: nothing to check later, keep nothing
-    return parsed.config;
+    auto config = std::make_shared<const ParticleConfig>(std::move(*parsed.config));
+    cache.byName.emplace(file, config);
+    return config;
 }
 
 uint8_t toByte(float unit) { return uint8_t(std::lround(std::fmax(0.0f, std::fmin(1.0f, unit)) * 255.0f)); }
@@ -75,12 +77,7 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, c
 ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::init(const std::string& file) {
-    std::string path = FileUtils::instance().fullPathForFilename(file);
-    if (path.empty()) {
-        AssetReport::instance().missing("particle", file);
-        return false;
-    }
-    std::optional<ParticleConfig> config = loadConfig(path, file);
+    std::shared_ptr<const ParticleConfig> config = loadConfig(file);
     return config && initWithConfig(*config, file);
 }
 
