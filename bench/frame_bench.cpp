@@ -3,7 +3,10 @@
 // the energy flight, the score count-up, praise and the fish all animating.
 // The frames timed are the second after the drop, each on its own; the
 // reported time is the median frame of all runs, with the 99th percentile,
-// the worst frame and the renderer's counts beside it.
+// the worst frame and the renderer's counts beside it. The first clearing of
+// a process also loads the pictures of the score popup, the bursts, the
+// praise and the fish and parses the particle files; it runs untimed first,
+// and its worst frame is reported on its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,24 +48,37 @@ void BM_BusyClassicFrameHeadless(benchmark::State& state) {
     }
     renderer->recording = state.range(0) != 0;
     double quads = 0, drawCalls = 0;
-    std::vector<double> all;
-    for (auto _ : state) {
-        const char* error = nullptr;
-        if (!startSixLineClearing(world, error)) {
-            state.SkipWithError(error);
-            return;
-        }
+    // One clearing: the time of each of its frames, or empty when it did not start.
+    auto clearing = [&](const char*& error, bool count) {
         std::vector<double> run;
+        if (!startSixLineClearing(world, error)) return run;
         for (int i = 0; i < kFramesTimed; ++i) {
             const auto t0 = Clock::now();
             vm::Director::getInstance()->mainLoop();
             run.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+            if (!count) continue;
             quads += renderer->quadCount();
             drawCalls += renderer->drawCallCount();
+        }
+        return run;
+    };
+    const char* error = nullptr;
+    const std::vector<double> first = clearing(error, false);
+    if (first.empty()) {
+        state.SkipWithError(error);
+        return;
+    }
+    std::vector<double> all;
+    for (auto _ : state) {
+        const std::vector<double> run = clearing(error, true);
+        if (run.empty()) {
+            state.SkipWithError(error);
+            return;
         }
         all.insert(all.end(), run.begin(), run.end());
         state.SetIterationTime(percentile(run, 0.5));
     }
+    state.counters["first_clearing_worst_us"] = percentile(first, 1.0) * 1e6;
     const auto frames = static_cast<double>(all.size());
     state.counters["median_us"] = percentile(all, 0.5) * 1e6;
     state.counters["p99_us"] = percentile(all, 0.99) * 1e6;

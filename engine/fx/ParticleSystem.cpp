@@ -64,7 +64,14 @@ std::shared_ptr<const ParticleConfig> loadConfig(const std::string& file) {
     return config;
 }
 
-uint8_t toByte(float unit) { return uint8_t(std::lround(std::fmax(0.0f, std::fmin(1.0f, unit)) * 255.0f)); }
+// As lround(fmax(0, fmin(1, unit)) * 255) (not a number counts as 1, as
+// fmin makes it), without the library calls: the scaled value is never
+// negative, and adding 0.5 in double rounds it exactly as lround does.
+uint8_t toByte(float unit) {
+    float clamped = unit < 1.0f ? unit : 1.0f;
+    clamped = clamped > 0.0f ? clamped : 0.0f;
+    return uint8_t(static_cast<int>(static_cast<double>(clamped * 255.0f) + 0.5));
+}
 
 }  // namespace
 
@@ -130,12 +137,18 @@ void ParticleSystem::draw(DrawContext& ctx, const AffineTransform& world, uint8_
         // Premultiplied, tinted by the node's displayed colour.
         Color4B col{toByte(p.color.r * a * color.r / 255.0f), toByte(p.color.g * a * color.g / 255.0f),
                     toByte(p.color.b * a * color.b / 255.0f), toByte(a)};
-        const float r = degreesToRadians(p.rotation);
-        const float cs = std::cos(r), sn = std::sin(r);
+        // Particles of files without rotation need neither sine nor cosine.
+        float cs = 1, sn = 0;
+        if (p.rotation != 0) {
+            const float r = degreesToRadians(p.rotation);
+            cs = std::cos(r);
+            sn = std::sin(r);
+        }
         QuadCommand q;
         for (int i = 0; i < 4; ++i) {
             Vec2 off = kCorner[i] * p.size;
-            Vec2 turned(off.x * cs + off.y * sn, -off.x * sn + off.y * cs);  // clockwise
+            Vec2 turned = p.rotation != 0 ? Vec2(off.x * cs + off.y * sn, -off.x * sn + off.y * cs)  // clockwise
+                                          : off;
             Vec2 w = free ? p.origin + p.position + turned : world.apply(p.position + turned);
             q.corners[i].x = w.x;
             q.corners[i].y = w.y;
