@@ -21,6 +21,7 @@ struct KeyValueStore::Impl {
     bool opened = false;
     bool readFailureLogged = false;
     ChangeSet staged;
+    std::function<void()> committed;
 
     bool openAt(std::string dir);
     bool useMemory(const std::string& dir, const std::string& why, const std::string& seed);
@@ -84,7 +85,9 @@ bool KeyValueStore::Impl::flush() {
     }
     staged.clear();
     // In memory the write worked but nothing reached storage.
-    return !file.empty();
+    if (file.empty()) return false;
+    if (committed) committed();
+    return true;
 }
 
 void KeyValueStore::Impl::closeStore() {
@@ -167,5 +170,7 @@ void KeyValueStore::setData(const std::string& key, const DataValue& v) {
 }
 
 bool KeyValueStore::flush() { return impl_->flush(); }
+
+void KeyValueStore::setCommitListener(std::function<void()> listener) { impl_->committed = std::move(listener); }
 
 }  // namespace vm

@@ -17,6 +17,7 @@
 // default (setting it as another type replaces it). Main thread only.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +58,11 @@ public:
     // (the changes stay staged, the previous committed values stay intact,
     // one warning is logged) and also when the store is only in memory.
     bool flush();
+
+    // Runs after every commit that reached the store file, so a host whose
+    // files live in memory (the browser) can copy it to lasting storage.
+    // One listener; an empty one removes it.
+    void setCommitListener(std::function<void()> listener);
 
     ~KeyValueStore();
 
