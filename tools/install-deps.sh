@@ -12,9 +12,13 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
+  emscripten chromium fonttools
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+# npm for the browser test's driver; a machine whose Node.js came from
+# elsewhere already has it.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -12,6 +12,15 @@ for preset in "${presets[@]}"; do
   echo "=== preset $preset: tests"
   ctest --preset "$preset" -j "$jobs" --timeout 600
 done
+# The browser build and its test in headless Chromium (dependencies reused
+# from the machine's cache when there); VELMORA_WEB=0 skips them.
+if [ "${VELMORA_WEB:-1}" != 0 ]; then
+  echo "=== web: build and browser test"
+  web_start=$SECONDS
+  bash tools/build-web.sh
+  bash tools/test-web.sh
+  echo "=== web: $((SECONDS - web_start)) s"
+fi
 # Short fuzz runs of every reader of outside bytes (clang + libFuzzer);
 # VELMORA_FUZZ_SECONDS=0 skips them.
 fuzz_seconds=${VELMORA_FUZZ_SECONDS:-20}

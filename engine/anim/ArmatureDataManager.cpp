@@ -72,6 +72,10 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, Prog
         finishLater({}, true);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // The page has no threads (no shared memory): parse here; the result still arrives on a later frame.
+    return finishLater(AnimationFileLoader::load(path, file), false);
+#endif
     if (!loader_) {
         joinLoaderAtExit();
         loader_ = std::make_unique<AnimationFileLoader>();

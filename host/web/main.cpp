@@ -29,7 +29,7 @@ constexpr const char* kFontFolder = "/fonts";
 
 // The page address's query string ("?seed=5"), in memory from malloc.
 EM_JS(char*, velmora_page_query, (), {
-    var s = window.location.search || '';
+    var s = window.location.search || "";
     var n = lengthBytesUTF8(s) + 1;
     var p = _malloc(n);
     stringToUTF8(s, p, n);

@@ -93,7 +93,7 @@ void installSound(bool mute) {
     if (NullAudio* quiet = activeNullAudio()) quiet->setRecording(false);
     if (mute) return;
     std::string reason;
-    std::unique_ptr<desktop::SdlMixerAudio> audio = desktop::SdlMixerAudio::open(reason);
+    std::unique_ptr<SdlMixerAudio> audio = SdlMixerAudio::open(reason);
     if (!audio) {
         logInfo("no sound (" + reason + ")");
         return;
