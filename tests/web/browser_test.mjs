@@ -79,7 +79,7 @@ function watch(page, phase) {
   page.on('console', (m) => {
     const text = m.text();
     if (m.type() === 'error') fail(`${phase}: console error: ${text}`);
-    if (/velmora: |warning|cannot|missing/i.test(text)) console.log(`web: page says: ${text}`);
+    if (process.env.VELMORA_WEB_VERBOSE || /warning|cannot|missing|could not/i.test(text)) console.log(`web: page says: ${text}`);
   });
   page.on('response', (r) => {
     if (r.status() >= 400) fail(`${phase}: ${r.status()} for ${r.url()}`);

@@ -72,12 +72,18 @@ void tick(void*) {
         if (run.firstFinger.pass(e)) run.input->handle(e);
     }
     int steps = run.clock.stepsAt(emscripten_get_now() / 1000.0);
+    Director* director = Director::getInstance();
     for (int i = 0; i < steps; ++i) {
+        // The page shows one picture per callback: the steps before the
+        // last one advance the game without drawing.
+        director->setRenderer(i + 1 < steps ? nullptr : run.renderer.get());
         if (!run.session.frame()) {
+            director->setRenderer(run.renderer.get());
             end();
             return;
         }
     }
+    director->setRenderer(run.renderer.get());
 }
 
 int canvasCssSize(int& width, int& height) {
