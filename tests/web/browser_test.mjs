@@ -247,6 +247,18 @@ async function main() {
   if (game.board !== saved.board) fail(`the game did not come back after a reload:\nsaved\n${saved.board}\nshown\n${game.board}`);
   ok(`the game saved when the page was ${hidden} came back after a reload (score ${game.score})`);
 
+  // --- a tab closed before IndexedDB has the last save still keeps it
+  game = await until(page, 'a turn after the reload', (p) => p.drop && p.turnReady);
+  await drag(page, game.drop.from, game.drop.to);
+  const last = await until(page, 'the drop to settle', (p) => p.board !== game.board && p.turnReady);
+  // IndexedDB never finishes from here on, as when the tab goes at once.
+  await page.evaluate(() => { window.Module.FS.syncfs = () => {}; });
+  await page.reload({ waitUntil: 'load' });  // the page closes: pagehide
+  game = await openGame(page);
+  game = await until(page, 'the game kept by the closing page', (p) => p.board && !p.tutorial);
+  if (game.board !== last.board) fail(`a save made while the page closed was lost:\nsaved\n${last.board}\nshown\n${game.board}`);
+  ok('a save made while the page closed came back, though IndexedDB never got it in time');
+
   // --- offline: the worker serves everything once the server is gone
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: STEP_TIMEOUT_MS })

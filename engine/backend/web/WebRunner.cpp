@@ -57,7 +57,6 @@ void end() {
     gRun->ended = true;
     emscripten_cancel_main_loop();
     gRun->session.finish();
-    syncStorage();
 }
 
 void tick(void*) {
@@ -122,8 +121,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_page_state(int state) {
     if (state == 2) {
         // Whatever the background handler staged is committed before the
         // page goes; the copy to IndexedDB starts at once.
+        // (a commit starts its copy to IndexedDB through the store's listener)
         KeyValueStore::instance().flush();
-        syncStorage();
+        // The copy to IndexedDB may not finish before the page is gone.
+        EM_ASM({
+            if (Module["velmoraStorage"]) Module["velmoraStorage"].keepUnsynced();
+        });
     }
 }
 
@@ -170,24 +173,9 @@ bool start(Application& app, const desktop::RunOptions& options) {
 }
 
 void syncStorage() {
-    // clang-format off
     EM_ASM({
-        var s = Module['velmoraStorage'];
-        if (!s) return;
-        if (s.busy) { s.again = true; return; }
-        s.busy = true;
-        var run = function() {
-            s.again = false;
-            FS.syncfs(false, function(err) {
-                if (err) console.warn('velmora: saving to IndexedDB failed: ' + err);
-                if (s.again) { run(); return; }
-                s.busy = false;
-                s.synced = (s.synced || 0) + 1;
-            });
-        };
-        run();
+        if (Module["velmoraStorage"]) Module["velmoraStorage"].sync();
     });
-    // clang-format on
 }
 
 }  // namespace vm::web
