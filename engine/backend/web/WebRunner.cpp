@@ -59,9 +59,25 @@ void end() {
     gRun->session.finish();
 }
 
+// SDL resizes the canvas with the page only when the page's CSS size was
+// not the canvas's own size at start (as on a high-density screen); on a
+// plain one the window is told the page's size here. SDL then reports the
+// change like any resize, and the desktop input code relays it.
+void followPageSize(SDL_Window* window) {
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    int canvasW = 0, canvasH = 0;
+    emscripten_get_canvas_element_size("#canvas", &canvasW, &canvasH);
+    const int wantW = int(cssW * ratio + 0.5), wantH = int(cssH * ratio + 0.5);
+    if (wantW <= 0 || wantH <= 0 || (wantW == canvasW && wantH == canvasH)) return;
+    SDL_SetWindowSize(window, int(cssW + 0.5), int(cssH + 0.5));
+}
+
 void tick(void*) {
     WebRun& run = *gRun;
     if (run.ended) return;
+    followPageSize(run.window->handle());
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // The canvas follows the page; focus changes are not a hidden page.
