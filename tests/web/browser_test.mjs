@@ -268,9 +268,25 @@ async function main() {
   page = await browser.newPage();
   await page.setViewport(viewport);
   watch(page, 'offline');
-  await page.goto(`${base}?seed=7`, { waitUntil: 'load' });
+  await page.goto(`${base}?seed=7&lang=zh`, { waitUntil: 'load' });
   await until(page, 'the main menu offline', (p) => p.screen === 'menu' && p.buttons.btnplay);
-  ok('the page starts with its server gone');
+  ok('the page starts with its server gone (in Chinese)');
+
+  // --- installable: the manifest's icons are there (from the cache) at their sizes
+  const manifest = await page.evaluate(async () => {
+    const m = await (await fetch('manifest.webmanifest')).json();
+    const icons = [];
+    for (const icon of m.icons) {
+      const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+      icons.push({ said: icon.sizes, is: `${bitmap.width}x${bitmap.height}`, purpose: icon.purpose });
+    }
+    return { name: m.name, display: m.display, start: m.start_url, icons };
+  });
+  const sizes = manifest.icons.map((i) => i.is);
+  if (manifest.icons.some((i) => i.said !== i.is)) fail(`icon sizes differ from the manifest: ${JSON.stringify(manifest.icons)}`);
+  if (!sizes.includes('192x192') || !sizes.includes('512x512') || manifest.display !== 'standalone' || !manifest.start)
+    fail(`the manifest does not make the page installable: ${JSON.stringify(manifest)}`);
+  ok(`the manifest names ${manifest.name}, ${manifest.display}, icons ${sizes.join(' ')}`);
 
   console.log(`${passed} passed, 0 failed`);
   await browser.close();
