@@ -105,6 +105,9 @@ done
 wait
 emar rcs "$stage/lib/libz.a" "$work"/zlib/*.o
 cp "$s/zlib/zlib.h" "$s/zlib/zconf.h" "$stage/include/"
+printf '%s\n' "prefix=$stage" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' 'Name: zlib' \
+  'Description: zlib compression library (WebAssembly)' "Version: ${upstream[zlib]}" 'Libs: -L${libdir} -lz' \
+  'Cflags: -I${includedir}' >"$stage/lib/pkgconfig/zlib.pc"
 cmake_dep libpng "$s/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DZLIB_ROOT="$stage" -DZLIB_LIBRARY="$stage/lib/libz.a" -DZLIB_INCLUDE_DIR="$stage/include" -DM_LIBRARY=
 # CMake cannot read type sizes out of a WebAssembly test program; wasm32 sizes.
