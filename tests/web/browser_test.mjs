@@ -84,7 +84,11 @@ function watch(page, phase) {
   page.on('response', (r) => {
     if (r.status() >= 400) fail(`${phase}: ${r.status()} for ${r.url()}`);
   });
-  page.on('requestfailed', (r) => fail(`${phase}: request failed: ${r.url()} (${r.failure()?.errorText})`));
+  page.on('requestfailed', (r) => {
+    // A reload cancels what was still on its way; that is no missing file.
+    if (r.failure()?.errorText === 'net::ERR_ABORTED') return;
+    fail(`${phase}: request failed: ${r.url()} (${r.failure()?.errorText})`);
+  });
 }
 
 async function probe(page) {
