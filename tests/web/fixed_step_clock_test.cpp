@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace {
@@ -13,6 +15,9 @@ struct ClockCase {
     std::vector<double> callbacks;  // seconds, in order
     std::vector<int> steps;         // steps answered for each
 };
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << '"' << c.what << '"'; }
 
 class FixedStepClockTest : public ::testing::TestWithParam<ClockCase> {};
 

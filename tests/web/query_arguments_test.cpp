@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct QueryCase {
     const char* query;
     std::vector<std::string> args;
 };
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const QueryCase& c, std::ostream* os) { *os << '"' << c.query << '"'; }
 
 class QueryArgumentsTest : public ::testing::TestWithParam<QueryCase> {};
 

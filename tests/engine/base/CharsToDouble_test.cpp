@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -12,6 +14,9 @@ struct NumberCase {
     double value;   // when ok
     size_t used;    // characters taken when ok
 };
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class CharsToDoubleTest : public ::testing::TestWithParam<NumberCase> {};
 
