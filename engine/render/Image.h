@@ -1,4 +1,5 @@
-// Image: decoding PNG/JPEG files into RGBA8 and writing PNG files.
+// Image: decoding PNG and JPEG files (chosen by signature; nothing else is
+// accepted) into RGBA8, and writing PNG files.
 // Decoding refuses pictures larger than kMaxImageSide on a side so a hostile
 // header cannot make us allocate gigabytes.
 #pragma once
