@@ -117,6 +117,16 @@ std::string moveAside(const std::string& file, std::string& reason) {
             return {};
         }
     }
+    // Make the new names durable before a fresh store is created in the
+    // old one's place; otherwise a crash could bring the damaged file back
+    // beside (or instead of) the fresh one.
+    const size_t slash = file.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
     return target;
 }
 
