@@ -20,6 +20,7 @@ struct KeyValueStore::Impl {
     std::string file;                   // empty while the store is in memory
     bool opened = false;
     bool readFailureLogged = false;
+    bool flushFailing = false;  // the last flush failed and was reported
     ChangeSet staged;
 
     bool openAt(std::string dir);
@@ -48,6 +49,7 @@ bool KeyValueStore::Impl::openAt(std::string dir) {
     closeStore();
     opened = true;
     readFailureLogged = false;
+    flushFailing = false;
     if (dir.empty()) dir = store::defaultStoreDirectory();
     const std::string path = store::joinPath(dir, store::kStoreFileName);
 
@@ -76,12 +78,18 @@ bool KeyValueStore::Impl::flush() {
     if (staged.empty()) return !file.empty();
     std::string why;
     if (!db) return false;  // not even memory: keep everything staged
+    const std::string where = file.empty() ? std::string("memory") : file;
     if (!db->write(staged, why)) {
-        logWarning("store: could not save " + std::to_string(staged.size()) + " change(s) to '" +
-                   (file.empty() ? std::string("memory") : file) + "': " + why +
-                   "; they stay pending and the saved data is unchanged");
+        // A full disk fails every save until space is freed: say so once,
+        // not at every pause and game over.
+        if (!flushFailing)
+            logWarning("store: could not save " + std::to_string(staged.size()) + " change(s) to '" + where +
+                       "': " + why + "; they stay pending and the saved data is unchanged");
+        flushFailing = true;
         return false;
     }
+    if (flushFailing) logWarning("store: saving to '" + where + "' works again; the pending changes are saved");
+    flushFailing = false;
     staged.clear();
     // In memory the write worked but nothing reached storage.
     return !file.empty();
