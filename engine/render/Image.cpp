@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -142,15 +143,31 @@ std::optional<DecodedImage> decodeImage(const uint8_t* data, size_t size, std::s
     return std::nullopt;
 }
 
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) return false;
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string* error) {
+    if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) {
+        if (error) *error = "no pixels to write";
+        return false;
+    }
+    // Opened here, so a refusal says what the system said.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
     image.format = PNG_FORMAT_RGBA;
-    const bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    bool ok = png_image_write_to_stdio(&image, file, 0, rgba.data(), 0, nullptr) != 0;
+    if (!ok && error) *error = image.message[0] ? image.message : "PNG encoding failed";
     png_image_free(&image);
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        if (error) *error = std::strerror(errno);  // e.g. the disk filled up
+    }
+    if (!ok) std::remove(path.c_str());  // no half-written picture
     return ok;
 }
 
