@@ -136,6 +136,7 @@ bool KeyValueStore::open(const std::string& dir) { return impl_->openAt(dir); }
 void KeyValueStore::close() { impl_->closeStore(); }
 std::string KeyValueStore::path() const { return impl_->file; }
 std::string KeyValueStore::defaultDirectory() { return store::defaultStoreDirectory(); }
+void KeyValueStore::setSyncing(bool on) { store::setSyncing(on); }
 
 bool KeyValueStore::getBool(const std::string& key, bool def) {
     auto v = impl_->lookup(key, ValueType::Bool);

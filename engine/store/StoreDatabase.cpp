@@ -11,7 +11,9 @@ namespace vm::store {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;
+// How long to wait for another connection's lock. A throwaway store (syncing
+// off) has no other user to wait for.
+int busyTimeoutMs() { return syncing() ? 2000 : 0; }
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS kv("
@@ -111,7 +113,7 @@ bool copyStoreInto(sqlite3* memory, const std::string& file) {
         const std::string uri = fileUri(file, query);
         bool copied = false;
         if (sqlite3_open_v2(uri.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(src, kBusyTimeoutMs);
+            sqlite3_busy_timeout(src, busyTimeoutMs());
             std::string check;
             if (run(src, "PRAGMA quick_check", &check) == SQLITE_OK && check == "ok") {
                 if (sqlite3_backup* b = sqlite3_backup_init(memory, "main", src, "main")) {
@@ -141,7 +143,7 @@ bool isDamaged(const std::string& path, std::string& reason) {
     std::string check;
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, busyTimeoutMs());
         rc = run(db, "PRAGMA quick_check", &check);
     }
     bool damaged = false;
@@ -215,7 +217,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::openFile(const std::string& path, 
     };
     if (rc != SQLITE_OK) return failWith(rc);
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, busyTimeoutMs());
     if (sqlite3_db_readonly(raw, "main") == 1)
         return fail(existed ? OpenStatus::Damaged : OpenStatus::Unusable, "the file is read-only");
 
@@ -226,6 +228,8 @@ std::unique_ptr<StoreDatabase> StoreDatabase::openFile(const std::string& path, 
     // is nothing. SQLite answers with the mode it is in: if WAL is refused
     // (e.g. no shared memory on this file system) the rollback journal still
     // makes commits atomic, but no journal at all would not.
+    if ((rc = run(raw, syncing() ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF")) != SQLITE_OK)
+        return failWith(rc);
     std::string mode;
     if ((rc = run(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failWith(rc);
     if (mode != "wal") {
@@ -233,7 +237,6 @@ std::unique_ptr<StoreDatabase> StoreDatabase::openFile(const std::string& path, 
         if ((rc = run(raw, "PRAGMA journal_mode=DELETE", &mode)) != SQLITE_OK) return failWith(rc);
         if (mode != "delete") return fail(OpenStatus::Unusable, "no safe journal mode (SQLite answers '" + mode + "')");
     }
-    if ((rc = run(raw, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failWith(rc);
     if ((rc = run(raw, kCreateTable)) != SQLITE_OK) return failWith(rc);
     if (!db->prepare(reason)) return fail(existed ? OpenStatus::Damaged : OpenStatus::Unusable, reason);
     status = OpenStatus::Ok;
