@@ -5,6 +5,7 @@
 #include "engine/render/Image.h"
 
 #include <jpeglib.h>
+#include <jerror.h>  // message codes, after jpeglib.h
 #include <png.h>
 
 #include <cerrno>
@@ -79,8 +80,20 @@ struct JpegErrors {
 }
 
 // The library's warnings (a damaged but decodable stream) would go to
-// stderr; a picture either loads or is refused with its reason.
-void jpegQuiet(j_common_ptr, int) {}
+// stderr; a picture either loads or is refused with its reason. A stream
+// that ends early is refused, as a cut PNG is, rather than padded with grey
+// (which would also fill a huge claimed picture from a few bytes); so is one
+// that keeps warning.
+constexpr int kMaxJpegWarnings = 50;
+
+void jpegWarning(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;  // trace messages
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF || ++cinfo->err->num_warnings > kMaxJpegWarnings) {
+        (*cinfo->err->format_message)(cinfo, errors->message);
+        std::longjmp(errors->jump, 1);
+    }
+}
 
 void jpegLimitScans(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
@@ -99,7 +112,7 @@ std::optional<DecodedImage> decodeJpeg(const uint8_t* data, size_t size, std::st
     DecodedImage out;
     cinfo.err = jpeg_std_error(&errors.mgr);
     errors.mgr.error_exit = jpegFail;
-    errors.mgr.emit_message = jpegQuiet;
+    errors.mgr.emit_message = jpegWarning;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
         error = errors.message[0] ? errors.message : "JPEG decode failed";

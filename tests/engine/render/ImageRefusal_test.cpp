@@ -112,6 +112,17 @@ TEST(ImageDecoding, JpegAboveTheSideLimitIsRefusedBeforeDecoding) {
     EXPECT_NE(error.find("out of range"), std::string::npos) << error;
 }
 
+TEST(ImageDecoding, JpegCutShortIsRefusedNotPadded) {
+    const std::vector<uint8_t> whole = encodeJpeg(64, 64, 3, false);
+    for (size_t keep : {whole.size() / 2, whole.size() - 2}) {
+        SCOPED_TRACE(keep);
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(keep));
+        std::string error;
+        EXPECT_FALSE(vm::decodeImage(cut.data(), cut.size(), error).has_value());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 TEST(ImageDecoding, PngRoundTripsThroughTheWriter) {
     const std::string path = ::testing::TempDir() + "/roundtrip.png";
     const std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 9, 8, 7, 6};
