@@ -3,6 +3,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,7 @@ struct LoadedFont {
     std::vector<unsigned char> data;  // FreeType reads the face from here
     FT_Face face = nullptr;
     float unitsPerPixelHeight = 0;    // font units from descent to ascent
+    mutable float sizedFor = -1;      // the scale the face is set to now
     ~LoadedFont() {
         if (face) FT_Done_Face(face);
     }
@@ -135,9 +137,14 @@ struct Glyph {
 // Sizes the face for `scale` pixels per font unit. Hinting is off: it runs
 // the font's own byte code, and outlines scale evenly without it.
 bool sizeFace(const LoadedFont& f, float scale) {
+    // Setting a size recomputes the face's metrics; glyphs of one text share it.
+    if (f.sizedFor == scale) return true;
+    f.sizedFor = -1;
     const float em = scale * float(f.face->units_per_EM);
     const FT_F26Dot6 size = FT_F26Dot6(std::lround(std::clamp(em, 1.0f, 4096.0f) * 64.0f));
-    return FT_Set_Char_Size(f.face, 0, size, 72, 72) == 0;
+    if (FT_Set_Char_Size(f.face, 0, size, 72, 72) != 0) return false;
+    f.sizedFor = scale;
+    return true;
 }
 
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
@@ -215,7 +222,13 @@ RasterizedText rasterizeWithFont(const LoadedFont& mainFont, const std::function
 
     const float mainScale = scaleFor(*main, pixelHeight);
     const FT_Face mf = main->face;
-    const float lineHeight = std::max(1.0f, float(mf->height > 0 ? mf->height : mf->ascender - mf->descender) * mainScale);
+    // A real font's line is a little over its ascent-to-descent height and
+    // a glyph a little over an em wide; a damaged one may claim anything, so
+    // both are held to a few times the text height (this also bounds the
+    // image a few bytes of font can make us allocate).
+    const float maxStep = 4.0f * pixelHeight;
+    const float lineHeight = std::clamp(
+        float(mf->height > 0 ? mf->height : mf->ascender - mf->descender) * mainScale, 1.0f, maxStep);
     const float baseline = float(mf->ascender) * mainScale;
 
     // Lay the glyphs out line by line.
@@ -245,7 +258,7 @@ RasterizedText rasterizeWithFont(const LoadedFont& mainFont, const std::function
         g.x = line.width;
         const float advance = advanceOf(g);
         // A hostile font can claim any advance; keep the line within an image.
-        line.width += std::clamp(advance, 0.0f, float(kMaxImageSide));
+        line.width += std::clamp(advance, 0.0f, maxStep);
         line.width = std::min(line.width, float(kMaxImageSide) * 2);
         line.glyphs.push_back(g);
         prevFont = g.font;
@@ -269,9 +282,16 @@ RasterizedText rasterizeWithFont(const LoadedFont& mainFont, const std::function
                                                          : std::floor(widest - line.width);
         const int lineBase = int(std::lround(float(li) * lineHeight + baseline));
         for (const Glyph& g : line.glyphs) {
-            if (!sizeFace(*g.font, g.scale) || FT_Load_Glyph(g.font->face, g.index, kLoadFlags | FT_LOAD_RENDER) != 0)
-                continue;
+            if (!sizeFace(*g.font, g.scale) || FT_Load_Glyph(g.font->face, g.index, kLoadFlags) != 0) continue;
             const FT_GlyphSlot slot = g.font->face->glyph;
+            if (slot->format != FT_GLYPH_FORMAT_OUTLINE) continue;
+            // Outline points far outside the text's box would make FreeType
+            // draw (and us scan) a huge bitmap for nothing visible.
+            FT_BBox box{};
+            FT_Outline_Get_CBox(&slot->outline, &box);
+            const float limit = 2.0f * maxStep * 64.0f;
+            if (float(box.xMax - box.xMin) > limit || float(box.yMax - box.yMin) > limit) continue;
+            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
             const FT_Bitmap& bm = slot->bitmap;
             if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || !bm.buffer) continue;
             const int gw = int(bm.width), gh = int(bm.rows);
