@@ -86,9 +86,16 @@ TEST(LaunchNoise, TheSoundLibraryPrintsNothingOfItsOwn) {
     testsupport::TempDir dir;
     ::setenv("SDL_AUDIODRIVER", "alsa", 1);
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Under AddressSanitizer the GL driver's own allocations would be
+    // reported at exit, as lines of their own; this test reads the lines.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanBefore = asan ? asan : "";
+    ::setenv("ASAN_OPTIONS", (asanBefore + (asanBefore.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
     const launchertest::Finished run = launchertest::runLauncher(
         {"--frames", "5", "--size", "90x160", "--data-dir", dir.path() + "/data"}, dir.path() + "/out.txt");
     ::unsetenv("SDL_AUDIODRIVER");
+    if (asan) ::setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
+    else ::unsetenv("ASAN_OPTIONS");
     EXPECT_EQ(linesContaining(run.output, "ALSA lib"), 0u) << run.output;
     for (const std::string& line : linesOf(run.output)) EXPECT_EQ(line.rfind("velmora", 0), 0u) << line;
 }
