@@ -54,8 +54,10 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file) {
 }
 
 void ArmatureDataManager::setLoaderMode(LoaderMode mode) {
-    if (loader_ && loader_->mode() != mode) loader_.reset();  // waits for the file being parsed
     loaderMode_ = mode;
+    // Replacing a loader would drop its queued files, so only an idle one is
+    // replaced (joining its thread); a busy one serves until the registry goes.
+    if (loader_ && loader_->mode() != mode && waiting_.empty()) loader_.reset();
 }
 
 void ArmatureDataManager::postFinish(const std::weak_ptr<bool>& alive, uint64_t ticket, AnimationParseResult&& parsed,
@@ -82,7 +84,7 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, Prog
         postFinish(alive_, ticket, {}, true);
         return;
     }
-    if (!loader_) {
+    if (!loader_ || (loader_->mode() != loaderMode_ && waiting_.size() == 1)) {
         joinLoaderAtExit();
         // The loader thread gets its own weak pointer, made here on the main thread.
         loader_ = std::make_unique<AnimationFileLoader>(

@@ -44,7 +44,7 @@ public:
     void removeArmatureFileInfo(const std::string& file);
 
     // Parse on the loader thread (default where threads exist) or inline.
-    // Switching waits for the file being parsed.
+    // Files already queued are still parsed the way they were queued.
     void setLoaderMode(LoaderMode mode);
     LoaderMode loaderMode() const { return loaderMode_; }
 
