@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev libtinyxml2-dev nlohmann-json3-dev libstb-dev
+  libpng-dev libjpeg62-turbo-dev libfreetype-dev
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   libmp3lame-dev lame

@@ -21,6 +21,12 @@ if [ "${VELMORA_WEB:-1}" != 0 ]; then
   bash tools/test-web.sh
   echo "=== web: $((SECONDS - web_start)) s"
 fi
+# The launch, loading screen and a short autoplay under ThreadSanitizer;
+# VELMORA_TSAN=0 skips it.
+if [ "${VELMORA_TSAN:-1}" != 0 ]; then
+  echo "=== tsan: launch, loading screen and a short autoplay"
+  bash tools/run-tsan.sh
+fi
 # Short fuzz runs of every reader of outside bytes (clang + libFuzzer);
 # VELMORA_FUZZ_SECONDS=0 skips them.
 fuzz_seconds=${VELMORA_FUZZ_SECONDS:-20}

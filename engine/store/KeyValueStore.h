@@ -43,6 +43,9 @@ public:
     void close();
     std::string path() const;  // the database file in use; empty in memory or closed
     static std::string defaultDirectory();
+    // Off: commits skip syncing to storage (a crash may lose them). Only for
+    // throwaway stores such as the fuzz target's; takes effect at `open`.
+    static void setSyncing(bool on);
 
     bool getBool(const std::string& key, bool def = false);
     int32_t getInt(const std::string& key, int32_t def = 0);
