@@ -9,6 +9,7 @@
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/input/KeyboardDispatcher.h"
+#include "engine/scene/BackdropSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -73,12 +74,7 @@ void MosaroOverLayer::LoadLayout() {
     layout_->setPosition(0, 0);
     addChild(layout_, 40);
 
-    vm::Director* director = vm::Director::getInstance();
-    const vm::Size size = director->getVisibleSize();
-    if (vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg")) {
-        ground->setPosition(director->getVisibleOrigin() + vm::Vec2(size.width / 2, size.height / 2));
-        addChild(ground);
-    }
+    if (vm::BackdropSprite* ground = vm::BackdropSprite::create("KS_ground.jpg")) addChild(ground);
 
     auto bind = [this](void (MosaroOverLayer::*handler)(vm::Ref*, int)) {
         return [this, handler](vm::Ref* sender, int phase) { (this->*handler)(sender, phase); };
@@ -105,7 +101,7 @@ void MosaroOverLayer::LoadLayout() {
         if (code == vm::keycode::kBack || code == vm::keycode::kBackspace || code == vm::keycode::kReturn)
             onBtnHome(nullptr, vm::touchphase::kEnded);
     };
-    director->getKeyboardDispatcher().addListener(keys, this);
+    vm::Director::getInstance()->getKeyboardDispatcher().addListener(keys, this);
 }
 
 void MosaroOverLayer::update(float) {
