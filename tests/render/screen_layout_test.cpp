@@ -156,14 +156,17 @@ vm::DecodedImage loadPicture(const std::string& path) {
     return img ? *img : vm::DecodedImage{};
 }
 
-// The brightest pixel of the 7 x 7 square around a window pixel.
-int brightestNear(const vm::DecodedImage& img, vm::Vec2 p) {
+// Over the 7 x 7 square around a window pixel, the most of its darkest
+// channel (light, as the cream symbols are: 255 white) or of its brightest
+// (lit at all: 0 black).
+int channelNear(const vm::DecodedImage& img, vm::Vec2 p, bool darkest) {
     int best = 0;
     for (int dy = -3; dy <= 3; ++dy)
         for (int dx = -3; dx <= 3; ++dx) {
             const int x = std::clamp(int(p.x) + dx, 0, img.width - 1), y = std::clamp(int(p.y) + dy, 0, img.height - 1);
             const uint8_t* c = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
-            best = std::max(best, std::min({int(c[0]), int(c[1]), int(c[2])}));
+            const int channel = darkest ? std::min({int(c[0]), int(c[1]), int(c[2])}) : std::max({int(c[0]), int(c[1]), int(c[2])});
+            best = std::max(best, channel);
         }
     return best;
 }
@@ -360,7 +363,7 @@ TEST_P(ScreenLayout, EveryScreenReadsAsItWorks) {
     // By pixel: the home button shows its light symbol, not the strip over it.
     const vm::DecodedImage game = loadPicture(gameShot);
     ASSERT_EQ(game.width, c.width);
-    EXPECT_GT(brightestNear(game, homeCentre), 170) << "the home button is hidden (" << gameShot << ")";
+    EXPECT_GT(channelNear(game, homeCentre, true), 170) << "the home button is hidden (" << gameShot << ")";
     // The sides of a wide window are pond: nowhere at the edges is black.
     std::vector<std::string> edgeShots = sideShots;
     if (!c.resizedWidth) edgeShots.push_back(gameShot);
@@ -369,7 +372,7 @@ TEST_P(ScreenLayout, EveryScreenReadsAsItWorks) {
         ASSERT_GT(img.width, 0) << path;
         for (int y : {img.height / 8, img.height / 2, img.height * 7 / 8})
             for (int x : {2, img.width - 3})
-                EXPECT_GT(brightestNear(img, vm::Vec2(float(x), float(y))), 12) << path << " at " << x << "," << y;
+                EXPECT_GT(channelNear(img, vm::Vec2(float(x), float(y)), false), 24) << path << " at " << x << "," << y;
     }
 
     if (const char* keep = std::getenv("VELMORA_SCREENSHOT_DIR"))
