@@ -239,7 +239,12 @@ void SquareGameLayer::enterBtnRefresh(vm::Ref*, int phase) {
 void SquareGameLayer::showLayerMask() {
     if (maskLayer) return;
     maskLayer = vm::ColorLayer::create(vm::Color4B{0, 0, 0, 160});
-    if (maskLayer) addChild(maskLayer, 999);
+    if (!maskLayer) return;
+    // Over everything the window shows: beside a centred game too.
+    const vm::Rect bounds = vm::Director::getInstance()->getCanvasBounds();
+    maskLayer->setPosition(bounds.origin);
+    maskLayer->setContentSize(bounds.size);
+    addChild(maskLayer, 999);
 }
 
 void SquareGameLayer::hideLayerMask() {
