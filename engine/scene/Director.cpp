@@ -77,7 +77,6 @@ void Director::applyPolicy() {
         if (widestVisible_ > 0 && width > widestVisible_) width = widestVisible_;
         winSize_ = Size(width, designSize_.height);
     }
-    if (canvasChanged_) canvasChanged_();
 }
 
 Size Director::shownFrame() const {

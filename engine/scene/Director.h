@@ -62,9 +62,6 @@ public:
     // Window pixel (origin top-left, y down) to canvas units (origin bottom-left), and back.
     Vec2 windowToCanvas(Vec2 pixel) const;
     Vec2 canvasToWindow(Vec2 canvas) const;
-    // Called after the window's shape changed the canvas (a resize): the
-    // game lays its running screen out again there.
-    void setCanvasChangedCallback(std::function<void()> fn) { canvasChanged_ = std::move(fn); }
 
     // ---- scenes ----
     void runWithScene(Scene* scene);
@@ -127,7 +124,6 @@ private:
     Size winSize_{720, 1280};
     float scale_ = 1;
     float widestVisible_ = 0;
-    std::function<void()> canvasChanged_;
     ResolutionPolicy policy_ = ResolutionPolicy::FixedWidth;
     bool animating_ = true;
     bool ending_ = false;
