@@ -18,6 +18,14 @@ vm::Sprite* addDimmingMask(vm::Node* parent, const std::string& picture, int z, 
     return mask;
 }
 
+vm::Size screenFrameOf(const vm::Node* node) {
+    const vm::Node* root = node;
+    while (root && root->getParent()) root = root->getParent();
+    if (root && root != node && root->getContentSize().width > 0 && root->getContentSize().height > 0)
+        return root->getContentSize();
+    return vm::Director::getInstance()->getVisibleSize();
+}
+
 void swallowAllTouches(vm::Node* node) {
     vm::TouchListener* listener = vm::TouchListener::create();
     if (!listener || !node) return;

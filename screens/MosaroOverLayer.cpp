@@ -71,7 +71,10 @@ void MosaroOverLayer::LoadLayout() {
     if (layout_) return;
     layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
     if (!layout_) return;
-    layout_->setPosition(0, 0);
+    // The layout is drawn for the 720 x 1280 design: on a taller screen its
+    // card stays in the middle.
+    const vm::Size frame = screens::screenFrameOf(this);
+    layout_->setPosition(0, std::max(0.0f, (frame.height - layout_->getContentSize().height) * 0.5f));
     addChild(layout_, 40);
 
     if (vm::BackdropSprite* ground = vm::BackdropSprite::create("KS_ground.jpg")) addChild(ground);

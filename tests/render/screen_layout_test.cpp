@@ -38,98 +38,17 @@
 #include "screens/MosaroPauseLayer.h"
 #include "tests/engine/backend/DriverLeaks.h"
 #include "tests/engine/backend/GraphicsDrivers.h"
+#include "tests/support/ScreenItems.h"
 
 namespace {
+
+using namespace screenitems;
 
 struct WindowCase {
     const char* name;
     int width, height;             // the window at launch
     int resizedWidth = 0, resizedHeight = 0;  // the window from the game screen on (0: kept)
 };
-
-// What each button does, by screen and name, as the screens wire them, and
-// the symbol its picture must show for that.
-const std::map<std::string, std::string> kSymbolForHandler = {
-    {"game/btnprev", "home"},           {"game/btnreplay", "pause"},
-    {"pause/btnplay", "play"},          {"pause/btnshare", "replay"},
-    {"pause/btnhome", "home"},          {"pause/btnreplay", "leaderboard"},
-    {"pause/btnmusic", "music"},        {"pause/btnsound", "sound"},
-    {"over/btnplay", "leaderboard"},    {"over/btnreplay", "replay"},
-    {"over/btnshare", "rate"},          {"over/btnrate", "rate"},
-    {"over/btnleaderboard", "leaderboard"}, {"over/btnhome", "home"},
-    {"over/btn_cross", "rate"},         {"guide/btn_jump", "skip"},
-};
-
-// "ui_btn_home_p.png" -> "home", "ui_replay_big.png" -> "replay", "music_1_1.png" -> "music".
-std::string symbolOf(std::string picture) {
-    picture = picture.substr(0, picture.rfind('.'));
-    for (const char* prefix : {"ui_btn_", "ui_"})
-        if (picture.rfind(prefix, 0) == 0) picture = picture.substr(std::string(prefix).size());
-    for (const char* suffix : {"_p", "_d", "_big"})
-        if (picture.size() > std::string(suffix).size() &&
-            picture.compare(picture.size() - std::string(suffix).size(), std::string::npos, suffix) == 0)
-            picture.resize(picture.size() - std::string(suffix).size());
-    if (picture.rfind("music", 0) == 0) return "music";
-    if (picture.rfind("sound", 0) == 0) return "sound";
-    return picture;
-}
-
-vm::Rect worldBox(const vm::Node* node) {
-    const vm::Size s = node->getContentSize();
-    const vm::Vec2 corners[] = {{0, 0}, {s.width, 0}, {0, s.height}, {s.width, s.height}};
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (vm::Vec2 c : corners) {
-        const vm::Vec2 w = node->convertToWorldSpace(c);
-        minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
-        minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
-    }
-    return vm::Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
-bool shown(const vm::Node* node) { return node->isVisibleInTree() && node->getDisplayedOpacity() > 0; }
-
-struct Item {
-    std::string name;
-    vm::Rect box;
-    const vm::Button* button = nullptr;
-};
-
-// The buttons, numbers and lettering a player reads under `root`; panels,
-// strips and backgrounds are what they sit on and do not count.
-void collectItems(const vm::Node* root, std::vector<Item>& out) {
-    if (!root->isVisible()) return;
-    for (const vm::Node* child : root->getChildren()) {
-        if (!shown(child)) continue;
-        const auto* widget = dynamic_cast<const vm::Widget*>(child);
-        if (const auto* button = dynamic_cast<const vm::Button*>(child)) {
-            out.push_back({widget->getName(), worldBox(child), button});
-            continue;
-        }
-        if (dynamic_cast<const vm::TextAtlas*>(child) || dynamic_cast<const vm::Text*>(child)) {
-            out.push_back({widget->getName(), worldBox(child)});
-        } else if (const auto* image = dynamic_cast<const vm::ImageView*>(child)) {
-            const std::string& picture = image->getImageName();
-            if (picture.rfind("txt_", 0) == 0 || picture.rfind("icon_", 0) == 0) out.push_back({widget->getName(), worldBox(child)});
-        }
-        collectItems(child, out);
-    }
-}
-
-// A little slack: rounded pictures touch at their boxes' corners.
-bool overlap(const vm::Rect& a, const vm::Rect& b, float slack = 4) {
-    return a.minX() + slack < b.maxX() && b.minX() + slack < a.maxX() && a.minY() + slack < b.maxY() &&
-           b.minY() + slack < a.maxY();
-}
-
-bool inside(const vm::Rect& inner, const vm::Rect& outer, float slack = 0.5f) {
-    return inner.minX() >= outer.minX() - slack && inner.maxX() <= outer.maxX() + slack &&
-           inner.minY() >= outer.minY() - slack && inner.maxY() <= outer.maxY() + slack;
-}
-
-std::string describe(const vm::Rect& r) {
-    return "(" + std::to_string(int(r.minX())) + "," + std::to_string(int(r.minY())) + ")-(" +
-           std::to_string(int(r.maxX())) + "," + std::to_string(int(r.maxY())) + ")";
-}
 
 void pushMouse(Uint32 type, vm::Vec2 pixel) {
     SDL_Event e{};
@@ -186,11 +105,7 @@ protected:
             EXPECT_EQ(symbolOf(item.button->getNormalImage()), wanted->second)
                 << item.name << " wears " << item.button->getNormalImage();
         }
-        for (size_t i = 0; i < items.size(); ++i)
-            for (size_t j = i + 1; j < items.size(); ++j)
-                EXPECT_FALSE(overlap(items[i].box, items[j].box))
-                    << items[i].name << " " << describe(items[i].box) << " overlaps " << items[j].name << " "
-                    << describe(items[j].box);
+        for (const std::string& clash : overlaps(items)) ADD_FAILURE() << clash;
     }
     // The board frame and the tray panel lie inside the window, centred in it.
     void checkBoard(MosaroComboLayer* game) {
@@ -251,8 +166,7 @@ TEST_P(ScreenLayout, EveryScreenReadsAsItWorks) {
             case Phase::Tutorial: {
                 if (!game || !game->guideNode) return;
                 if (t < 150) return;
-                std::vector<Item> items;
-                collectItems(game, items);
+                std::vector<Item> items = itemsUnder(game);
                 checkItems("guide", items);
                 shot("tutorial");
                 if (vm::Widget* skip = vm::findWidgetByName(game->guideNode, "btn_jump")) click(skip);
@@ -262,8 +176,7 @@ TEST_P(ScreenLayout, EveryScreenReadsAsItWorks) {
             case Phase::Game: {
                 if (!game || game->guideNode) return;
                 if (t < 120) return;
-                std::vector<Item> items;
-                collectItems(game, items);
+                std::vector<Item> items = itemsUnder(game);
                 checkItems("game", items);
                 checkBoard(game);
                 if (vm::Widget* home = vm::findWidgetByName(game, "btnprev")) {
@@ -284,8 +197,7 @@ TEST_P(ScreenLayout, EveryScreenReadsAsItWorks) {
                 if (!game || t < 30) return;
                 EXPECT_EQ(int(director->getFrameSize().width), c.resizedWidth) << "the window was not resized";
                 checkBoard(game);
-                std::vector<Item> items;
-                collectItems(game, items);
+                std::vector<Item> items = itemsUnder(game);
                 checkItems("game", items);
                 sideShots.push_back(shot("game-resized"));
                 if (vm::Widget* pause = vm::findWidgetByName(game, "btnreplay")) click(pause);
@@ -298,8 +210,7 @@ TEST_P(ScreenLayout, EveryScreenReadsAsItWorks) {
                     for (vm::Node* child : game->getChildren())
                         if (auto* p = dynamic_cast<MosaroPauseLayer*>(child)) pause = p;
                 if (!pause || t < 60) return;
-                std::vector<Item> items;
-                collectItems(pause, items);
+                std::vector<Item> items = itemsUnder(pause);
                 checkItems("pause", items);
                 const vm::Rect bounds = director->getCanvasBounds();
                 if (vm::Widget* panel = vm::findWidgetByName(pause, "pausebg")) {
@@ -324,8 +235,7 @@ TEST_P(ScreenLayout, EveryScreenReadsAsItWorks) {
                     return;
                 }
                 if (t < 150) return;
-                std::vector<Item> items;
-                collectItems(over, items);
+                std::vector<Item> items = itemsUnder(over);
                 checkItems("over", items);
                 // The biggest button plays again.
                 const Item* biggest = nullptr;
