@@ -115,7 +115,7 @@ void MosaroComboLayer::comboHidePendingNodes() {
         held->setLocalZOrder(trayZOrder);
         held->touchUpEvent();
         held->runAction(vm::Sequence::create(
-            {vm::Spawn::create({vm::ScaleTo::create(0.2f, pieceTrayScale), vm::MoveTo::create(0.2f, held->homePos)}),
+            {vm::Spawn::create({vm::ScaleTo::create(0.2f, trayScaleOf(held)), vm::MoveTo::create(0.2f, held->homePos)}),
              vm::CallFunction::create([this] { shrinkTray(); })}));
         selectedNode = nullptr;
         activeTouch = nullptr;
@@ -127,7 +127,7 @@ void MosaroComboLayer::comboHidePendingNodes() {
 }
 
 void MosaroComboLayer::comboShowPendingNodes() {
-    for (MosaroPendingNode* piece : pendingNodes) piece->runAction(vm::ScaleTo::create(0.2f, pieceTrayScale));
+    for (MosaroPendingNode* piece : pendingNodes) piece->runAction(vm::ScaleTo::create(0.2f, trayScaleOf(piece)));
     runAfter(0.3f, [this] { bComboActive = false; });
 }
 

@@ -159,7 +159,7 @@ void MosaroRotateLayer::useMoFaPing() {
 void MosaroRotateLayer::turnPiece(MosaroPendingNode* piece) {
     if (!piece) return;
     piece->reConfigData();
-    piece->reCalcPosition(pieceTrayScale);
+    piece->reCalcPosition(trayScaleOf(piece));
     showRotateHints(true);
     selectedNode = nullptr;
     holdTime = 0;
