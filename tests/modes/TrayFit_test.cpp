@@ -3,8 +3,10 @@
 // keeps the mode's scale where it fits (classic's 0.45); two five-long rows
 // side by side never overlap. Checked on the blocks' drawn bounds.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "engine/scene/ClippingNode.h"
 #include "tests/modes/RotateBombFixture.h"
 
 namespace rotatebombtest {
@@ -27,6 +29,12 @@ vm::Rect blockBounds(const MosaroPendingNode* piece) {
         }
     }
     return vm::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+vm::Rect worldOf(const vm::Node* node) {
+    const vm::Size s = node->getContentSize();
+    const vm::Vec2 a = node->convertToWorldSpace(vm::Vec2(0, 0)), b = node->convertToWorldSpace(vm::Vec2(s.width, s.height));
+    return vm::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
 }
 
 class TrayFitTest : public SquareModeTest {};
@@ -75,6 +83,52 @@ TEST_F(TrayFitTest, FiveLongPiecesStayInsideTheirSlots) {
         layer->removeFromParent();
         step();
     }
+}
+
+TEST_F(TrayFitTest, AnIncomingPieceShowsOnlyInsideTheTrayWhileItSlidesIn) {
+    MosaroGameManager::eCurGameMode = 0;
+    storeGame({{0, 0}}, 10, {kSingle, kBar5Row, kBar5Column});
+    MosaroComboLayer* layer = openLayer();
+    ASSERT_NE(layer, nullptr);
+    step(30);
+    // The tray: the three slots, the bottle beside them, inside the screen.
+    const vm::Rect left = layer->traySlotRect(0), right = layer->traySlotRect(2);
+    dropPiece(layer, 0, 5, 5);
+    ASSERT_EQ(layer->pendingNodes.size(), 3u) << "the tray was refilled";
+    MosaroPendingNode* incoming = layer->pendingNodes.back();
+    const vm::RefPtr<MosaroPendingNode> keep(incoming);
+    auto* clip = dynamic_cast<vm::ClippingNode*>(incoming->getParent());
+    ASSERT_NE(clip, nullptr) << "the incoming piece slides in clipped";
+    EXPECT_EQ(clip->getParent(), layer);
+    const vm::Rect face = worldOf(clip->getStencil());
+    EXPECT_GE(face.minX(), 0);
+    EXPECT_LE(face.maxX(), layer->getContentSize().width) << "nothing shows beside the tray";
+    EXPECT_LE(face.minX(), left.minX());
+    EXPECT_GE(face.maxX(), right.midX());
+    EXPECT_LE(face.minY(), left.midY() - 80);
+    EXPECT_GE(face.maxY(), left.midY() + 80) << "a five-long piece at tray size fits the face";
+    // Slid in, it is an ordinary tray piece of the screen again, in its slot.
+    stepSeconds(0.5f);
+    EXPECT_EQ(incoming->getParent(), layer);
+    EXPECT_EQ(incoming->getPosition(), incoming->getCalcPos(layer->trayScaleOf(incoming)));
+}
+
+TEST_F(TrayFitTest, APieceStillSlidingInIsLiftedOutOfTheClip) {
+    MosaroGameManager::eCurGameMode = 0;
+    storeGame({{0, 0}}, 10, {kSingle, kSingle, kSingle});
+    MosaroComboLayer* layer = openLayer();
+    ASSERT_NE(layer, nullptr);
+    step(30);
+    dropPiece(layer, 0, 5, 5);
+    MosaroPendingNode* incoming = layer->pendingNodes.back();
+    ASSERT_NE(dynamic_cast<vm::ClippingNode*>(incoming->getParent()), nullptr);
+    step(5);  // a quick player: the new piece is still on its way
+    touchBegan(layer->slotCentre(2));
+    EXPECT_EQ(layer->selectedNode, incoming);
+    EXPECT_EQ(incoming->getParent(), layer) << "dragged whole, not clipped to the tray";
+    touchEnded(layer->slotCentre(2));
+    stepSeconds(0.5f);
+    for (MosaroPendingNode* piece : layer->pendingNodes) EXPECT_EQ(piece->getParent(), layer);
 }
 
 }  // namespace
