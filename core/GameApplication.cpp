@@ -42,6 +42,9 @@ void fitCanvasToFrame(vm::Director* director) {
     if (frame.width <= 0 || frame.height <= 0) return;  // a minimised window has no shape to fit
     float ratio = frame.height / frame.width;
     bool fitWidth = ratio > kTallestFittedToHeight || MosaroGlobalPlatform::isIphoneX();
+    // Wider than a phone (a tablet, a desktop window): the portrait game in
+    // the middle, the pond's backdrop filling the sides.
+    director->setWidestVisibleWidth(kDesignWidth);
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                       fitWidth ? vm::ResolutionPolicy::FixedWidth
                                                : vm::ResolutionPolicy::FixedHeight);

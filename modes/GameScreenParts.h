@@ -25,8 +25,8 @@ struct GameLayout {
     vm::TextAtlas* bestLabel = nullptr;
 };
 
-// "KS_ground.jpg" centred on the visible area of a w x h screen, scaled up
-// on screens wider than 960, at the back of `screen`.
+// "KS_ground.jpg" at the back of `screen`, covering everything the window
+// shows (beside a centred game too) at any window shape.
 void addGround(vm::Node* screen, float w, float h);
 
 // "game.json" on `screen` with its corner widgets placed for a w x h screen,

@@ -10,6 +10,7 @@
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
+#include "engine/scene/BackdropSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/KeyValueStore.h"
@@ -69,14 +70,9 @@ bool MosaroMainMenuLayer::init() {
     if (!vm::ColorLayer::init()) return false;  // a transparent fill
     vm::Director* director = vm::Director::getInstance();
     const vm::Size size = director->getVisibleSize();
-    const vm::Vec2 origin = director->getVisibleOrigin();
     const float w = size.width, h = size.height;
 
-    if (vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg")) {
-        ground->setPosition(origin + vm::Vec2(w / 2, h / 2));
-        if (w > 960) ground->setScale(w / 960);
-        addChild(ground);
-    }
+    if (vm::BackdropSprite* ground = vm::BackdropSprite::create("KS_ground.jpg")) addChild(ground);
     if (vm::Sprite* leaves = vm::Sprite::create("zhujiemian_bj_shuye.png")) {
         leaves->setAnchorPoint(vm::Vec2(0.5f, 1.0f));
         leaves->setPosition(w * 0.5f, h);

@@ -9,6 +9,7 @@
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/input/KeyboardDispatcher.h"
+#include "engine/scene/BackdropSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -70,15 +71,13 @@ void MosaroOverLayer::LoadLayout() {
     if (layout_) return;
     layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
     if (!layout_) return;
-    layout_->setPosition(0, 0);
+    // The layout is drawn for the 720 x 1280 design: on a taller screen its
+    // card stays in the middle.
+    const vm::Size frame = screens::screenFrameOf(this);
+    layout_->setPosition(0, std::max(0.0f, (frame.height - layout_->getContentSize().height) * 0.5f));
     addChild(layout_, 40);
 
-    vm::Director* director = vm::Director::getInstance();
-    const vm::Size size = director->getVisibleSize();
-    if (vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg")) {
-        ground->setPosition(director->getVisibleOrigin() + vm::Vec2(size.width / 2, size.height / 2));
-        addChild(ground);
-    }
+    if (vm::BackdropSprite* ground = vm::BackdropSprite::create("KS_ground.jpg")) addChild(ground);
 
     auto bind = [this](void (MosaroOverLayer::*handler)(vm::Ref*, int)) {
         return [this, handler](vm::Ref* sender, int phase) { (this->*handler)(sender, phase); };
@@ -105,7 +104,7 @@ void MosaroOverLayer::LoadLayout() {
         if (code == vm::keycode::kBack || code == vm::keycode::kBackspace || code == vm::keycode::kReturn)
             onBtnHome(nullptr, vm::touchphase::kEnded);
     };
-    director->getKeyboardDispatcher().addListener(keys, this);
+    vm::Director::getInstance()->getKeyboardDispatcher().addListener(keys, this);
 }
 
 void MosaroOverLayer::update(float) {

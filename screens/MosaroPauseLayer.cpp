@@ -52,7 +52,7 @@ void MosaroPauseLayer::LoadLayout() {
     if (layout_) return;
     layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
     if (!layout_) return;
-    const vm::Size size = vm::Director::getInstance()->getVisibleSize();
+    const vm::Size size = screens::screenFrameOf(this);
     layout_->setPosition(size.width * 0.5f, size.height * 0.5f);
     addChild(layout_, 40);
 

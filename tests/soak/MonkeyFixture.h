@@ -380,7 +380,10 @@ protected:
         }
         // A game that has ended plays its ending out before its screen opens.
         if (game && game->gameOver && !inDialog) return roll < 90 ? idle() : randomTap();
-        if (topKind == "menu" && roll < 12) return playNextMode();
+        // The first visits to the menu finish the tour of the four modes, so
+        // every run reaches each mode however long its games last; then the
+        // menu is wandered like any screen.
+        if (topKind == "menu" && (roll < 12 || tourNext_ < tour_.size())) return playNextMode();
         if (roll < 65) return tapSomeButton();
         if (roll < 75) return randomTap();
         if (roll < 80) return randomDrag();

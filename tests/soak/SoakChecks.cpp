@@ -70,7 +70,9 @@ void SoakChecks::checkGame(const GameView& g) {
     if (!lastScore_.count(g.layer)) afterSave(g, "opening the screen");
 
     const vm::ActionManager& actions = vm::Director::getInstance()->getActionManager();
-    if (!g.pieceHeld && actions.numberOfRunningActionsInTarget(g.layer) == 0) {
+    // A screen that has just been replaced (no longer running) has no
+    // settled tray to look at: its actions went with it.
+    if (!g.pieceHeld && g.layer->isRunning() && actions.numberOfRunningActionsInTarget(g.layer) == 0) {
         ++trayChecks_;
         EXPECT_EQ(g.tray.size(), 3u) << g.kind << " tray, " << where();
         std::set<vm::Node*> distinct(g.tray.begin(), g.tray.end());
