@@ -5,6 +5,7 @@
 
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/KeyboardDispatcher.h"
@@ -109,6 +110,8 @@ bool MosaroMainMenuLayer::init() {
     vm::KeyListener* keys = vm::KeyListener::create();
     keys->onKeyReleased = [](int) {};
     director->getKeyboardDispatcher().addListener(keys, this);
+    // Keys and pads move between the menu's buttons; play is focused first.
+    director->getFocusNavigator().addScope(this, "btnplay");
     return true;
 }
 

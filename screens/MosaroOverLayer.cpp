@@ -7,6 +7,7 @@
 #include "core/GameLayerHooks.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/actions/Actions.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/scene/Director.h"
@@ -57,6 +58,7 @@ void MosaroOverLayer::InitMenu() {
         menuBuilt_ = true;
         mask_ = screens::addDimmingMask(this, "layermask80.png", 0, false);
         screens::swallowAllTouches(this);
+        vm::Director::getInstance()->getFocusNavigator().addScope(this, "btnreplay");  // play again first
     }
     LoadLayout();
     // Without its layout the screen has no buttons and would hold every

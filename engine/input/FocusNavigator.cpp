@@ -54,7 +54,12 @@ FocusNavigator::~FocusNavigator() {
 }
 
 void FocusNavigator::addScope(Node* scope, const std::string& defaultName) {
-    if (!scope || isScope(scope)) return;
+    if (!scope) return;
+    for (Scope& s : scopes_)
+        if (s.node == scope) {
+            if (!defaultName.empty()) s.defaultName = defaultName;
+            return;
+        }
     scopes_.push_back({scope, defaultName});
     // Counted as a listener so the node tells the input layer when it goes.
     ++scope->inputListenerCount;

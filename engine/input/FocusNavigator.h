@@ -22,7 +22,8 @@ class FocusNavigator {
 public:
     enum class Direction { Left, Right, Up, Down };
 
-    // `defaultName`: the name of the target focused first ("" = the top-left one).
+    // `defaultName`: the name of the target focused first ("" = the top-left
+    // one); adding a group again only sets a default it names.
     void addScope(Node* scope, const std::string& defaultName = "");
     void removeScope(Node* scope);
     bool isScope(const Node* node) const;
