@@ -36,6 +36,8 @@ public:
     virtual vm::Vec2 fingerFor(int slot, int row, int col) const = 0;
     // Below the drag floor: a finger there puts a held piece back.
     virtual vm::Vec2 putBackPoint() const = 0;
+    // A finger at `p` keeps its piece (it is above the drag floor).
+    virtual bool keepsPiece(vm::Vec2 p) const = 0;
     virtual bool isCell(int row, int col) const = 0;
     virtual void startCell(int& row, int& col) const = 0;
     // Moves (row, col) one cell; false when that leaves the board.

@@ -2,6 +2,8 @@
 #include "modes/KeyTurnDriver.h"
 
 #include <algorithm>
+#include <deque>
+#include <map>
 
 #include "core/HintTally.h"
 #include "core/MosaroGameManager.h"
@@ -12,8 +14,11 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 
 namespace {
+constexpr int kHintButtonZ = 45;  // with the screen's own buttons
+constexpr float kHintButtonGap = 110.0f;
 constexpr int kHintZ = 55;  // over the board and the tray, under a lifted piece
 constexpr const char* kHintPicture = "tishikuang.png";
 // A held finger that has moved, for armed rotation (a few points is a move).
@@ -53,8 +58,39 @@ KeyTurnDriver::~KeyTurnDriver() {
     if (touch_) touch_->release();
 }
 
+// The front-most visible button called `name` under `node`.
+static vm::Button* findButton(vm::Node* node, const std::string& name) {
+    vm::Button* found = nullptr;
+    for (vm::Node* child : node->getChildren()) {
+        if (auto* b = dynamic_cast<vm::Button*>(child); b && b->getName() == name && b->isVisible()) found = b;
+        if (vm::Button* deeper = findButton(child, name)) found = deeper;
+    }
+    return found;
+}
+
+void KeyTurnDriver::addHintButton() {
+    vm::Node* layer = board_->layer();
+    if (hintButton_ || !layer) return;
+    hintButton_ = vm::Button::create("ui_btn_hint.png", "ui_btn_hint_p.png", "ui_btn_hint_d.png");
+    if (!hintButton_) return;
+    hintButton_->setName("btnhint");
+    hintButton_->addTouchEventListener([this](vm::Ref*, int phase) {
+        if (phase == vm::touchphase::kEnded) showHint();
+    });
+    // Beside the pause button, in the same bar.
+    if (vm::Button* pause = findButton(layer, "btnreplay")) {
+        const vm::Vec2 at = layer->convertToNodeSpace(pause->convertToWorldSpaceAR(vm::Vec2()));
+        hintButton_->setPosition(at - vm::Vec2(kHintButtonGap, 0));
+    } else {
+        const vm::Size size = vm::Director::getInstance()->getVisibleSize();
+        hintButton_->setPosition(vm::Vec2(size.width - 170, size.height - 60));
+    }
+    layer->addChild(hintButton_, kHintButtonZ);
+}
+
 void KeyTurnDriver::onEnter() {
     Node::onEnter();
+    addHintButton();
     // A screen opened on a new or a saved game: its hints start from none.
     hinttally::reset();
     lastScore_ = board_->score();
@@ -104,6 +140,10 @@ void KeyTurnDriver::choose(int slot) {
     if (fingerDown_ && slot == slot_) return;
     if (fingerDown_) back();
     slot_ = slot;
+    // A long piece held over the bottom rows would hang below the drag floor
+    // and go back at once: its cursor starts higher up.
+    for (int tries = 0; tries < 16 && !board_->keepsPiece(fingerAtCursor()); ++tries)
+        if (!board_->step(keyturn::Step::Up, row_, col_)) break;
     press(board_->slotPoint(slot_));
     // Armed, a press only selects (a quick release turns the piece).
     if (!board_->rotationArmed() && board_->lifted(slot_)) moveFinger(fingerAtCursor());
@@ -121,12 +161,42 @@ void KeyTurnDriver::move(keyturn::Step s) {
         chooseNext(0);
         if (!fingerDown_) return;
     }
-    board_->step(s, row_, col_);
+    // A step that would take the finger below the drag floor is not taken:
+    // there it would put the piece back.
+    int r = row_, c = col_;
+    if (board_->step(s, r, c) && board_->keepsPiece(board_->fingerFor(slot_, r, c))) {
+        row_ = r;
+        col_ = c;
+    }
     if (board_->lifted(slot_))
         moveFinger(fingerAtCursor());
     else
         lift();
 }
+
+std::optional<keyturn::Step> KeyTurnDriver::stepTowards(int row, int col, const std::vector<keyturn::Step>& steps) const {
+    if (row == row_ && col == col_) return std::nullopt;
+    // Breadth first over the board's cells; each cell remembers its first step.
+    std::map<std::pair<int, int>, keyturn::Step> first;
+    std::deque<std::pair<int, int>> queue{{row_, col_}};
+    std::map<std::pair<int, int>, bool> seen{{{row_, col_}, true}};
+    while (!queue.empty()) {
+        const auto at = queue.front();
+        queue.pop_front();
+        for (keyturn::Step s : steps) {
+            int r = at.first, c = at.second;
+            if (!board_->step(s, r, c) || seen[{r, c}]) continue;
+            if (slot_ >= 0 && slot_ < board_->trayCount() && !board_->keepsPiece(board_->fingerFor(slot_, r, c))) continue;
+            seen[{r, c}] = true;
+            first[{r, c}] = at == std::make_pair(row_, col_) ? s : first[at];
+            if (r == row && c == col) return first[{r, c}];
+            queue.push_back({r, c});
+        }
+    }
+    return std::nullopt;
+}
+
+bool KeyTurnDriver::readyToDrop() const { return fingerDown_ && !needAim_ && board_->lifted(slot_); }
 
 void KeyTurnDriver::drop() {
     if (!fingerDown_ || !canAct()) return;

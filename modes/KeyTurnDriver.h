@@ -7,7 +7,8 @@
 // On the rotate screen B taps the bottle and R (pad X) taps the chosen
 // piece to turn it; with rotation armed a chosen piece lifts only after
 // the screen's hold time, as under a held finger.
-// H (pad Back) shows the advisor's drop for two seconds and counts a hint.
+// H (pad Back), or the hint button it puts beside the screen's pause button,
+// shows the advisor's drop for two seconds and counts a hint.
 // Keys do nothing while a dialog's focus group is up.
 //
 // Keys: 1 2 3 or Tab choose, arrows move (hex: Up and Down the left
@@ -17,6 +18,7 @@
 // Y bottle, Back hint, Start pause.
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -24,6 +26,10 @@
 
 namespace vm {
 class Touch;
+}  // namespace vm
+
+namespace vm {
+class Button;
 }
 
 class KeyTurnDriver : public vm::Node {
@@ -52,6 +58,12 @@ public:
     bool keyPressed(int keyCode);
     bool padPressed(int button);
 
+    // The first of the shortest moves from the cursor to (row, col) using
+    // only `steps`; none when the cursor is there or cannot get there.
+    std::optional<keyturn::Step> stepTowards(int row, int col, const std::vector<keyturn::Step>& steps) const;
+    // The chosen piece is lifted over the cursor cell: a drop lands it there.
+    bool readyToDrop() const;
+
     int chosenSlot() const { return slot_; }
     int cursorRow() const { return row_; }
     int cursorCol() const { return col_; }
@@ -63,6 +75,8 @@ public:
 
 private:
     bool canAct() const;
+    // The screen's hint button, beside its pause button.
+    void addHintButton();
     void press(vm::Vec2 at);
     void moveFinger(vm::Vec2 at);
     void lift();
@@ -79,6 +93,7 @@ private:
     int slot_ = -1;
     int row_ = 0, col_ = 0;
     bool nudged_ = false;     // armed rotation: the finger has moved and is being held
+    vm::Button* hintButton_ = nullptr;  // a child of the screen
     std::vector<vm::Node*> hintMarks_;
     float hintLeft_ = 0;
     int lastScore_ = 0;

@@ -1,4 +1,5 @@
 #include "screens/MosaroOverLayer.h"
+#include "screens/HintLine.h"
 
 #include <algorithm>
 #include <string>
@@ -94,6 +95,8 @@ void MosaroOverLayer::LoadLayout() {
     screens::wireButton(layout_, "btn_cross", bind(&MosaroOverLayer::onBtnCross));
 
     scoreLabel_ = layout_->findByName<vm::TextAtlas>("curscore");
+    // Under the score: the hints this game used, or that it needed none.
+    if (scoreLabel_) screens::addHintLine(this, scoreLabel_->convertToWorldSpaceAR(vm::Vec2()) - vm::Vec2(0, 70), 45);
     setNumber(scoreLabel_, 0);
     setNumber(layout_->findByName("maxScore"), screens::bestScoreOfEndedGame(ownerKind_));
 
