@@ -25,7 +25,7 @@ public:
     vm::Vec2 fingerFor(int slot, int row, int col) const override {
         return pointeraim::fingerForCell(*layer_, *piece(slot), row, col);
     }
-    vm::Vec2 putBackPoint() const override { return layer_->convertToWorldSpace(vm::Vec2(0, layer_->dragFloorY - 10)); }
+    vm::Vec2 putBackPoint() const override { return layer_->convertToWorldSpace(vm::Vec2(layer_->getContentSize().width / 2, layer_->dragFloorY - 10)); }
     bool keepsPiece(vm::Vec2 p) const override { return layer_->convertToNodeSpace(p).y >= layer_->dragFloorY; }
     bool isCell(int row, int col) const override { return layer_->cellAt(row, col) != nullptr; }
     void startCell(int& row, int& col) const override { row = col = SquareGameLayer::kBoardSize / 2 - 1; }

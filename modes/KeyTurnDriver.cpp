@@ -15,6 +15,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "screens/MosaroOverLayer.h"
 
 namespace {
 constexpr int kHintButtonZ = 45;  // with the screen's own buttons
@@ -120,7 +121,7 @@ void KeyTurnDriver::release(vm::Vec2 at) {
     if (!fingerDown_) return;
     touch_->moveTo(at);
     fingerDown_ = false;
-    nudged_ = needAim_ = false;
+    nudged_ = needAim_ = dropWhenLifted_ = false;
     board_->touchEnded(touch_);
 }
 
@@ -200,9 +201,14 @@ bool KeyTurnDriver::readyToDrop() const { return fingerDown_ && !needAim_ && boa
 
 void KeyTurnDriver::drop() {
     if (!fingerDown_ || !canAct()) return;
-    // Armed and still waiting for the hold: a release now would turn it.
-    if (!board_->lifted(slot_) || needAim_) return;
-    release(fingerAtCursor());
+    if (board_->lifted(slot_) && !needAim_) {
+        release(fingerAtCursor());
+        return;
+    }
+    // Armed rotation: a release now would turn the piece. The finger holds
+    // it until the screen lifts it, then lets go over the cursor.
+    dropWhenLifted_ = true;
+    lift();
 }
 
 void KeyTurnDriver::back() {
@@ -318,17 +324,33 @@ void KeyTurnDriver::update(float dt) {
     // A new game on the same screen: restarted, or played again after game over.
     const int score = board_->score();
     const bool over = board_->gameOver();
-    if (score < lastScore_ || (wasOver_ && !over)) hinttally::reset();
+    // A score that falls outside a game over is a restart; some screens zero
+    // the score as their game ends, so a fall is only trusted a frame later.
+    if (resetPending_ && !over) hinttally::reset();
+    resetPending_ = score < lastScore_ && !over && !wasOver_;
+    // Played again from the game-over screen (a game may also come back
+    // from the brink of its game over, which is no new game).
+    bool overScreen = false;
+    for (vm::Node* child : board_->layer()->getChildren()) overScreen = overScreen || dynamic_cast<MosaroOverLayer*>(child);
+    if (overScreenUp_ && !overScreen) hinttally::reset();
+    overScreenUp_ = overScreen;
     lastScore_ = score;
     wasOver_ = over;
     if (!fingerDown_) return;
+    // The game ended under the held piece (a bomb, say): the finger lets go
+    // and the screen's own game-over rule sends the piece back.
+    if (over) {
+        release(touch_->getLocation());
+        return;
+    }
     // The screen let go of the piece (game over, a refill) or a real finger took over.
     if (!board_->holdsAny() || board_->heldBy() != touch_) {
-        fingerDown_ = nudged_ = needAim_ = false;
+        fingerDown_ = nudged_ = needAim_ = dropWhenLifted_ = false;
         return;
     }
     if (needAim_ && board_->lifted(slot_)) {
         needAim_ = false;
         moveFinger(fingerAtCursor());
+        if (dropWhenLifted_) release(fingerAtCursor());
     }
 }

@@ -63,6 +63,11 @@ public:
     std::optional<keyturn::Step> stepTowards(int row, int col, const std::vector<keyturn::Step>& steps) const;
     // The chosen piece is lifted over the cursor cell: a drop lands it there.
     bool readyToDrop() const;
+    // A drop was asked for while armed rotation still holds the piece; it
+    // lands when the screen lifts it.
+    bool dropPending() const { return dropWhenLifted_; }
+    // The screen takes a move now (a turn may start; no dialog is up).
+    bool acceptsInput() const { return canAct(); }
 
     int chosenSlot() const { return slot_; }
     int cursorRow() const { return row_; }
@@ -98,4 +103,7 @@ private:
     float hintLeft_ = 0;
     int lastScore_ = 0;
     bool wasOver_ = false;
+    bool resetPending_ = false;
+    bool dropWhenLifted_ = false;  // a drop asked for before the hold was over
+    bool overScreenUp_ = false;
 };

@@ -254,7 +254,7 @@ void AutoplayDriver::playTurnByKeys() {
         pressKey(keyFor(*step), padFor(*step));
         return;
     }
-    if (!keys->readyToDrop()) return;  // armed rotation: the hold is not over yet
+    // Armed rotation lands it once its hold is over.
     pressKey(vm::keycode::kReturn, vm::padbutton::kA);
     ++dropsSincePause_;
     turnStarted_ = false;
