@@ -6,6 +6,7 @@
 // options and files end the launcher with code 2 and the reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -129,6 +130,44 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, ReplayTest,
                          ::testing::Values(ModeCase{0, 1, 12000}, ModeCase{1, 1, 12000}, ModeCase{3, 2, 30000},
                                            ModeCase{4, 1, 12000}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+
+// A game played by keys, and one by gamepad buttons, replays the same: the
+// recording holds the keys and buttons, not touches.
+TEST_F(ReplayTest, KeyboardAndGamepadGamesReplayTheSame) {
+    const bool events = launcherHasEventLog();
+    for (const char* hands : {"keys", "pad"}) {
+        SCOPED_TRACE(hands);
+        const std::string run = std::string(hands) + ".replay";
+        std::vector<std::string> args = {"--headless", "--mute", "--seed", "20261225", "--autoplay", "1", "--mode", "3",
+                                         "--input", hands, "--frames", "30000", "--data-dir", path(std::string("rec-") + hands),
+                                         "--record", path(run)};
+        if (events) args.insert(args.end(), {"--events", path(std::string(hands) + "-recorded.events")});
+        const Finished recorded = runLauncher(args, path("record.txt"));
+        ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+        replay::Recording r;
+        std::string error;
+        ASSERT_TRUE(replay::readRecording(path(run), r, error)) << error;
+        const auto kind = std::string(hands) == "keys" ? replay::InputKind::Key : replay::InputKind::Pad;
+        const size_t pressed = std::count_if(r.inputs.begin(), r.inputs.end(), [&](const replay::Input& in) {
+            return in.kind == kind;
+        });
+        EXPECT_GT(pressed, 50u);
+        EXPECT_EQ(r.games.size(), 1u) << "the bomb game did not end";
+
+        std::vector<std::string> again = {"--headless", "--mute", "--replay", path(run),
+                                          "--data-dir", path(std::string("rep-") + hands)};
+        if (events) again.insert(again.end(), {"--events", path(std::string(hands) + "-replayed.events")});
+        const Finished replayed = runLauncher(again, path("replay.txt"));
+        EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+        EXPECT_NE(replayed.output.find("match the recording"), std::string::npos) << replayed.output;
+        if (events) {
+            const std::vector<std::string> a = normalisedEvents(path(std::string(hands) + "-recorded.events"));
+            const std::vector<std::string> b = normalisedEvents(path(std::string(hands) + "-replayed.events"));
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "event line " << i + 1;
+        }
+    }
+}
 
 TEST_F(ReplayTest, AChangedRecordingIsCaught) {
     ASSERT_EQ(record({0, 1, 8000}).exitCode, 0);
