@@ -1,6 +1,8 @@
 // ControlsHelp: see ControlsHelp.h.
 #include "screens/ControlsHelp.h"
 
+#include <algorithm>
+
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/input/ControllerDispatcher.h"
@@ -105,14 +107,15 @@ bool ControlsHelp::init(InputKind kind) {
         head->setPosition(centre + vm::Vec2(0, kPanelHeight / 2 - 80));
         addChild(head, kPanelZ + 1);
     }
-    if (vm::Text* lines = vm::Text::create(body(kind, zh), vm::kDefaultFontName, 25)) {
+    if (vm::Text* lines = vm::Text::create(body(kind, zh), vm::kDefaultFontName, 28)) {
         lines->setName("helpbody");
         lines->setTextAlign(vm::TextAlign::Left);
         lines->setTextColor(kCream);
-        lines->setPosition(centre + vm::Vec2(0, -10));
-        // Long lines shrink to the panel rather than run over its edge.
-        const float w = lines->getContentSize().width;
-        if (w > kPanelWidth - 60) lines->setScale((kPanelWidth - 60) / w);
+        lines->setPosition(centre + vm::Vec2(0, 50));
+        // As large as the panel takes: long lines shrink, short ones grow a little.
+        const vm::Size text = lines->getContentSize();
+        if (text.width > 0 && text.height > 0)
+            lines->setScale(std::min({(kPanelWidth - 70) / text.width, (kPanelHeight - 300) / text.height, 1.4f}));
         addChild(lines, kPanelZ + 1);
     }
     if (vm::Button* shut = vm::Button::create("ui_btn_close.png", "ui_btn_close_p.png", "ui_btn_close_d.png")) {

@@ -33,10 +33,16 @@ public:
 
 Node* asNode(Focusable* f) { return dynamic_cast<Node*>(f); }
 
-void collectTargets(Node* node, std::vector<Focusable*>& out) {
+// Targets a player can see: shown, and with their centre on the canvas (a
+// folded-away panel keeps its buttons "visible" off the screen's edge).
+void collectTargets(Node* node, const Rect& canvas, std::vector<Focusable*>& out) {
     if (!node->isVisible()) return;
-    if (auto* f = dynamic_cast<Focusable*>(node); f && f->canTakeFocus()) out.push_back(f);
-    for (Node* child : node->getChildren()) collectTargets(child, out);
+    if (auto* f = dynamic_cast<Focusable*>(node); f && f->canTakeFocus()) {
+        const Rect box = f->focusBox();
+        if (canvas.containsPoint(Vec2(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2)))
+            out.push_back(f);
+    }
+    for (Node* child : node->getChildren()) collectTargets(child, canvas, out);
 }
 
 bool shownInTree(const Node* n) {
@@ -94,7 +100,10 @@ Node* FocusNavigator::activeScope() const {
 
 std::vector<Focusable*> FocusNavigator::targets() const {
     std::vector<Focusable*> out;
-    if (const Scope* s = active()) collectTargets(s->node, out);
+    if (const Scope* s = active()) {
+        Director* d = Director::getInstance();
+        collectTargets(s->node, Rect(d->getVisibleOrigin(), d->getVisibleSize()), out);
+    }
     return out;
 }
 
@@ -138,8 +147,9 @@ bool FocusNavigator::move(Direction d) {
         if (f == from) continue;
         const Vec2 delta = centreOf(f->focusBox()) - c;
         const float along = delta.x * axis.x + delta.y * axis.y;
-        if (along <= 1.0f) continue;
         const float across = std::fabs(delta.x * axis.y - delta.y * axis.x);
+        // Within a wide cone only: a button a hair to the left but far up is not "left".
+        if (along <= 1.0f || along * 2.0f < across) continue;
         // Straight ahead beats nearer but far to the side.
         const float cost = along + across * 2.0f;
         if (!best || cost < bestCost) {

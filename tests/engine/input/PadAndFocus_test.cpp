@@ -170,6 +170,19 @@ TEST_F(PadAndFocus, HiddenGroupsAndTargetsThatCannotTakeFocusAreSkipped) {
     EXPECT_EQ(log_, (std::vector<std::string>{"key " + std::to_string(keycode::kReturn)}));
 }
 
+TEST_F(PadAndFocus, AButtonBarelyToOneSideButFarAwayIsNotInThatDirection) {
+    Node* d = Node::create();
+    root_->addChild(d);
+    d->addChild(Target::create("corner", {80, 150}, &log_));
+    d->addChild(Target::create("top", {70, 1200}, &log_));
+    d->addChild(Target::create("off the canvas", {-300, 150}, &log_));  // a folded-away panel's
+    focus().addScope(d, "corner");
+    keys().keyPressed(keycode::kLeft);
+    EXPECT_EQ(focusedName(), "corner");
+    keys().keyPressed(keycode::kUp);
+    EXPECT_EQ(focusedName(), "top");
+}
+
 TEST_F(PadAndFocus, TheLastInputKindFollowsTheHandsAndTheObserverHearsAll) {
     std::vector<input::InputRecord> heard;
     input::setInputObserver([&](const input::InputRecord& r) { heard.push_back(r); });
