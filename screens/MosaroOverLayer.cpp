@@ -95,8 +95,9 @@ void MosaroOverLayer::LoadLayout() {
     screens::wireButton(layout_, "btn_cross", bind(&MosaroOverLayer::onBtnCross));
 
     scoreLabel_ = layout_->findByName<vm::TextAtlas>("curscore");
-    // Under the score: the hints this game used, or that it needed none.
-    if (scoreLabel_) screens::addHintLine(this, scoreLabel_->convertToWorldSpaceAR(vm::Vec2()) - vm::Vec2(0, 70), 45);
+    // Under the best score: the hints this game used, or that it needed none.
+    if (vm::Node* best = layout_->findByName("maxScore"))
+        screens::addHintLine(this, best->convertToWorldSpaceAR(vm::Vec2()) - vm::Vec2(0, 52), 45);
     setNumber(scoreLabel_, 0);
     setNumber(layout_->findByName("maxScore"), screens::bestScoreOfEndedGame(ownerKind_));
 
