@@ -169,6 +169,24 @@ TEST_F(ReplayTest, KeyboardAndGamepadGamesReplayTheSame) {
     }
 }
 
+// Without --autoplay a recording holds what a player does; a run nobody
+// touched records no input and replays to the same menu.
+TEST_F(ReplayTest, APlayersOwnRunIsRecordedAndReplays) {
+    const Finished recorded = runLauncher({"--headless", "--mute", "--seed", "4", "--frames", "3000", "--data-dir",
+                                           path("player"), "--record", path("player.replay")},
+                                          path("record.txt"));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    replay::Recording r;
+    std::string error;
+    ASSERT_TRUE(replay::readRecording(path("player.replay"), r, error)) << error;
+    EXPECT_EQ(r.header.autoplay, 0);
+    EXPECT_TRUE(r.inputs.empty());
+    EXPECT_FALSE(r.final.has_value());  // still on the menu
+    const Finished replayed = replayFile(path("player.replay"));
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("match the recording"), std::string::npos) << replayed.output;
+}
+
 TEST_F(ReplayTest, AChangedRecordingIsCaught) {
     ASSERT_EQ(record({0, 1, 8000}).exitCode, 0);
     // Drop the last half of the touches: the game on screen at the end cannot match.
@@ -202,7 +220,9 @@ TEST_F(ReplayTest, BadOptionsAndFilesEndWithCodeTwoAndTheReason) {
         {{"--autoplay", "many"}, "--autoplay wants a number of games"},
         {{"--autoplay", "1", "--mode", "2"}, "--mode wants 0 (classic), 1 (rotate), 3 (bomb) or 4 (hex)"},
         {{"--mode", "1"}, "--mode chooses the mode --autoplay plays"},
-        {{"--record", path("x.replay")}, "--record records an --autoplay run"},
+        {{"--record", path("x.replay"), "--replay", path("broken.replay")}, "--record and --replay do not go together"},
+        {{"--input", "keys"}, "--input chooses how --autoplay plays"},
+        {{"--autoplay", "1", "--input", "mouse"}, "--input wants touch, keys or pad"},
         {{"--autoplay", "1", "--replay", path("broken.replay")}, "do not go together"},
         {{"--replay", path("missing.replay")}, "cannot read"},
         {{"--replay", path("broken.replay")}, "line 1 is not a replay header"},
