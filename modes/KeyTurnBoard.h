@@ -65,6 +65,8 @@ public:
     // A stand-in for a game in progress: the score, so a new game is seen.
     virtual int score() const = 0;
     virtual bool gameOver() const = 0;
+    // The tutorial runs on the screen (it shows the drop itself: no hint).
+    virtual bool guided() const { return false; }
 };
 
 std::unique_ptr<KeyTurnBoard> boardOf(SquareGameLayer* layer);

@@ -66,6 +66,7 @@ public:
     vm::Vec2 cellPoint(int row, int col) const override { return layer_->getPointByRowCol(row, col); }
     int score() const override { return layer_->score; }
     bool gameOver() const override { return layer_->bGameOver; }
+    bool guided() const override { return layer_->guideRunning(); }
 
 private:
     MosaroPendingNode* piece(int slot) const { return layer_->pendingNodes[static_cast<size_t>(slot)]; }

@@ -57,6 +57,8 @@ bool KeyTurnDriver::init(std::unique_ptr<keyturn::KeyTurnBoard> board) {
 
 KeyTurnDriver::~KeyTurnDriver() {
     if (touch_) touch_->release();
+    // Marks still shown stay children of the screen, which is going too.
+    for (vm::Node* mark : hintMarks_) mark->release();
 }
 
 // The front-most visible button called `name` under `node`.
@@ -78,15 +80,22 @@ void KeyTurnDriver::addHintButton() {
     hintButton_->addTouchEventListener([this](vm::Ref*, int phase) {
         if (phase == vm::touchphase::kEnded) showHint();
     });
-    // Beside the pause button, in the same bar.
+    layer->addChild(hintButton_, kHintButtonZ);
+    placeHintButton();
+}
+
+// Beside the pause button, in the same bar; again whenever the window's
+// shape changes, as the bar's buttons move with it.
+void KeyTurnDriver::placeHintButton() {
+    vm::Node* layer = board_->layer();
+    if (!hintButton_ || !layer) return;
+    placedFor_ = vm::Director::getInstance()->getVisibleSize();
     if (vm::Button* pause = findButton(layer, "btnreplay")) {
         const vm::Vec2 at = layer->convertToNodeSpace(pause->convertToWorldSpaceAR(vm::Vec2()));
         hintButton_->setPosition(at - vm::Vec2(kHintButtonGap, 0));
     } else {
-        const vm::Size size = vm::Director::getInstance()->getVisibleSize();
-        hintButton_->setPosition(vm::Vec2(size.width - 170, size.height - 60));
+        hintButton_->setPosition(vm::Vec2(placedFor_.width - 170, placedFor_.height - 60));
     }
-    layer->addChild(hintButton_, kHintButtonZ);
 }
 
 void KeyTurnDriver::onEnter() {
@@ -248,7 +257,7 @@ void KeyTurnDriver::clearHint() {
 }
 
 void KeyTurnDriver::showHint() {
-    if (!canAct()) return;
+    if (!canAct() || board_->guided()) return;
     const auto advice = board_->advice();
     if (!advice) return;
     clearHint();
@@ -321,6 +330,11 @@ bool KeyTurnDriver::padPressed(int button) {
 
 void KeyTurnDriver::update(float dt) {
     if (hintLeft_ > 0 && (hintLeft_ -= dt) <= 0) clearHint();
+    if (hintButton_) {
+        hintButton_->setVisible(!board_->guided());
+        const vm::Size now = vm::Director::getInstance()->getVisibleSize();
+        if (now.width != placedFor_.width || now.height != placedFor_.height) placeHintButton();
+    }
     // A new game on the same screen: restarted, or played again after game over.
     const int score = board_->score();
     const bool over = board_->gameOver();

@@ -82,6 +82,7 @@ private:
     bool canAct() const;
     // The screen's hint button, beside its pause button.
     void addHintButton();
+    void placeHintButton();
     void press(vm::Vec2 at);
     void moveFinger(vm::Vec2 at);
     void lift();
@@ -99,6 +100,7 @@ private:
     int row_ = 0, col_ = 0;
     bool nudged_ = false;     // armed rotation: the finger has moved and is being held
     vm::Button* hintButton_ = nullptr;  // a child of the screen
+    vm::Size placedFor_;                // the visible size the hint button was placed for
     std::vector<vm::Node*> hintMarks_;
     float hintLeft_ = 0;
     int lastScore_ = 0;

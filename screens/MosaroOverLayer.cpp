@@ -59,7 +59,8 @@ void MosaroOverLayer::InitMenu() {
         menuBuilt_ = true;
         mask_ = screens::addDimmingMask(this, "layermask80.png", 0, false);
         screens::swallowAllTouches(this);
-        vm::Director::getInstance()->getFocusNavigator().addScope(this, "btnreplay");  // play again first
+        // Home first: Return on this screen goes to the menu, as the back key does.
+        vm::Director::getInstance()->getFocusNavigator().addScope(this, "btnhome");
     }
     LoadLayout();
     // Without its layout the screen has no buttons and would hold every

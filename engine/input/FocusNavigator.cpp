@@ -55,9 +55,7 @@ Vec2 centreOf(const Rect& r) { return Vec2(r.origin.x + r.size.width / 2, r.orig
 
 }  // namespace
 
-FocusNavigator::~FocusNavigator() {
-    if (ring_) ring_->release();
-}
+FocusNavigator::~FocusNavigator() = default;
 
 void FocusNavigator::addScope(Node* scope, const std::string& defaultName) {
     if (!scope) return;
@@ -175,11 +173,12 @@ bool FocusNavigator::takeKey(int code, bool pressed) {
     using namespace keycode;
     if (code != kLeft && code != kRight && code != kUp && code != kDown && code != kReturn && code != kSpace)
         return false;
-    if (!pressed) return true;
-    if (code == kReturn || code == kSpace)
-        press();
-    else
+    // Moves on the press (held arrows repeat); a press on the release, as a tap ends.
+    if (code == kReturn || code == kSpace) {
+        if (!pressed) press();
+    } else if (pressed) {
         move(code == kLeft ? Direction::Left : code == kRight ? Direction::Right : code == kUp ? Direction::Up : Direction::Down);
+    }
     placeRing();
     return true;
 }
@@ -188,11 +187,11 @@ bool FocusNavigator::takePadButton(int button, bool pressed) {
     if (!activeScope()) return false;
     using namespace padbutton;
     if (button != kLeft && button != kRight && button != kUp && button != kDown && button != kA) return false;
-    if (!pressed) return true;
-    if (button == kA)
-        press();
-    else
+    if (button == kA) {
+        if (!pressed) press();
+    } else if (pressed) {
         move(button == kLeft ? Direction::Left : button == kRight ? Direction::Right : button == kUp ? Direction::Up : Direction::Down);
+    }
     placeRing();
     return true;
 }
@@ -201,22 +200,25 @@ void FocusNavigator::placeRing() {
     if (ringPicture_.empty() || !Director::exists()) return;
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return;
+    // The ring belongs to its scene and goes with it; ring_ is only compared
+    // with the running scene's children, never followed otherwise.
+    const auto& kids = scene->getChildren();
+    if (std::find(kids.begin(), kids.end(), static_cast<Node*>(ring_)) == kids.end()) ring_ = nullptr;
+    Focusable* f = input::lastInputKind() == input::InputKind::Touch ? nullptr : focused();
+    if (!f) {
+        if (ring_) ring_->setVisible(false);
+        return;
+    }
     if (!ring_) {
         ring_ = FocusRingSprite::create(ringPicture_);
         if (!ring_) {
             ringPicture_.clear();  // missing picture: navigate without a ring
             return;
         }
-        ring_->retain();
-    }
-    if (ring_->getParent() != scene) {
-        ring_->removeFromParent();
         scene->addChild(ring_, kRingZ);
         ring_->scheduleUpdate();
     }
-    Focusable* f = input::lastInputKind() == input::InputKind::Touch ? nullptr : focused();
-    ring_->setVisible(f != nullptr);
-    if (!f) return;
+    ring_->setVisible(true);
     const Rect box = f->focusBox();
     const Size picture = ring_->getContentSize();
     if (picture.width <= 0 || picture.height <= 0) return;

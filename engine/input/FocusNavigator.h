@@ -3,8 +3,8 @@
 // running and shown is the active one, and its Focusable descendants are
 // what the focus moves between. While a group is active the arrow keys and
 // the d-pad (or stick) move the focus to the nearest target in that
-// direction, Return, Space and the pad's A press it, and those keys reach
-// no key listener. The ring (a picture the game names) is drawn round the
+// direction, Return, Space and the pad's A press it (on their release, as a
+// tap ends), and those keys reach no key listener. The ring (a picture the game names) is drawn round the
 // focused target while the player uses keys or a pad, never after a touch.
 #pragma once
 #include <string>
@@ -61,7 +61,7 @@ private:
     Node* focusScope_ = nullptr;   // the group the focus below belongs to
     Node* focusNode_ = nullptr;    // compared only, never followed unless still a target
     std::string ringPicture_;
-    Sprite* ring_ = nullptr;       // retained
+    Sprite* ring_ = nullptr;       // a child of the scene it was made in
 };
 
 }  // namespace vm

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "core/HintTally.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/TextureCache.h"
 #include "engine/input/ControllerDispatcher.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "modes/KeyTurnDriver.h"
@@ -157,6 +159,23 @@ TEST_F(KeyTurnTest, TheHintShowsForTwoSecondsAndIsCounted) {
     EXPECT_FALSE(keys->hintShown());
     key(vm::keycode::letter('H'));
     EXPECT_EQ(hinttally::count(), 2);
+}
+
+TEST_F(KeyTurnTest, LeavingWhileTheHintShowsLeavesNothingBehind) {
+    // The same visit with and without a hint on screen when it ends.
+    auto visit = [&](bool hint) {
+        storeGame(rowCells(9, {9}), 0, {kSingle, kSquare3, kSquare3});
+        auto* layer = openReady<MosaroComboLayer>();
+        if (hint) key(vm::keycode::letter('H'));
+        EXPECT_EQ(KeyTurnDriver::of(layer)->hintShown(), hint);
+        runInScene(vm::Layer::create());  // the screen goes mid-hint
+        step(2);
+        vm::AutoreleasePool::instance().drain();
+        return vm::Ref::liveObjectCount() - static_cast<int64_t>(vm::TextureCache::instance().count());
+    };
+    visit(false);  // caches filled
+    const int64_t without = visit(false);
+    EXPECT_EQ(visit(true), without);
 }
 
 class RotateKeysTest : public KeyTurnTest {

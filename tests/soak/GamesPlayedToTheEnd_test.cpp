@@ -47,7 +47,7 @@ TEST_F(GamesPlayedToTheEnd, EveryModeEndsAndEveryButtonIsPressed) {
         } else if (kind == "over") {
             if (game) ended.insert(game->kind);
             tapSomeButton();
-        } else if (kind == "pause" || kind == "sure" || (game && game->guided)) {
+        } else if (kind == "pause" || kind == "sure" || kind == "help" || (game && game->guided)) {
             tapSomeButton();  // the tutorial is left through one of its buttons
         } else if (game && game->gameOver) {
             idle();

@@ -127,7 +127,7 @@ protected:
         for (vm::Node* child : node->getChildren()) {
             if (!child->isVisible()) continue;
             const std::string kind = soak::screenKind(child);
-            if (kind == "pause" || kind == "over" || kind == "sure") top = child;
+            if (kind == "pause" || kind == "over" || kind == "sure" || kind == "help") top = child;
             findTop(child, top);
         }
     }

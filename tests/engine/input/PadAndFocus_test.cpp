@@ -145,8 +145,11 @@ TEST_F(PadAndFocus, TheFrontMostGroupTakesTheFocusKeysAndMovesByDirection) {
         EXPECT_EQ(focusedName(), m.focused) << m.key;
     }
     keys().keyPressed(keycode::kReturn);
+    EXPECT_TRUE(log_.empty());  // a press is made on the release
+    keys().keyReleased(keycode::kReturn);
     pads().buttonPressed(padbutton::kRight);
     pads().buttonPressed(padbutton::kA);
+    pads().buttonReleased(padbutton::kA);
     keys().keyPressed(keycode::kBack);  // not a focus key: the listeners hear it
     EXPECT_EQ(log_, (std::vector<std::string>{"pressed a", "pressed b", "key " + std::to_string(keycode::kBack)}));
 
