@@ -49,6 +49,9 @@ public:
         return slot >= 0 && slot < trayCount() && layer_->selectedNode == piece(slot);
     }
     bool holdsAny() const override { return layer_->selectedNode != nullptr; }
+    bool settled(int slot) const override {
+        return slot >= 0 && slot < trayCount() && piece(slot)->getNumberOfRunningActions() == 0;
+    }
     vm::Touch* heldBy() const override { return layer_->activeTouch; }
     void pause() override { layer_->enterBtnRefresh(nullptr, vm::touchphase::kEnded); }
     std::optional<trayadvice::AdvisedDrop> advice() override { return trayadvice::adviceFor(*layer_); }

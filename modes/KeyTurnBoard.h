@@ -49,6 +49,9 @@ public:
     // The piece in `slot` is the one held, and lifted over the board.
     virtual bool lifted(int slot) const = 0;
     virtual bool holdsAny() const = 0;
+    // The piece in `slot` has finished growing to its lifted size (a drop
+    // before that would be matched at the wrong size).
+    virtual bool settled(int slot) const = 0;
     virtual vm::Touch* heldBy() const = 0;
     // The screen's pause button.
     virtual void pause() = 0;

@@ -51,6 +51,9 @@ public:
         return !rotate_ || !rotate_->bRotateArmed || rotate_->bHoldDragging;
     }
     bool holdsAny() const override { return layer_->selectedNode != nullptr; }
+    bool settled(int slot) const override {
+        return slot >= 0 && slot < trayCount() && piece(slot)->getNumberOfRunningActions() == 0;
+    }
     vm::Touch* heldBy() const override { return layer_->activeTouch; }
     void pause() override { layer_->enterBtnRefresh(nullptr, vm::touchphase::kEnded); }
     bool rotationArmed() const override { return rotate_ && rotate_->bRotateArmed; }

@@ -206,18 +206,20 @@ std::optional<keyturn::Step> KeyTurnDriver::stepTowards(int row, int col, const 
     return std::nullopt;
 }
 
-bool KeyTurnDriver::readyToDrop() const { return fingerDown_ && !needAim_ && board_->lifted(slot_); }
+bool KeyTurnDriver::readyToDrop() const {
+    return fingerDown_ && !needAim_ && board_->lifted(slot_) && board_->settled(slot_);
+}
 
 void KeyTurnDriver::drop() {
     if (!fingerDown_ || !canAct()) return;
-    if (board_->lifted(slot_) && !needAim_) {
+    if (readyToDrop()) {
         release(fingerAtCursor());
         return;
     }
-    // Armed rotation: a release now would turn the piece. The finger holds
-    // it until the screen lifts it, then lets go over the cursor.
+    // Still growing to its lifted size, or (armed rotation, where a release
+    // now would turn it) not lifted yet: the finger lets go once it is.
     dropWhenLifted_ = true;
-    lift();
+    if (!board_->lifted(slot_)) lift();
 }
 
 void KeyTurnDriver::back() {
@@ -365,6 +367,9 @@ void KeyTurnDriver::update(float dt) {
     if (needAim_ && board_->lifted(slot_)) {
         needAim_ = false;
         moveFinger(fingerAtCursor());
-        if (dropWhenLifted_) release(fingerAtCursor());
+    }
+    if (dropWhenLifted_ && readyToDrop()) {
+        moveFinger(fingerAtCursor());  // the preview at full size, then the drop
+        release(fingerAtCursor());
     }
 }

@@ -63,8 +63,8 @@ public:
     std::optional<keyturn::Step> stepTowards(int row, int col, const std::vector<keyturn::Step>& steps) const;
     // The chosen piece is lifted over the cursor cell: a drop lands it there.
     bool readyToDrop() const;
-    // A drop was asked for while armed rotation still holds the piece; it
-    // lands when the screen lifts it.
+    // A drop was asked for while the piece was still growing to its lifted
+    // size or (armed rotation) not lifted yet; it lands once it is.
     bool dropPending() const { return dropWhenLifted_; }
     // The screen takes a move now (a turn may start; no dialog is up).
     bool acceptsInput() const { return canAct(); }

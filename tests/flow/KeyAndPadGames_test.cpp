@@ -178,7 +178,7 @@ protected:
     }
 
     // One drop by the hands; false when nothing was dropped (nothing fits,
-    // or the screen did not take the keys).
+    // the screen did not take the keys, or the drop was refused).
     bool playOneDrop(vm::Node* layer, bool withHint) {
         KeyTurnDriver* keys = KeyTurnDriver::of(layer);
         int slot = 0, row = 0, col = 0;
@@ -217,11 +217,14 @@ protected:
         EXPECT_EQ(keys->cursorRow(), row);
         EXPECT_EQ(keys->cursorCol(), col);
         if (!playing()) return false;
+        const size_t dropsBefore = events_.dropModes.size();
         press(vm::keycode::kReturn, vm::padbutton::kA);
         // Armed rotation lifts the piece only after its hold time, then it lands.
         for (int frames = 0; frames < 60 && keys->fingerDown(); ++frames) step();
         EXPECT_FALSE(keys->fingerDown());
-        return true;
+        // A combo that moved the blocks meanwhile makes the place taken: the
+        // drop is refused, as under a finger, and the turn is played again.
+        return events_.dropModes.size() > dropsBefore;
     }
 
     EventTally events_;
