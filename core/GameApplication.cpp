@@ -15,6 +15,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
@@ -60,6 +61,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     vm::Director* director = vm::Director::getInstance();
     fitCanvasToFrame(director);
     director->setAnimationInterval(1.0 / 60.0);
+    director->getFocusNavigator().setRingPicture("ui_focus_ring.png");
 
     setResourceSearchPath();
 

@@ -1,5 +1,6 @@
 #include "screens/DialogParts.h"
 
+#include "engine/input/FocusNavigator.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/BackdropSprite.h"
@@ -32,6 +33,8 @@ void swallowAllTouches(vm::Node* node) {
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](vm::Touch*, vm::TouchEvent*) { return true; };
     vm::Director::getInstance()->getTouchDispatcher().addListener(listener, node);
+    // A dialog that owns the screen is also what keys and pads move between.
+    vm::Director::getInstance()->getFocusNavigator().addScope(node);
 }
 
 vm::Button* wireButton(vm::Widget* root, const std::string& name, ButtonHandler handler) {

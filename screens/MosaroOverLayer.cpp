@@ -1,4 +1,5 @@
 #include "screens/MosaroOverLayer.h"
+#include "screens/HintLine.h"
 
 #include <algorithm>
 #include <string>
@@ -7,6 +8,7 @@
 #include "core/GameLayerHooks.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/actions/Actions.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/scene/BackdropSprite.h"
@@ -58,6 +60,8 @@ void MosaroOverLayer::InitMenu() {
         menuBuilt_ = true;
         mask_ = screens::addDimmingMask(this, "layermask80.png", 0, false);
         screens::swallowAllTouches(this);
+        // Home first: Return on this screen goes to the menu, as the back key does.
+        vm::Director::getInstance()->getFocusNavigator().addScope(this, "btnhome");
     }
     LoadLayout();
     // Without its layout the screen has no buttons and would hold every
@@ -91,6 +95,9 @@ void MosaroOverLayer::LoadLayout() {
     screens::wireButton(layout_, "btn_cross", bind(&MosaroOverLayer::onBtnCross));
 
     scoreLabel_ = layout_->findByName<vm::TextAtlas>("curscore");
+    // Under the best score: the hints this game used, or that it needed none.
+    if (vm::Node* best = layout_->findByName("maxScore"))
+        screens::addHintLine(this, best->convertToWorldSpaceAR(vm::Vec2()) - vm::Vec2(0, 52), 45);
     setNumber(scoreLabel_, 0);
     setNumber(layout_->findByName("maxScore"), screens::bestScoreOfEndedGame(ownerKind_));
 

@@ -3,6 +3,7 @@
 #include "core/GameLayerHooks.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
@@ -39,6 +40,7 @@ void MosaroPauseLayer::InitMenu() {
         menuBuilt_ = true;
         mask_ = screens::addDimmingMask(this, "layermask45.png", 30, false);
         screens::swallowAllTouches(this);
+        vm::Director::getInstance()->getFocusNavigator().addScope(this, "btnplay");  // resume first
     }
     LoadLayout();
     // Without its layout the dialog has no buttons and would hold the game

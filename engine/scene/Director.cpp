@@ -8,6 +8,8 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/input/ControllerDispatcher.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Image.h"
@@ -41,6 +43,8 @@ Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       touch_(std::make_unique<TouchDispatcher>()),
       keys_(std::make_unique<KeyboardDispatcher>()),
+      pads_(std::make_unique<ControllerDispatcher>()),
+      focus_(std::make_unique<FocusNavigator>()),
       headless_(std::make_unique<HeadlessRenderer>()) {
     renderer_ = headless_.get();
     MainThreadQueue::instance().adoptCurrentThreadAsMain();

@@ -26,6 +26,8 @@ class Renderer;
 class Scene;
 class TouchDispatcher;
 class KeyboardDispatcher;
+class ControllerDispatcher;
+class FocusNavigator;
 
 enum class ResolutionPolicy {
     FixedWidth,   // the whole design width is visible; the visible height follows the screen
@@ -91,6 +93,8 @@ public:
     ActionManager& getActionManager() { return scheduler_->actionManager(); }
     TouchDispatcher& getTouchDispatcher() { return *touch_; }
     KeyboardDispatcher& getKeyboardDispatcher() { return *keys_; }
+    ControllerDispatcher& getControllerDispatcher() { return *pads_; }
+    FocusNavigator& getFocusNavigator() { return *focus_; }
 
     // ---- drawing ----
     // The renderer in use (not owned); null draws nothing. Headless by default.
@@ -115,6 +119,8 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<TouchDispatcher> touch_;
     std::unique_ptr<KeyboardDispatcher> keys_;
+    std::unique_ptr<ControllerDispatcher> pads_;
+    std::unique_ptr<FocusNavigator> focus_;
     Renderer* renderer_ = nullptr;
     std::unique_ptr<Renderer> headless_;
     Scene* running_ = nullptr;  // retained

@@ -47,7 +47,12 @@ TEST_F(GamesPlayedToTheEnd, EveryModeEndsAndEveryButtonIsPressed) {
         } else if (kind == "over") {
             if (game) ended.insert(game->kind);
             tapSomeButton();
-        } else if (kind == "pause" || kind == "sure" || (game && game->guided)) {
+        } else if (game && game->guided && !buttonsTapped_.count(std::string(game->kind) + "/btn_jump")) {
+            // The tutorial is visited once: its skip first, as the screen's
+            // other buttons are pressed in the games anyway.
+            for (const soak::Target& t : buttonsOnTop())
+                if (t.id == std::string(game->kind) + "/btn_jump") pressButton(t, false);
+        } else if (kind == "pause" || kind == "sure" || kind == "help" || (game && game->guided)) {
             tapSomeButton();  // the tutorial is left through one of its buttons
         } else if (game && game->gameOver) {
             idle();

@@ -127,7 +127,7 @@ protected:
         for (vm::Node* child : node->getChildren()) {
             if (!child->isVisible()) continue;
             const std::string kind = soak::screenKind(child);
-            if (kind == "pause" || kind == "over" || kind == "sure") top = child;
+            if (kind == "pause" || kind == "over" || kind == "sure" || kind == "help") top = child;
             findTop(child, top);
         }
     }
@@ -251,10 +251,12 @@ protected:
         buttonsTapped_.insert(t.id);
         press(p);
         touchEnded(p, 0);
-        // The game's pause button saves the game before the dialog opens.
+        // The game's pause button saves the game before the dialog opens;
+        // a game that ended between the press and the release (a bomb) is
+        // not paused, and its record is the ended game's.
         if (savesGame) {
             for (const soak::GameView& g : soak::liveGames())
-                if (g.layer == game->layer) checks_->afterSave(g, "pausing");
+                if (g.layer == game->layer && !g.gameOver) checks_->afterSave(g, "pausing");
         }
         checks_->allowRestart(isDialogButton);
         frame();

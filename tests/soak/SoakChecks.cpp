@@ -15,6 +15,7 @@
 #include "modes/MosaroGameLayer_Bomb.h"
 #include "modes/MosaroRotateLayer.h"
 #include "screens/CommonSure.h"
+#include "screens/ControlsHelp.h"
 #include "screens/MosaroLoadingLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
@@ -32,6 +33,7 @@ std::string screenKind(const vm::Node* node) {
     if (dynamic_cast<const MosaroPauseLayer*>(node)) return "pause";
     if (dynamic_cast<const MosaroOverLayer*>(node)) return "over";
     if (dynamic_cast<const CommonSure*>(node)) return "sure";
+    if (dynamic_cast<const ControlsHelp*>(node)) return "help";
     if (dynamic_cast<const MosaroComboLayer*>(node)) return "classic";
     if (dynamic_cast<const MosaroRotateLayer*>(node)) return "rotate";
     if (dynamic_cast<const MosaroGameLayer_Bomb*>(node)) return "bomb";
