@@ -15,6 +15,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
@@ -42,6 +43,9 @@ void fitCanvasToFrame(vm::Director* director) {
     if (frame.width <= 0 || frame.height <= 0) return;  // a minimised window has no shape to fit
     float ratio = frame.height / frame.width;
     bool fitWidth = ratio > kTallestFittedToHeight || MosaroGlobalPlatform::isIphoneX();
+    // Wider than a phone (a tablet, a desktop window): the portrait game in
+    // the middle, the pond's backdrop filling the sides.
+    director->setWidestVisibleWidth(kDesignWidth);
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                       fitWidth ? vm::ResolutionPolicy::FixedWidth
                                                : vm::ResolutionPolicy::FixedHeight);
@@ -57,6 +61,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     vm::Director* director = vm::Director::getInstance();
     fitCanvasToFrame(director);
     director->setAnimationInterval(1.0 / 60.0);
+    director->getFocusNavigator().setRingPicture("ui_focus_ring.png");
 
     setResourceSearchPath();
 

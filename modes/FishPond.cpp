@@ -22,12 +22,13 @@ void FishPond::attach(vm::Node* host, MovementHandler onMovement) {
 }
 
 vm::Vec2 FishPond::randomTarget() {
-    const vm::Size visible = vm::Director::getInstance()->getVisibleSize();
-    const long w = std::max(1L, static_cast<long>(visible.width));
-    const long h = std::max(1L, static_cast<long>(visible.height));
+    // Anywhere the window shows: beside a centred game the fish swim the sides too.
+    const vm::Rect bounds = vm::Director::getInstance()->getCanvasBounds();
+    const long w = std::max(1L, static_cast<long>(bounds.size.width));
+    const long h = std::max(1L, static_cast<long>(bounds.size.height));
     const long x = lrand48() % w;
     const long y = lrand48() % h;
-    return {static_cast<float>(x), static_cast<float>(y)};
+    return {bounds.origin.x + static_cast<float>(x), bounds.origin.y + static_cast<float>(y)};
 }
 
 float FishPond::rotationToTarget(const vm::Vec2& from, const vm::Vec2& to) {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/actions/Actions.h"
-#include "engine/scene/Sprite.h"
+#include "engine/scene/BackdropSprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
@@ -13,11 +13,9 @@
 
 namespace screenparts {
 
-void addGround(vm::Node* screen, float w, float h) {
-    vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg");
+void addGround(vm::Node* screen, float, float) {
+    vm::BackdropSprite* ground = vm::BackdropSprite::create("KS_ground.jpg");
     if (!ground) return;
-    ground->setPosition(vm::Vec2(w / 2, h / 2) + vm::Director::getInstance()->getVisibleOrigin());
-    if (w > 960) ground->setScale(w / 960.0f);
     screen->addChild(ground, 0);
 }
 

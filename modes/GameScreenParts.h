@@ -9,6 +9,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
+#include "modes/KeyTurnDriver.h"
 
 namespace vm {
 class Node;
@@ -25,8 +26,8 @@ struct GameLayout {
     vm::TextAtlas* bestLabel = nullptr;
 };
 
-// "KS_ground.jpg" centred on the visible area of a w x h screen, scaled up
-// on screens wider than 960, at the back of `screen`.
+// "KS_ground.jpg" at the back of `screen`, covering everything the window
+// shows (beside a centred game too) at any window shape.
 void addGround(vm::Node* screen, float w, float h);
 
 // "game.json" on `screen` with its corner widgets placed for a w x h screen,
@@ -38,9 +39,11 @@ GameLayout addGameLayout(vm::Node* screen, float w, float h, int best, ButtonHan
 void runAfter(vm::Node* node, float seconds, std::function<void()> fn);
 
 // Registers a touch listener that passes began, moved and ended to the
-// screen's onTouchBegan / onTouchMoved / onTouchEnded.
+// screen's onTouchBegan / onTouchMoved / onTouchEnded, and adds the keyboard
+// and pad turn, which plays through the same handlers.
 template <class Screen>
 void listenToTouches(Screen* screen) {
+    if (KeyTurnDriver* keys = KeyTurnDriver::create(keyturn::boardOf(screen))) screen->addChild(keys);
     vm::TouchListener* listener = vm::TouchListener::create();
     listener->onTouchBegan = [screen](vm::Touch* t, vm::TouchEvent* e) { return screen->onTouchBegan(t, e); };
     listener->onTouchMoved = [screen](vm::Touch* t, vm::TouchEvent* e) { screen->onTouchMoved(t, e); };

@@ -163,8 +163,8 @@ void MosaroComboLayer::comboHidePendingNodes() {
         // Back to where a tray piece of that scale rests, the centre of its slot.
         held->stopAllActions();
         held->runAction(vm::Sequence::create(
-            {vm::Spawn::create({vm::ScaleTo::create(0.2f, pieceTrayScale),
-                                vm::MoveTo::create(0.2f, held->getCalcPos(pieceTrayScale))}),
+            {vm::Spawn::create({vm::ScaleTo::create(0.2f, trayScaleOf(held)),
+                                vm::MoveTo::create(0.2f, held->getCalcPos(trayScaleOf(held)))}),
              vm::CallFunction::create([this] { shrinkTray(); })}));
         selectedNode = nullptr;
         activeTouch = nullptr;
@@ -176,7 +176,7 @@ void MosaroComboLayer::comboHidePendingNodes() {
 }
 
 void MosaroComboLayer::comboShowPendingNodes() {
-    for (MosaroPendingNode* piece : pendingNodes) piece->runAction(vm::ScaleTo::create(0.2f, pieceTrayScale));
+    for (MosaroPendingNode* piece : pendingNodes) piece->runAction(vm::ScaleTo::create(0.2f, trayScaleOf(piece)));
     // The test the combo held back runs once the tray is back: a board with
     // no move left after a combo ends the game like any other.
     runAfter(0.3f, [this] {

@@ -52,7 +52,9 @@ void MosaroRotateLayer::buildBottle() {
             bottleArmature->addChild(badge, 10);
             bottleCountLabel = vm::TextAtlas::create(std::to_string(bottleCount), "nlp_number.png", 20, 28, '0');
             if (bottleCountLabel) {
-                bottleCountLabel->setPosition(vm::Vec2(21, 24));
+                // The middle of the badge's pill, which holds two digits ("10").
+                bottleCountLabel->setPosition(vm::Vec2(32, 28));
+                bottleCountLabel->setScale(0.9f);
                 badge->addChild(bottleCountLabel);
             }
         }
@@ -177,7 +179,7 @@ void MosaroRotateLayer::quarterTurn(MosaroPendingNode* piece) {
     // The piece's tag counts its turns (it has no other use for it).
     piece->setTag((quarterTurns(piece) + 1) % 4);
     piece->reConfigData();
-    piece->reCalcPosition(pieceTrayScale);
+    piece->reCalcPosition(trayScaleOf(piece));
 }
 
 void MosaroRotateLayer::turnPiece(MosaroPendingNode* piece) {

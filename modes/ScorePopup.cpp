@@ -1,5 +1,6 @@
 #include "modes/ScorePopup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/actions/Actions.h"
@@ -9,6 +10,10 @@
 namespace {
 
 constexpr int kPopupZ = 350;
+// The score strip and the best score take this much of the top of every
+// game screen; a popup's digits (46 high) stay below it.
+constexpr float kTopStripDepth = 150;
+constexpr float kHalfDigitHeight = 23;
 
 }  // namespace
 
@@ -22,6 +27,14 @@ void showScorePopup(vm::Node* layer, const vm::Vec2& at, int value, float rise, 
     vm::Vec2 p = at;
     if (p.x + right > maxX) p.x = maxX - right;
     if (p.x - left < minX) p.x = minX + left;
+    // A placement in the top rows rises less, or not at all, so the number
+    // never covers the score it adds to (on a screen: a node without a size
+    // has no strip).
+    if (layer->getContentSize().height > 0) {
+        const float ceiling = layer->getContentSize().height - kTopStripDepth - kHalfDigitHeight;
+        p.y = std::min(p.y, ceiling);
+        rise = std::clamp(ceiling - p.y, 0.0f, std::max(rise, 0.0f));
+    }
     auto flight = [rise] {
         return vm::Sequence::create(
             {vm::EaseExponentialOut(vm::MoveBy::create(0.5f, vm::Vec2(0, rise))),

@@ -114,6 +114,13 @@ vm::Vec2 SquareGameLayer::slotCentre(int i) const {
     return {trayX + static_cast<float>(i - 1) * slotSpacing * kPitch, trayY};
 }
 
+float SquareGameLayer::trayScaleOf(const MosaroPendingNode* piece) const {
+    if (!piece) return pieceTrayScale;
+    const int longest = std::max(piece->rows, piece->cols);
+    if (longest <= 0) return pieceTrayScale;
+    return std::min(pieceTrayScale, kTrayFaceSide / (static_cast<float>(longest) * kPitch));
+}
+
 vm::Rect SquareGameLayer::traySlotRect(int slot) const {
     if (slot < 0 || slot >= kTrayPieces) return vm::Rect();
     return slotRects[static_cast<size_t>(slot)];
@@ -241,7 +248,12 @@ void SquareGameLayer::enterBtnRefresh(vm::Ref*, int phase) {
 void SquareGameLayer::showLayerMask() {
     if (maskLayer) return;
     maskLayer = vm::ColorLayer::create(vm::Color4B{0, 0, 0, 160});
-    if (maskLayer) addChild(maskLayer, screens::kDialogMaskZ);
+    if (!maskLayer) return;
+    // Over everything the window shows: beside a centred game too.
+    const vm::Rect bounds = vm::Director::getInstance()->getCanvasBounds();
+    maskLayer->setPosition(bounds.origin);
+    maskLayer->setContentSize(bounds.size);
+    addChild(maskLayer, screens::kDialogMaskZ);
 }
 
 void SquareGameLayer::hideLayerMask() {

@@ -55,6 +55,8 @@ public:
     static constexpr float kSnapDistance = 42.0f;
     static constexpr float kTrayScale = 0.45f;
     static constexpr float kSlotSide = 175.0f;
+    // What a tray piece may span inside the tray panel's rims.
+    static constexpr float kTrayFaceSide = 165.0f;
     static constexpr float kSlotOffset = 2.7f;  // slot spacing, in cell pitches
     static constexpr int kTrayZ = 50;
     static constexpr int kLiftedZ = 60;
@@ -155,6 +157,9 @@ public:
     float trayXShift = 65.0f;     // trayX = W x 0.5 + shift
     float slotSpacing = kSlotOffset;
     float pieceTrayScale = kTrayScale;
+    // A tray piece's scale: the layer's, or less for a piece too long to
+    // fit its slot's face at it (a five-long piece in the bomb tray).
+    float trayScaleOf(const MosaroPendingNode* piece) const;
     int trayZOrder = kTrayZ;      // pieces waiting in the tray
     int liftedZOrder = kLiftedZ;  // the piece being dragged
     int returnZOrder = kTrayZ;    // a piece going back to its slot

@@ -114,8 +114,9 @@ void SquareGameLayer::fadeIn(MosaroPendingNode* piece, const vm::Vec2& p) { tray
 void SquareGameLayer::fadeOut(MosaroPendingNode* piece) {
     if (!piece) return;
     piece->setLocalZOrder(returnZOrder);
-    const vm::Vec2 home = piece->getCalcPos(pieceTrayScale);
-    piece->runAction(vm::Spawn::create({vm::ScaleTo::create(0.2f, pieceTrayScale), vm::MoveTo::create(0.2f, home)}));
+    const float scale = trayScaleOf(piece);
+    const vm::Vec2 home = piece->getCalcPos(scale);
+    piece->runAction(vm::Spawn::create({vm::ScaleTo::create(0.2f, scale), vm::MoveTo::create(0.2f, home)}));
     piece->touchUpEvent();
 }
 
@@ -145,17 +146,18 @@ void SquareGameLayer::buildTray(const std::function<MosaroPendingTile*(int)>& sh
         MosaroPendingNode* piece = makePiece(shapeFor(i));
         if (!piece) continue;
         trayturn::placeInSlot(*this, piece, i, trayZOrder);
-        piece->reCalcPosition(pieceTrayScale);
+        const float scale = trayScaleOf(piece);
+        piece->reCalcPosition(scale);
         if (!growIn) {
-            piece->setScale(pieceTrayScale);
+            piece->setScale(scale);
             continue;
         }
         piece->setScale(0);
         if (i == 1)
-            piece->runAction(vm::Sequence::create({vm::ScaleTo::create(0.5f, pieceTrayScale),
+            piece->runAction(vm::Sequence::create({vm::ScaleTo::create(0.5f, scale),
                                                    vm::CallFunction::create([this] { bTouchEnabled = true; })}));
         else
-            piece->runAction(vm::ScaleTo::create(0.36f, pieceTrayScale));
+            piece->runAction(vm::ScaleTo::create(0.36f, scale));
     }
     // Without a middle piece nothing would give the touches back.
     if (growIn && pendingNodes.size() < 2) runAfter(0.5f, [this] { bTouchEnabled = true; });
@@ -172,7 +174,8 @@ void SquareGameLayer::buildStoredTray(const STrayPair* tray) {
 void SquareGameLayer::removePendingNode(MosaroPendingNode* piece) { trayturn::sendToBoard(*this, piece); }
 
 void SquareGameLayer::bornPendingNode() {
-    trayturn::addIncoming(*this, makePiece(drawShape()), pieceTrayScale, trayZOrder);
+    MosaroPendingNode* piece = makePiece(drawShape());
+    trayturn::addIncoming(*this, piece, trayScaleOf(piece), trayZOrder);
 }
 
 void SquareGameLayer::resetAllPendingNode() {
@@ -182,7 +185,8 @@ void SquareGameLayer::resetAllPendingNode() {
         piece->slotRect = vm::Rect::centred(centre, vm::Size(kSlotSide, kSlotSide));
         piece->homePos = centre - piece->getOrginPos();
         piece->setLocalZOrder(trayZOrder);
-        const vm::Vec2 target = piece->getCalcPos(pieceTrayScale);
-        piece->runAction(vm::Spawn::create({vm::ScaleTo::create(0.3f, pieceTrayScale), vm::MoveTo::create(0.3f, target)}));
+        const float scale = trayScaleOf(piece);
+        const vm::Vec2 target = piece->getCalcPos(scale);
+        piece->runAction(vm::Spawn::create({vm::ScaleTo::create(0.3f, scale), vm::MoveTo::create(0.3f, target)}));
     }
 }

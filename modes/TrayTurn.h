@@ -9,13 +9,56 @@
 // (sounds).
 #pragma once
 #include <algorithm>
+#include <vector>
 
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 
 namespace trayturn {
+
+// The face of the tray panel ("YX_bottom.png", 700 x 206, less its rims),
+// centred on (screen width / 2, trayY): an incoming piece shows only there
+// while it slides in.
+inline constexpr float kTrayFaceWidth = 676, kTrayFaceHeight = 182;
+// The slide into the slot takes 0.3 s (resetAllPendingNode); a little more.
+inline constexpr float kIncomingSlideSeconds = 0.35f;
+inline constexpr const char* kIncomingClipName = "incoming";
+inline constexpr int kSettleIncomingTag = 0x7A1;  // the layer's timed settle
+
+// Pieces that have slid in (or are picked up) leave the clip for the layer,
+// still moving, at the clip's (the tray's) z-order.
+template <class Layer>
+void settleIncoming(Layer& layer) {
+    vm::Node* clip = layer.getChildByName(kIncomingClipName);
+    if (!clip) return;
+    const int z = clip->getLocalZOrder();
+    const std::vector<vm::Node*> pieces = clip->getChildren();
+    for (vm::Node* piece : pieces) {
+        piece->retain();
+        piece->removeFromParentAndCleanup(false);
+        layer.addChild(piece, z);
+        piece->release();
+    }
+}
+
+// The clip of the tray's face on `layer`, made on first use.
+template <class Layer>
+vm::Node* incomingClip(Layer& layer, int z) {
+    if (vm::Node* clip = layer.getChildByName(kIncomingClipName)) return clip;
+    vm::ColorLayer* face = vm::ColorLayer::create(vm::Color4B{255, 255, 255, 255});
+    vm::ClippingNode* clip = face ? vm::ClippingNode::create(face) : nullptr;
+    if (!clip) return nullptr;
+    face->setContentSize(vm::Size(kTrayFaceWidth, kTrayFaceHeight));
+    face->setPosition(vm::Vec2(layer.getContentSize().width * 0.5f - kTrayFaceWidth * 0.5f,
+                               layer.trayY - kTrayFaceHeight * 0.5f));
+    clip->setName(kIncomingClipName);
+    layer.addChild(clip, z);
+    return clip;
+}
 
 // The held piece goes back to its slot and is no longer held.
 template <class Layer>
@@ -33,6 +76,7 @@ bool pickUp(Layer& layer, vm::Touch* touch, const char* sound) {
         if (!piece->slotRect.containsPoint(p)) continue;
         if (layer.selectedNode == piece) return true;
         if (layer.selectedNode) layer.fadeOut(layer.selectedNode);
+        settleIncoming(layer);  // a piece still sliding in is dragged out whole
         layer.selectedNode = piece;
         layer.fadeIn(piece, p);
         layer.activeTouch = touch;
@@ -111,14 +155,27 @@ void sendToBoard(Layer& layer, Piece* piece) {
 }
 
 // A new piece at tray size just off the right edge, last in the tray;
-// resetAllPendingNode then moves it to its slot. Nothing without a piece.
+// resetAllPendingNode then moves it to its slot. It shows only inside the
+// tray's face while it slides in (not over the rim, nor over the pond
+// beside a game centred in a wide window), then it is an ordinary tray
+// piece of the layer. Nothing without a piece.
 template <class Layer, class Piece>
 void addIncoming(Layer& layer, Piece* piece, float trayScale, int z) {
     if (!piece) return;
     piece->setScale(trayScale);
     const float w = vm::Director::getInstance()->getVisibleSize().width;
     piece->setPosition(vm::Vec2(w + piece->pieceSize.width, 0));
-    layer.addChild(piece, z);
+    if (vm::Node* clip = incomingClip(layer, z)) {
+        clip->addChild(piece);
+        // Timed on the layer: its turn is still running while a piece slides in.
+        layer.stopActionByTag(kSettleIncomingTag);
+        vm::Action* settle = vm::Sequence::create({vm::Delay::create(kIncomingSlideSeconds),
+                                                   vm::CallFunction::create([&layer] { settleIncoming(layer); })});
+        settle->setTag(kSettleIncomingTag);
+        layer.runAction(settle);
+    } else {
+        layer.addChild(piece, z);
+    }
     layer.pendingNodes.push_back(piece);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -37,6 +38,7 @@ void CommonSure::InitMenu(int) {
     const vm::Size size = vm::Director::getInstance()->getVisibleSize();
     mask_ = screens::addDimmingMask(this, "layermask60.png", 30, true);
     screens::swallowAllTouches(this);
+    vm::Director::getInstance()->getFocusNavigator().addScope(this, "btnno");  // the safe answer first
 
     layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
     if (!layout_) return;

@@ -1,10 +1,10 @@
 #include "screens/DialogParts.h"
 
-#include <algorithm>
-
+#include "engine/input/FocusNavigator.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
+#include "engine/scene/BackdropSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
@@ -12,15 +12,20 @@
 namespace screens {
 
 vm::Sprite* addDimmingMask(vm::Node* parent, const std::string& picture, int z, bool visible) {
-    vm::Sprite* mask = vm::Sprite::create(picture);
+    // It dims everything the window shows, the backdrop beside the game too.
+    vm::Sprite* mask = vm::BackdropSprite::create(picture);
     if (!mask || !parent) return nullptr;
-    const vm::Size size = vm::Director::getInstance()->getVisibleSize();
-    // As tall as the screen, and as wide as it is when it is wider than tall.
-    mask->setScale(std::max(size.width, size.height) / 128.0f, size.height / 128.0f);
-    mask->setPosition(size.width * 0.5f, size.height * 0.5f);
     mask->setVisible(visible);
     parent->addChild(mask, z);
     return mask;
+}
+
+vm::Size screenFrameOf(const vm::Node* node) {
+    const vm::Node* root = node;
+    while (root && root->getParent()) root = root->getParent();
+    if (root && root != node && root->getContentSize().width > 0 && root->getContentSize().height > 0)
+        return root->getContentSize();
+    return vm::Director::getInstance()->getVisibleSize();
 }
 
 void swallowAllTouches(vm::Node* node) {
@@ -29,6 +34,8 @@ void swallowAllTouches(vm::Node* node) {
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](vm::Touch*, vm::TouchEvent*) { return true; };
     vm::Director::getInstance()->getTouchDispatcher().addListener(listener, node);
+    // A dialog that owns the screen is also what keys and pads move between.
+    vm::Director::getInstance()->getFocusNavigator().addScope(node);
 }
 
 void onBackKey(vm::Node* node, std::function<void()> onBack) {

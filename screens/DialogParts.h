@@ -20,10 +20,14 @@ using ButtonHandler = std::function<void(vm::Ref* sender, int phase)>;
 
 inline bool isEnded(int phase) { return phase == vm::touchphase::kEnded; }
 
-// The dimming picture (128 units square) scaled over the visible height
-// and, on a screen wider than tall, over its width, centred, added to
-// `parent` at `z`. Null when the picture is missing.
+// The dimming picture covering everything the window shows (it is 128
+// units square), added to `parent` at `z`. Null when the picture is missing.
 vm::Sprite* addDimmingMask(vm::Node* parent, const std::string& picture, int z, bool visible);
+
+// The size the screen holding `node` was laid out for (its scene's), or the
+// visible size for a node not yet on a screen. A dialog centres itself on
+// its screen, which stays as it was laid out when the window is resized.
+vm::Size screenFrameOf(const vm::Node* node);
 
 // Claims and swallows every touch that reaches `node`, so nothing below it
 // sees one (modal dialogs).

@@ -8,6 +8,7 @@
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/BackdropSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "screens/MosaroMainMenuLayer.h"
@@ -55,12 +56,8 @@ bool MosaroLoadingLayer::init() {
     if (!vm::Layer::init()) return false;
     vm::Director* director = vm::Director::getInstance();
     const vm::Size size = director->getVisibleSize();
-    const vm::Vec2 origin = director->getVisibleOrigin();
 
-    if (vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg")) {
-        ground->setPosition(origin + vm::Vec2(size.width / 2, size.height / 2));
-        addChild(ground);
-    }
+    if (vm::BackdropSprite* ground = vm::BackdropSprite::create("KS_ground.jpg")) addChild(ground);
     vm::ArmatureDataManager::getInstance()->addArmatureFileInfo("loading_1.ExportJson");
     if (vm::Armature* loading = vm::Armature::create("loading_1")) {
         loading->getAnimation()->play("bianhuan");

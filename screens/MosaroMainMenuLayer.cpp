@@ -1,15 +1,18 @@
 #include "screens/MosaroMainMenuLayer.h"
+#include "screens/ControlsHelp.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
+#include "engine/scene/BackdropSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/KeyValueStore.h"
@@ -29,6 +32,7 @@ namespace {
 
 constexpr const char* kLayoutFile = "login.json";
 constexpr const char* kClick = "anniu.mp3";
+constexpr int kControlsHelpZ = 500;  // over the settings panel
 
 struct ModeLook {
     int mode;
@@ -72,14 +76,9 @@ bool MosaroMainMenuLayer::init() {
     if (!vm::ColorLayer::init()) return false;  // a transparent fill
     vm::Director* director = vm::Director::getInstance();
     const vm::Size size = director->getVisibleSize();
-    const vm::Vec2 origin = director->getVisibleOrigin();
     const float w = size.width, h = size.height;
 
-    if (vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg")) {
-        ground->setPosition(origin + vm::Vec2(w / 2, h / 2));
-        if (w > 960) ground->setScale(w / 960);
-        addChild(ground);
-    }
+    if (vm::BackdropSprite* ground = vm::BackdropSprite::create("KS_ground.jpg")) addChild(ground);
     if (vm::Sprite* leaves = vm::Sprite::create("zhujiemian_bj_shuye.png")) {
         leaves->setAnchorPoint(vm::Vec2(0.5f, 1.0f));
         leaves->setPosition(w * 0.5f, h);
@@ -98,6 +97,7 @@ bool MosaroMainMenuLayer::init() {
         addChild(logo, 41);
     }
     wireButtons();
+    addControlsButton(w);
     if (tipImage_) tipImage_->setVisible(false);
     selectMode(MosaroGameManager::eCurGameMode, kTipHoldAtStart);
     buildDecorations(w, h);
@@ -112,6 +112,8 @@ bool MosaroMainMenuLayer::init() {
     vm::KeyListener* keys = vm::KeyListener::create();
     keys->onKeyReleased = [](int) {};
     director->getKeyboardDispatcher().addListener(keys, this);
+    // Keys and pads move between the menu's buttons; play is focused first.
+    director->getFocusNavigator().addScope(this, "btnplay");
     return true;
 }
 
@@ -131,6 +133,21 @@ void MosaroMainMenuLayer::placeLayoutAnchors(float w, float h) {
     };
     for (const auto& a : anchors)
         if (vm::Widget* widget = layout_->findByName(a.name)) widget->setPosition(a.at);
+}
+
+// The help on the controls, bottom left, level with the settings button.
+void MosaroMainMenuLayer::addControlsButton(float w) {
+    vm::Button* help = vm::Button::create("ui_btn_controls.png", "ui_btn_controls_p.png", "ui_btn_controls_d.png");
+    if (!help) return;
+    help->setName("btncontrols");
+    const vm::Vec2 settings = setButton_ ? convertToNodeSpace(setButton_->convertToWorldSpaceAR(vm::Vec2())) : vm::Vec2(w - 80, 130);
+    help->setPosition(vm::Vec2(w - settings.x, settings.y));
+    help->addTouchEventListener([this](vm::Ref*, int phase) {
+        if (!screens::isEnded(phase)) return;
+        MosaroGameManager::playSoundEffect(kClick);
+        addChild(ControlsHelp::create(vm::input::lastInputKind()), kControlsHelpZ);
+    });
+    addChild(help, 45);
 }
 
 void MosaroMainMenuLayer::wireButtons() {

@@ -83,6 +83,7 @@ public:
 
 private:
     void placeLayoutAnchors(float w, float h);
+    void addControlsButton(float w);
     void wireButtons();
     void selectMode(int mode, float tipSeconds);
     void refreshModeImages(int mode);

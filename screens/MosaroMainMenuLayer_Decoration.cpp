@@ -37,19 +37,25 @@ float MosaroMainMenuLayer::getRotationToTarget(const vm::Vec2& from, const vm::V
 }
 
 vm::Vec2 MosaroMainMenuLayer::getRandomTargetPos() const {
-    const vm::Size size = vm::Director::getInstance()->getVisibleSize();
+    // Anywhere the window shows: beside a centred game the fish swim the sides too.
+    const vm::Rect bounds = vm::Director::getInstance()->getCanvasBounds();
     // One draw per statement: arguments are evaluated in an order the
     // compiler picks, and a seeded run must draw the same on every build.
-    const long x = randomMod(long(size.width));
-    const long y = randomMod(long(size.height));
-    return vm::Vec2(float(x), float(y));
+    const long x = randomMod(long(bounds.size.width));
+    const long y = randomMod(long(bounds.size.height));
+    return bounds.origin + vm::Vec2(float(x), float(y));
 }
 
-void MosaroMainMenuLayer::buildDecorations(float w, float h) {
-    bottomLeft_ = addCorner("bottomleft", {-160, 0}, "hs_startanim1");
-    bottomRight_ = addCorner("bottomright", {w + 120, 50}, "startanim1");
-    topLeft_ = addCorner("topleft", {-115, h}, "startanim1");
-    topRight_ = addCorner("topright", {w + 210, h - 20}, "startanim1");
+void MosaroMainMenuLayer::buildDecorations(float, float) {
+    // The plants grow from the corners of the window, which lie beside the
+    // game when it is centred in a wide window.
+    const vm::Rect bounds = vm::Director::getInstance()->getCanvasBounds();
+    const float left = bounds.minX(), right = bounds.maxX(), bottom = bounds.minY(), top = bounds.maxY();
+    const float w = right - left;
+    bottomLeft_ = addCorner("bottomleft", {left - 160, bottom}, "hs_startanim1");
+    bottomRight_ = addCorner("bottomright", {right + 120, bottom + 50}, "startanim1");
+    topLeft_ = addCorner("topleft", {left - 115, top}, "startanim1");
+    topRight_ = addCorner("topright", {right + 210, top - 20}, "startanim1");
     if (topLeft_)
         topLeft_->getAnimation()->setFrameEventCallFunc(
             [this](vm::Bone* bone, const std::string& event, int origin, int current) {
@@ -57,10 +63,10 @@ void MosaroMainMenuLayer::buildDecorations(float w, float h) {
             });
     scheduleOnce([this](float) { playIntro(); }, kIntroDelay, "intro");
 
-    topLeftArea_ = vm::Rect(0, h - 200, 400, 200);
-    topRightArea_ = vm::Rect(w - 80, h - 200, 80, 200);
-    bottomLeftArea_ = vm::Rect(0, 0, 400, 250);
-    bottomRightArea_ = vm::Rect(w - 160, 60, 160, 200);
+    topLeftArea_ = vm::Rect(left, top - 200, 400, 200);
+    topRightArea_ = vm::Rect(left + w - 80, top - 200, 80, 200);
+    bottomLeftArea_ = vm::Rect(left, bottom, 400, 250);
+    bottomRightArea_ = vm::Rect(left + w - 160, bottom + 60, 160, 200);
 
     fishOne_ = makeFish(40);
     fishTwo_ = makeFish(30);
@@ -152,8 +158,9 @@ void MosaroMainMenuLayer::animationEvent(vm::Armature* armature, vm::MovementEve
 
 void MosaroMainMenuLayer::onFrameEvent(vm::Bone*, const std::string& event, int, int) {
     if (event != "shuidiluoxia") return;
-    const float h = vm::Director::getInstance()->getVisibleSize().height;
-    const vm::Vec2 at(200, h - 280);
+    // Where the branch's drop falls: fixed below the top-left corner plant.
+    const vm::Vec2 at = topLeft_ ? topLeft_->getPosition() + vm::Vec2(315, -280)
+                                 : vm::Vec2(200, vm::Director::getInstance()->getVisibleSize().height - 280);
     MosaroGameManager::playSoundEffect(kDrop);
     if (addRipple("lianyi", at, kRippleZ)) ++liveRipples_;
     startleFishNear(at, true);

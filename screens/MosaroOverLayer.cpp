@@ -1,4 +1,5 @@
 #include "screens/MosaroOverLayer.h"
+#include "screens/HintLine.h"
 
 #include <algorithm>
 #include <string>
@@ -7,8 +8,10 @@
 #include "core/GameLayerHooks.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/actions/Actions.h"
 #include "engine/input/KeyboardDispatcher.h"
+#include "engine/scene/BackdropSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -58,6 +61,8 @@ void MosaroOverLayer::InitMenu() {
         menuBuilt_ = true;
         mask_ = screens::addDimmingMask(this, "layermask80.png", 0, false);
         screens::swallowAllTouches(this);
+        // Home first: Return on this screen goes to the menu, as the back key does.
+        vm::Director::getInstance()->getFocusNavigator().addScope(this, "btnhome");
     }
     LoadLayout();
     // Without its layout the screen has no buttons and would hold every
@@ -71,15 +76,13 @@ void MosaroOverLayer::LoadLayout() {
     if (layout_) return;
     layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
     if (!layout_) return;
-    layout_->setPosition(0, 0);
+    // The layout is drawn for the 720 x 1280 design: on a taller screen its
+    // card stays in the middle.
+    const vm::Size frame = screens::screenFrameOf(this);
+    layout_->setPosition(0, std::max(0.0f, (frame.height - layout_->getContentSize().height) * 0.5f));
     addChild(layout_, 40);
 
-    vm::Director* director = vm::Director::getInstance();
-    const vm::Size size = director->getVisibleSize();
-    if (vm::Sprite* ground = vm::Sprite::create("KS_ground.jpg")) {
-        ground->setPosition(director->getVisibleOrigin() + vm::Vec2(size.width / 2, size.height / 2));
-        addChild(ground);
-    }
+    if (vm::BackdropSprite* ground = vm::BackdropSprite::create("KS_ground.jpg")) addChild(ground);
 
     auto bind = [this](void (MosaroOverLayer::*handler)(vm::Ref*, int)) {
         return [this, handler](vm::Ref* sender, int phase) { (this->*handler)(sender, phase); };
@@ -93,6 +96,9 @@ void MosaroOverLayer::LoadLayout() {
     screens::wireButton(layout_, "btn_cross", bind(&MosaroOverLayer::onBtnCross));
 
     scoreLabel_ = layout_->findByName<vm::TextAtlas>("curscore");
+    // Under the best score: the hints this game used, or that it needed none.
+    if (vm::Node* best = layout_->findByName("maxScore"))
+        screens::addHintLine(this, best->convertToWorldSpaceAR(vm::Vec2()) - vm::Vec2(0, 52), 45);
     setNumber(scoreLabel_, 0);
     setNumber(layout_->findByName("maxScore"), screens::bestScoreOfEndedGame(ownerKind_));
 
@@ -107,7 +113,7 @@ void MosaroOverLayer::LoadLayout() {
         if (code == vm::keycode::kBack || code == vm::keycode::kBackspace || code == vm::keycode::kReturn)
             onBtnHome(nullptr, vm::touchphase::kEnded);
     };
-    director->getKeyboardDispatcher().addListener(keys, this);
+    vm::Director::getInstance()->getKeyboardDispatcher().addListener(keys, this);
 }
 
 float MosaroOverLayer::scoreBottom() const {

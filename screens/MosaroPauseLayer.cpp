@@ -3,6 +3,7 @@
 #include "core/GameLayerHooks.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
@@ -48,6 +49,7 @@ void MosaroPauseLayer::InitMenu() {
         // and animations go on when the dialog closes.
         frozenGame_ = getParent();
         vm::pauseSubtree(frozenGame_, this);
+        vm::Director::getInstance()->getFocusNavigator().addScope(this, "btnplay");  // resume first
     }
     LoadLayout();
     // Without its layout the dialog has no buttons and would hold the game
@@ -61,7 +63,7 @@ void MosaroPauseLayer::LoadLayout() {
     if (layout_) return;
     layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
     if (!layout_) return;
-    const vm::Size size = vm::Director::getInstance()->getVisibleSize();
+    const vm::Size size = screens::screenFrameOf(this);
     layout_->setPosition(size.width * 0.5f, size.height * 0.5f);
     addChild(layout_, 40);
 

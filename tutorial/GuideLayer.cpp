@@ -6,6 +6,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/ClippingNode.h"
+#include "engine/scene/BackdropSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -41,10 +42,9 @@ void GuideLayer::Init() {
     clipping_ = vm::ClippingNode::create(stencil_);
     clipping_->setInverted(true);
     clipping_->setAlphaThreshold(kAlphaThreshold);
-    dimming_ = vm::Sprite::create("layermask.png");
+    // It dims everything the window shows, beside a centred game too.
+    dimming_ = vm::BackdropSprite::create("layermask.png");
     if (dimming_) {
-        dimming_->setPosition(vm::Vec2(w * 0.5f, h * 0.5f));
-        dimming_->setScale(h / 128.0f);
         clipping_->addChild(dimming_, kDimmingZ);
     }
     addChild(clipping_, kClippingZ);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "engine/input/FocusNavigator.h"
 #include "engine/input/InputDispatch.h"
+#include "engine/input/InputKind.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
@@ -38,8 +40,17 @@ void KeyboardDispatcher::removeListenersFor(Node* node) {
     for (KeyListener* l : mine) removeListener(l);
 }
 
-void KeyboardDispatcher::keyPressed(int code) { deliver(code, true); }
-void KeyboardDispatcher::keyReleased(int code) { deliver(code, false); }
+void KeyboardDispatcher::keyPressed(int code) {
+    input::noteInput(input::InputRecord::key(code, true));
+    if (Director::getInstance()->getFocusNavigator().takeKey(code, true)) return;
+    deliver(code, true);
+}
+
+void KeyboardDispatcher::keyReleased(int code) {
+    input::noteInput(input::InputRecord::key(code, false));
+    if (Director::getInstance()->getFocusNavigator().takeKey(code, false)) return;
+    deliver(code, false);
+}
 
 void KeyboardDispatcher::deliver(int code, bool pressed) {
     if (Director::getInstance()->isInTransition()) return;

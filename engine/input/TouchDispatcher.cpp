@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "engine/input/InputDispatch.h"
+#include "engine/input/ControllerDispatcher.h"
+#include "engine/input/FocusNavigator.h"
+#include "engine/input/InputKind.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
@@ -35,6 +38,8 @@ void forgetNode(Node* node) {
     if (!Director::exists()) return;
     Director::getInstance()->getTouchDispatcher().removeListenersFor(node);
     Director::getInstance()->getKeyboardDispatcher().removeListenersFor(node);
+    Director::getInstance()->getControllerDispatcher().removeListenersFor(node);
+    Director::getInstance()->getFocusNavigator().removeScope(node);
 }
 
 }  // namespace input
@@ -88,7 +93,8 @@ Node* TouchDispatcher::nodeOf(const TouchListener* l) const {
 }
 
 void TouchDispatcher::touchBegan(int id, Vec2 at) {
-    if (active_.count(id)) touchCancelled(id, at);  // a stale touch with the same id
+    input::noteInput({input::InputRecord::Type::TouchBegan, id, false, at});
+    if (active_.count(id)) deliver(id, at, Phase::Cancelled);  // a stale touch with the same id
     Director* d = Director::getInstance();
     if (d->isInTransition() || !d->getRunningScene()) return;
     Touch* touch = Touch::create(id, at);
@@ -121,9 +127,20 @@ void TouchDispatcher::touchBegan(int id, Vec2 at) {
     active_[id] = std::move(entry);
 }
 
-void TouchDispatcher::touchMoved(int id, Vec2 at) { deliver(id, at, Phase::Moved); }
-void TouchDispatcher::touchEnded(int id, Vec2 at) { deliver(id, at, Phase::Ended); }
-void TouchDispatcher::touchCancelled(int id, Vec2 at) { deliver(id, at, Phase::Cancelled); }
+void TouchDispatcher::touchMoved(int id, Vec2 at) {
+    input::noteInput({input::InputRecord::Type::TouchMoved, id, false, at});
+    deliver(id, at, Phase::Moved);
+}
+
+void TouchDispatcher::touchEnded(int id, Vec2 at) {
+    input::noteInput({input::InputRecord::Type::TouchEnded, id, false, at});
+    deliver(id, at, Phase::Ended);
+}
+
+void TouchDispatcher::touchCancelled(int id, Vec2 at) {
+    input::noteInput({input::InputRecord::Type::TouchCancelled, id, false, at});
+    deliver(id, at, Phase::Cancelled);
+}
 
 void TouchDispatcher::deliver(int id, Vec2 at, Phase phase) {
     auto it = active_.find(id);

@@ -1,11 +1,15 @@
 // Director: see Director.h.
 #include "engine/scene/Director.h"
 
+#include <algorithm>
+
 #include "engine/backend/headless/HeadlessRenderer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/input/ControllerDispatcher.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Image.h"
@@ -39,6 +43,8 @@ Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       touch_(std::make_unique<TouchDispatcher>()),
       keys_(std::make_unique<KeyboardDispatcher>()),
+      pads_(std::make_unique<ControllerDispatcher>()),
+      focus_(std::make_unique<FocusNavigator>()),
       headless_(std::make_unique<HeadlessRenderer>()) {
     renderer_ = headless_.get();
     MainThreadQueue::instance().adoptCurrentThreadAsMain();
@@ -60,18 +66,53 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy policy
     applyPolicy();
 }
 
+void Director::setWidestVisibleWidth(float units) {
+    widestVisible_ = units > 0 ? units : 0;
+    applyPolicy();
+}
+
 void Director::applyPolicy() {
     if (policy_ == ResolutionPolicy::FixedWidth) {
         scale_ = frameSize_.width / designSize_.width;
         winSize_ = Size(designSize_.width, frameSize_.height / scale_);
     } else {
         scale_ = frameSize_.height / designSize_.height;
-        winSize_ = Size(frameSize_.width / scale_, designSize_.height);
+        float width = frameSize_.width / scale_;
+        if (widestVisible_ > 0 && width > widestVisible_) width = widestVisible_;
+        winSize_ = Size(width, designSize_.height);
     }
 }
 
+Size Director::shownFrame() const {
+    if (running_) {
+        Size s = running_->getContentSize();
+        if (s.width > 0 && s.height > 0) return s;
+    }
+    return winSize_;
+}
+
+float Director::getContentScale() const {
+    Size frame = shownFrame();
+    return std::min(frameSize_.width / frame.width, frameSize_.height / frame.height);
+}
+
+Rect Director::getCanvasBounds() const {
+    Size frame = shownFrame();
+    float s = getContentScale();
+    Size shown(frameSize_.width / s, frameSize_.height / s);
+    return Rect((frame.width - shown.width) / 2, (frame.height - shown.height) / 2, shown.width, shown.height);
+}
+
 Vec2 Director::windowToCanvas(Vec2 p) const {
-    return Vec2(p.x / scale_, (frameSize_.height - p.y) / scale_);
+    Rect b = getCanvasBounds();
+    float s = getContentScale();
+    return Vec2(b.origin.x + p.x / s, b.origin.y + (frameSize_.height - p.y) / s);
+}
+
+Vec2 Director::canvasToWindow(Vec2 c) const {
+    Rect b = getCanvasBounds();
+    float s = getContentScale();
+    return Vec2((c.x - b.origin.x) * s, frameSize_.height - (c.y - b.origin.y) * s);
 }
 
 // ---- scenes ----
@@ -149,7 +190,9 @@ void Director::mainLoop(float dt) {
 void Director::drawScene() {
     if (!renderer_) return;
     FrameInfo info;
-    info.canvasSize = winSize_;
+    const Rect bounds = getCanvasBounds();
+    info.canvasSize = bounds.size;
+    info.canvasOrigin = bounds.origin;
     info.windowWidth = int(frameSize_.width);
     info.windowHeight = int(frameSize_.height);
     renderer_->beginFrame(info);

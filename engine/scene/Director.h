@@ -26,6 +26,8 @@ class Renderer;
 class Scene;
 class TouchDispatcher;
 class KeyboardDispatcher;
+class ControllerDispatcher;
+class FocusNavigator;
 
 enum class ResolutionPolicy {
     FixedWidth,   // the whole design width is visible; the visible height follows the screen
@@ -45,12 +47,23 @@ public:
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return designSize_; }
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
-    Size getWinSize() const { return winSize_; }            // the canvas, in units
+    // Windows wider than `units` (fitted to height) lay screens out in a
+    // column that wide, centred; the canvas beyond it on both sides stays
+    // visible for backdrops (getCanvasBounds). 0: no limit.
+    void setWidestVisibleWidth(float units);
+    // The area a screen built now lays itself out in, in units.
+    Size getWinSize() const { return winSize_; }
     Size getVisibleSize() const { return winSize_; }
     Vec2 getVisibleOrigin() const { return Vec2(); }
-    float getContentScale() const { return scale_; }       // pixels per canvas unit
-    // Window pixel (origin top-left, y down) to canvas units (origin bottom-left).
+    // Everything the window shows of the running screen, in canvas units.
+    // A screen keeps the size it was laid out for (its scene's content
+    // size); the window shows it whole and centred, so after a resize or
+    // beside a column the bounds reach past (0,0)-(w,h) on one axis.
+    Rect getCanvasBounds() const;
+    float getContentScale() const;                          // pixels per canvas unit
+    // Window pixel (origin top-left, y down) to canvas units (origin bottom-left), and back.
     Vec2 windowToCanvas(Vec2 pixel) const;
+    Vec2 canvasToWindow(Vec2 canvas) const;
 
     // ---- scenes ----
     void runWithScene(Scene* scene);
@@ -80,6 +93,8 @@ public:
     ActionManager& getActionManager() { return scheduler_->actionManager(); }
     TouchDispatcher& getTouchDispatcher() { return *touch_; }
     KeyboardDispatcher& getKeyboardDispatcher() { return *keys_; }
+    ControllerDispatcher& getControllerDispatcher() { return *pads_; }
+    FocusNavigator& getFocusNavigator() { return *focus_; }
 
     // ---- drawing ----
     // The renderer in use (not owned); null draws nothing. Headless by default.
@@ -97,12 +112,15 @@ private:
     Director();
     ~Director();
     void applyPolicy();
+    Size shownFrame() const;  // the size the running screen was laid out for
     void setNextScene();
     void drawScene();
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<TouchDispatcher> touch_;
     std::unique_ptr<KeyboardDispatcher> keys_;
+    std::unique_ptr<ControllerDispatcher> pads_;
+    std::unique_ptr<FocusNavigator> focus_;
     Renderer* renderer_ = nullptr;
     std::unique_ptr<Renderer> headless_;
     Scene* running_ = nullptr;  // retained
@@ -111,6 +129,7 @@ private:
     Size designSize_{720, 1280};
     Size winSize_{720, 1280};
     float scale_ = 1;
+    float widestVisible_ = 0;
     ResolutionPolicy policy_ = ResolutionPolicy::FixedWidth;
     bool animating_ = true;
     bool ending_ = false;

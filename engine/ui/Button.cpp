@@ -1,6 +1,9 @@
 // Button: see Button.h.
 #include "engine/ui/Button.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
@@ -66,6 +69,21 @@ bool Button::hitTest(const Vec2& worldPoint) const {
     const Vec2 p = convertToNodeSpace(worldPoint);
     const Size& s = getContentSize();
     return Rect(0, 0, s.width, s.height).containsPoint(p);
+}
+
+bool Button::canTakeFocus() const { return enabled_ && callback_ && isRunning() && isVisibleInTree(); }
+
+Rect Button::focusBox() const {
+    const Size& s = getContentSize();
+    const Vec2 a = convertToWorldSpace(Vec2(0, 0)), b = convertToWorldSpace(Vec2(s.width, s.height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+void Button::pressFromFocus() {
+    if (!canTakeFocus()) return;
+    RefPtr<Button> keep(this);  // the press may close the dialog it sits on
+    report(touchphase::kBegan);
+    report(touchphase::kEnded);
 }
 
 bool Button::onBegan(Touch* t) {

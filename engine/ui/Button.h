@@ -4,11 +4,14 @@
 // touch is held inside, and reports every phase to its listener:
 //   0 began, 1 moved, 2 ended (lifted inside), 3 cancelled (lifted outside,
 //   cancelled by the system, or the button was disabled meanwhile).
-// Depends on: Widget, WidgetPicture, input (TouchDispatcher, TouchListener).
+// It is also a focus target: a press from the focus ring reports began and
+// ended, as a quick tap would.
+// Depends on: Widget, WidgetPicture, input (TouchDispatcher, TouchListener, Focusable).
 #pragma once
 #include <functional>
 #include <string>
 
+#include "engine/input/Focusable.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/WidgetPicture.h"
 
@@ -24,7 +27,7 @@ constexpr int kEnded = 2;
 constexpr int kCancelled = 3;
 }  // namespace touchphase
 
-class Button : public Widget {
+class Button : public Widget, public Focusable {
 public:
     using TouchCallback = std::function<void(Ref* sender, int phase)>;
 
@@ -58,6 +61,11 @@ public:
     bool hitTest(const Vec2& worldPoint) const;
 
     void draw(DrawContext& ctx, const AffineTransform& world, uint8_t opacity, const Color3B& color) override;
+
+    // ---- Focusable ----
+    bool canTakeFocus() const override;
+    Rect focusBox() const override;
+    void pressFromFocus() override;
 
 private:
     bool onBegan(Touch* t);

@@ -10,6 +10,9 @@
 #include "core/platform/DesktopHost.h"
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/base/Log.h"
+#include "engine/input/ControllerDispatcher.h"
+#include "engine/input/InputKind.h"
+#include "engine/input/KeyboardDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "host/library/AutoplayScreen.h"
@@ -31,6 +34,53 @@ void dispatch(replay::Phase phase, int id, vm::Vec2 at) {
     }
 }
 
+// A recorded input given to the engine again, through the dispatcher it came through.
+void dispatch(const replay::Input& in) {
+    vm::Director* d = vm::Director::getInstance();
+    vm::ControllerDispatcher& pads = d->getControllerDispatcher();
+    switch (in.kind) {
+        case replay::InputKind::Touch: dispatch(in.phase, in.id, vm::Vec2(in.x, in.y)); break;
+        case replay::InputKind::Key:
+            if (in.down)
+                d->getKeyboardDispatcher().keyPressed(in.id);
+            else
+                d->getKeyboardDispatcher().keyReleased(in.id);
+            break;
+        case replay::InputKind::Pad:
+            if (in.down)
+                pads.buttonPressed(in.id);
+            else
+                pads.buttonReleased(in.id);
+            break;
+        case replay::InputKind::Stick: pads.stickMoved(in.x, in.y); break;
+        case replay::InputKind::PadAdded: pads.controllerAdded(in.id); break;
+        case replay::InputKind::PadRemoved: pads.controllerRemoved(in.id); break;
+    }
+}
+
+// An input the engine was given, in the recording's terms.
+replay::Input asRecorded(const vm::input::InputRecord& r, long frame) {
+    using T = vm::input::InputRecord::Type;
+    replay::Input in;
+    in.frame = frame;
+    in.id = r.code;
+    in.down = r.pressed;
+    in.x = r.at.x;
+    in.y = r.at.y;
+    switch (r.type) {
+        case T::TouchBegan: in.phase = replay::Phase::Began; break;
+        case T::TouchMoved: in.phase = replay::Phase::Moved; break;
+        case T::TouchEnded: in.phase = replay::Phase::Ended; break;
+        case T::TouchCancelled: in.phase = replay::Phase::Cancelled; break;
+        case T::Key: in.kind = replay::InputKind::Key; break;
+        case T::PadButton: in.kind = replay::InputKind::Pad; break;
+        case T::PadStick: in.kind = replay::InputKind::Stick; break;
+        case T::PadAdded: in.kind = replay::InputKind::PadAdded; break;
+        case T::PadRemoved: in.kind = replay::InputKind::PadRemoved; break;
+    }
+    return in;
+}
+
 // Relative names are taken from the current folder, as a command line user expects.
 std::string absolute(const std::string& file) {
     if (file.empty() || file[0] == '/') return file;
@@ -49,11 +99,15 @@ bool AutoplayRun::prepare(const LauncherOptions& o, vm::desktop::RunOptions& run
         error = "--mode chooses the mode --autoplay plays";
         return false;
     }
-    if (!o.record.empty() && o.autoplayGames <= 0) {
-        error = "--record records an --autoplay run";
+    if (!o.autoplayInput.empty() && o.autoplayGames <= 0) {
+        error = "--input chooses how --autoplay plays";
         return false;
     }
-    if (o.autoplayGames <= 0 && o.replay.empty()) return true;
+    if (!o.record.empty() && !o.replay.empty()) {
+        error = "--record and --replay do not go together (a replay checks a recording)";
+        return false;
+    }
+    if (o.autoplayGames <= 0 && o.replay.empty() && o.record.empty()) return true;
 
     windowed_ = !o.headless;
     chinese_ = o.chinese;
@@ -93,10 +147,15 @@ bool AutoplayRun::prepare(const LauncherOptions& o, vm::desktop::RunOptions& run
                 return false;
             }
         }
-        AutoplayDriver::Pace pace;
-        if (windowed_) pace = {24, 20, 120, 10};  // a demo: slow enough to follow
-        driver_ = std::make_unique<AutoplayDriver>(games_, mode_, pace,
-                                                   [this](replay::Phase p, int id, vm::Vec2 at) { record(p, id, at); });
+        if (games_ > 0) {
+            AutoplayDriver::Pace pace;
+            if (windowed_) pace = {24, 20, 120, 10};  // a demo: slow enough to follow
+            const Hands hands = o.autoplayInput == "keys"  ? Hands::Keys
+                                : o.autoplayInput == "pad" ? Hands::Pad
+                                                           : Hands::Touch;
+            driver_ = std::make_unique<AutoplayDriver>(
+                games_, mode_, pace, [](replay::Phase p, int id, vm::Vec2 at) { dispatch(p, id, at); }, hands);
+        }
     }
     std::function<void()> before = run.afterLaunch;
     run.afterLaunch = [this, before] {
@@ -120,6 +179,8 @@ void AutoplayRun::afterLaunch() {
         h.chinese = chinese_;
         h.mute = mute_;
         writeLine(replay::headerLine(h));
+        // Every input the engine is given from here on: the player's own and the bot's.
+        vm::input::setInputObserver([this](const vm::input::InputRecord& r) { recordInput(r); });
     }
     director->addFrameObserver([this](uint64_t frame) { onFrame(frame); });
 }
@@ -140,19 +201,22 @@ void AutoplayRun::onFrame(unsigned long long frame) {
         menuFrame_ = frame;
     }
     relativeFrame_ = static_cast<long>(frame - *menuFrame_);
+    inFrame_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inFrame_};
     watchGames();
     if (replaying_) {
         const std::vector<replay::Input>& inputs = recording_.inputs;
-        while (nextInput_ < inputs.size() && inputs[nextInput_].frame <= relativeFrame_) {
-            const replay::Input& in = inputs[nextInput_++];
-            dispatch(in.phase, in.id, vm::Vec2(in.x, in.y));
-        }
+        while (nextInput_ < inputs.size() && inputs[nextInput_].frame <= relativeFrame_) dispatch(inputs[nextInput_++]);
         if (relativeFrame_ >= recording_.endFrame) {
             reachedEnd_ = true;
             vm::Director::getInstance()->end();
         }
         return;
     }
+    if (!driver_) return;  // a player plays and is recorded
     driver_->frame();
     if (driver_->done()) {
         reachedEnd_ = true;
@@ -169,9 +233,12 @@ void AutoplayRun::watchGames() {
     overUp_ = up;
 }
 
-void AutoplayRun::record(replay::Phase phase, int id, vm::Vec2 at) {
-    if (recordFile_.is_open()) writeLine(replay::inputLine({relativeFrame_, phase, id, at.x, at.y}));
-    dispatch(phase, id, at);
+void AutoplayRun::recordInput(const vm::input::InputRecord& r) {
+    // Inputs before the menu cannot be placed on the replay's frames.
+    if (!recordFile_.is_open() || !menuFrame_ || reachedEnd_) return;
+    // A window's input arrives between frames and acts in the next one; the
+    // bot's arrives inside the frame it belongs to.
+    writeLine(replay::inputLine(asRecorded(r, inFrame_ ? relativeFrame_ : relativeFrame_ + 1)));
 }
 
 void AutoplayRun::writeLine(const std::string& line) {
@@ -191,6 +258,7 @@ std::optional<replay::GameResult> AutoplayRun::finalGame() {
 }
 
 int AutoplayRun::finish(int runCode) {
+    vm::input::setInputObserver({});
     if (menuNeverCame_) return 1;
     if (recordFile_.is_open() && menuFrame_) writeLine(replay::endLine(relativeFrame_, results_, finalGame()));
     if (!replaying_) {

@@ -1,6 +1,7 @@
-// AutoplayRun: the launcher's scripted runs. --autoplay N [--mode M] lets the
-// autoplay play N games; --record FILE writes the seed, the options and every
-// touch of such a run with its frame; --replay FILE plays a recording's
+// AutoplayRun: the launcher's scripted runs. --autoplay N [--mode M] [--input
+// touch|keys|pad] lets the autoplay play N games; --record FILE writes the
+// seed, the options and every input the engine is given from the menu on
+// (the bot's, and a player's own touches, keys and gamepad) with its frame; --replay FILE plays a recording's
 // touches back on the same frames, with its seed and canvas, and checks that
 // every game ends as recorded. The whole of it runs in a frame observer of
 // the director, so the frame loop is the ordinary one (windowed or headless).
@@ -19,6 +20,9 @@ struct LauncherOptions;
 namespace vm::desktop {
 struct RunOptions;
 }
+namespace vm::input {
+struct InputRecord;
+}
 
 namespace autoplay {
 
@@ -34,13 +38,13 @@ public:
     // never came, kReplayDiverged when a replay's games went differently).
     int finish(int runCode);
 
-    bool active() const { return games_ > 0 || replaying_; }
+    bool active() const { return games_ > 0 || replaying_ || recordFile_.is_open(); }
 
 private:
     void afterLaunch();
     void onFrame(unsigned long long frame);
     void watchGames();
-    void record(replay::Phase phase, int id, vm::Vec2 at);
+    void recordInput(const vm::input::InputRecord& record);
     void writeLine(const std::string& line);
     std::optional<replay::GameResult> finalGame();
 
@@ -62,6 +66,7 @@ private:
     std::chrono::steady_clock::time_point launched_;
     bool menuNeverCame_ = false;
     long relativeFrame_ = 0;
+    bool inFrame_ = false;  // inside the frame observer
     bool overUp_ = false;
     std::vector<replay::GameResult> results_;
 };

@@ -14,6 +14,8 @@
 #include "modes/MosaroComboLayer.h"
 #include "modes/MosaroGameLayer_Bomb.h"
 #include "modes/MosaroRotateLayer.h"
+#include "modes/PointerAim.h"
+#include "modes/TrayAdvice.h"
 #include "modes/SquareGameLayer.h"
 #include "screens/ModeCard.h"
 #include "screens/MosaroMainMenuLayer.h"
@@ -39,6 +41,14 @@ T* childOf(vm::Node* node) {
     return nullptr;
 }
 
+// From the piece's tray slot to the point that lands its anchor on the
+// chosen cell.
+template <class Layer, class Piece>
+void aimFinger(Layer& layer, const Piece& piece, PlannedDrop& plan) {
+    plan.from = pointeraim::slotPoint(layer, piece);
+    plan.to = pointeraim::fingerForCell(layer, piece, plan.drop.row, plan.drop.col);
+}
+
 template <class Piece>
 bool atRest(const std::vector<Piece*>& tray) {
     if (tray.empty()) return false;
@@ -47,37 +57,10 @@ bool atRest(const std::vector<Piece*>& tray) {
     return true;
 }
 
-// The finger point that puts a lifted piece's anchor on a board point: a
-// lifted piece keeps this offset from the finger.
-template <class Piece>
-vm::Vec2 fingerFor(vm::Node* layer, const Piece* piece, vm::Vec2 boardPoint) {
-    vm::Vec2 lift = piece->getOffsetSize();
-    if (piece->anchorElement) lift = lift + piece->anchorElement->getPosition();
-    return layer->convertToWorldSpace(boardPoint - lift);
-}
-
-// From the piece's tray slot to the point that lands its anchor on the
-// chosen cell.
-template <class Layer, class Piece>
-void aimFinger(Layer* layer, const Piece* piece, PlannedDrop& plan) {
-    const vm::Rect& slot = piece->slotRect;
-    plan.from = layer->convertToWorldSpace(slot.origin + vm::Vec2(slot.size.width / 2, slot.size.height / 2));
-    plan.to = fingerFor(layer, piece, layer->getPointByRowCol(plan.drop.row, plan.drop.col));
-}
-
 char cellChar(bool filled, bool bomb, int color) {
     if (!filled) return '.';
     if (bomb) return '*';
     return color >= 0 && color < 26 ? static_cast<char>('a' + color) : '?';
-}
-
-hx::HexBoard hexOccupancy(const MosaroGameLayer_Hex& layer) {
-    hx::HexBoard b;
-    for (int r = 0; r < hx::kGridSize; ++r)
-        for (int c = 0; c < hx::kGridSize; ++c)
-            if (const MosaroGameElement_Hex* cell = layer.board[r][c]; cell && cell->isFilled && hx::isHexCell(r, c))
-                b.filled.set(hx::hexBit(r, c));
-    return b;
 }
 
 void collectButtons(vm::Node* node, const std::string& name, vm::Button*& found) {
@@ -167,21 +150,17 @@ bool turnReady(const LiveGame& game) {
 std::optional<PlannedDrop> planDrop(const LiveGame& game) {
     PlannedDrop plan;
     if (SquareGameLayer* l = game.square) {
-        std::vector<sq::SquareShape> shapes;
-        for (const MosaroPendingNode* piece : l->pendingNodes) shapes.push_back(piece->plainShape());
-        std::vector<const sq::SquareShape*> tray;
-        for (const sq::SquareShape& s : shapes) tray.push_back(&s);
-        plan.drop = chooseSquareDrop(sq::occupancyOf(*l), tray);
-        if (!plan.drop.found()) return std::nullopt;
-        aimFinger(l, l->pendingNodes[static_cast<size_t>(plan.drop.slot)], plan);
+        const auto drop = trayadvice::adviceFor(*l);
+        if (!drop) return std::nullopt;
+        plan.drop = *drop;
+        aimFinger(*l, *l->pendingNodes[static_cast<size_t>(drop->slot)], plan);
         return plan;
     }
     if (MosaroGameLayer_Hex* l = game.hex) {
-        std::vector<const hx::HexShape*> tray;
-        for (const MosaroPendingNode_Hex* piece : l->pendingNodes) tray.push_back(&piece->plainShape());
-        plan.drop = chooseHexDrop(hexOccupancy(*l), tray);
-        if (!plan.drop.found()) return std::nullopt;
-        aimFinger(l, l->pendingNodes[static_cast<size_t>(plan.drop.slot)], plan);
+        const auto drop = trayadvice::adviceFor(*l);
+        if (!drop) return std::nullopt;
+        plan.drop = *drop;
+        aimFinger(*l, *l->pendingNodes[static_cast<size_t>(drop->slot)], plan);
         return plan;
     }
     return std::nullopt;

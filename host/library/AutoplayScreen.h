@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "host/library/AutoplayBot.h"
+#include "square/rules/DropLookAhead.h"
 
 namespace vm {
 class Button;
@@ -56,7 +56,7 @@ int liftHoldFrames();
 bool turnReady(const LiveGame& game);
 
 struct PlannedDrop {
-    Drop drop;
+    velmora::advice::AdvisedDrop drop;
     vm::Vec2 from;  // where the finger picks the piece up (its tray slot)
     vm::Vec2 to;    // where it lets go so the anchor lands on the chosen cell
 };

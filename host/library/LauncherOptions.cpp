@@ -123,6 +123,15 @@ bool readMode(LauncherOptions& o, const std::string& v, std::string& error) {
     return true;
 }
 
+bool readInput(LauncherOptions& o, const std::string& v, std::string& error) {
+    if (v != "touch" && v != "keys" && v != "pad") {
+        error = "--input wants touch, keys or pad, not \"" + v + "\"";
+        return false;
+    }
+    o.autoplayInput = v;
+    return true;
+}
+
 bool readRecord(LauncherOptions& o, const std::string& v, std::string& error) {
     if (v.empty()) {
         error = "--record wants a file name";
@@ -173,7 +182,10 @@ const std::vector<LauncherOption>& launcherOptionTable() {
         {"--screenshot", "FILE", "save the last frame as PNG before exiting", readScreenshot},
         {"--autoplay", "N", "the bot plays N games through the touch screen, then the launcher exits", readAutoplay},
         {"--mode", "0|1|3|4", "the mode --autoplay plays: classic, rotate, bomb or hex (default 0)", readMode},
-        {"--record", "FILE", "write the seed, the options and every touch of an --autoplay run", readRecord},
+        {"--input", "touch|keys|pad", "how --autoplay plays: touches, the keyboard or a gamepad (default touch)",
+         readInput},
+        {"--record", "FILE", "write the seed, the options and every input (a player's or the bot's) of the run",
+         readRecord},
         {"--replay", "FILE", "play a recording back and check its games end the same (exit code 3 if not)", readReplay},
         {"--events", "FILE", "write the game events (screens, drops, clears, scores, sounds, ...) as JSON lines",
          readEvents},

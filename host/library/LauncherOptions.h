@@ -20,6 +20,7 @@ struct LauncherOptions {
     std::string screenshot;
     int autoplayGames = 0;          // 0: a player plays
     std::optional<int> autoplayMode;
+    std::string autoplayInput;      // "touch" (default), "keys" or "pad": how the bot plays
     std::string record;             // empty: no recording
     std::string replay;             // empty: no replay
     std::string events;             // empty: no event log

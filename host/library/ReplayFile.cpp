@@ -82,7 +82,39 @@ bool readHeader(const json& j, Header& h) {
     return true;
 }
 
+bool readDown(const json& j, bool& out) {
+    auto it = j.find("down");
+    if (it == j.end() || !it->is_boolean()) return false;
+    out = it->get<bool>();
+    return true;
+}
+
 bool readInput(const json& j, Input& in) {
+    if (!readInt(j, "frame", 0L, std::numeric_limits<long>::max(), in.frame)) return false;
+    if (j.contains("key")) {
+        in.kind = InputKind::Key;
+        return readInt(j, "key", 1, 255, in.id) && readDown(j, in.down);
+    }
+    if (j.contains("pad")) {
+        in.kind = InputKind::Pad;
+        return readInt(j, "pad", 1, 255, in.id) && readDown(j, in.down);
+    }
+    if (j.contains("padadded") || j.contains("padremoved")) {
+        const bool added = j.contains("padadded");
+        in.kind = added ? InputKind::PadAdded : InputKind::PadRemoved;
+        return readInt(j, added ? "padadded" : "padremoved", std::numeric_limits<int>::min(),
+                       std::numeric_limits<int>::max(), in.id);
+    }
+    if (auto stick = j.find("stick"); stick != j.end()) {
+        in.kind = InputKind::Stick;
+        if (!stick->is_array() || stick->size() != 2 || !(*stick)[0].is_number() || !(*stick)[1].is_number())
+            return false;
+        const double x = (*stick)[0].get<double>(), y = (*stick)[1].get<double>();
+        if (!(x >= -1 && x <= 1 && y >= -1 && y <= 1)) return false;
+        in.x = static_cast<float>(x);
+        in.y = static_cast<float>(y);
+        return true;
+    }
     auto touch = j.find("touch");
     if (touch == j.end() || !touch->is_string() || !phaseFromName(touch->get<std::string>(), in.phase)) return false;
     return readInt(j, "frame", 0L, std::numeric_limits<long>::max(), in.frame) && readInt(j, "id", 0, 1 << 20, in.id) &&
@@ -136,6 +168,15 @@ std::string headerLine(const Header& h) {
 }
 
 std::string inputLine(const Input& in) {
+    switch (in.kind) {
+        case InputKind::Key: return json{{"frame", in.frame}, {"key", in.id}, {"down", in.down}}.dump();
+        case InputKind::Pad: return json{{"frame", in.frame}, {"pad", in.id}, {"down", in.down}}.dump();
+        case InputKind::Stick:
+            return json{{"frame", in.frame}, {"stick", {static_cast<double>(in.x), static_cast<double>(in.y)}}}.dump();
+        case InputKind::PadAdded: return json{{"frame", in.frame}, {"padadded", in.id}}.dump();
+        case InputKind::PadRemoved: return json{{"frame", in.frame}, {"padremoved", in.id}}.dump();
+        case InputKind::Touch: break;
+    }
     // A float widened to double prints in full and reads back to the same float.
     return json{{"frame", in.frame},
                 {"touch", phaseName(in.phase)},

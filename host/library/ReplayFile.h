@@ -1,7 +1,11 @@
 // ReplayFile: the text form of a recorded run, one JSON object per line so a
 // run that is cut short still leaves every line written before it:
 //   {"replay":1,"seed":S,"autoplay":N,"mode":M,"size":[W,H],"lang":"zh"|"en"|null,"mute":B}
-//   {"frame":F,"touch":"began"|"moved"|"ended"|"cancelled","id":I,"x":X,"y":Y}   (one per input)
+//   {"frame":F,"touch":"began"|"moved"|"ended"|"cancelled","id":I,"x":X,"y":Y}   (one per input:
+//   {"frame":F,"key":K,"down":B}     a key (the engine's key code)
+//   {"frame":F,"pad":P,"down":B}     a gamepad button (the engine's numbering)
+//   {"frame":F,"stick":[X,Y]}        the left stick
+//   {"frame":F,"padadded":D} / {"frame":F,"padremoved":D}   a pad plugged in or pulled out)
 //   {"end":F,"games":[{"mode":M,"score":S,"board":"..."}, ...],"final":{...}}
 // The end line holds the frame the run stopped at, every game that ended
 // (at its game-over screen) and the game on screen when the run stopped
@@ -17,12 +21,15 @@
 namespace replay {
 
 enum class Phase { Began, Moved, Ended, Cancelled };
+enum class InputKind { Touch, Key, Pad, Stick, PadAdded, PadRemoved };
 
 struct Input {
     long frame = 0;
-    Phase phase = Phase::Began;
-    int id = 0;
-    float x = 0, y = 0;
+    Phase phase = Phase::Began;  // touches
+    int id = 0;                  // touch id, key code, pad button or pad device
+    float x = 0, y = 0;          // touch point; the stick's axes
+    InputKind kind = InputKind::Touch;
+    bool down = false;           // keys and pad buttons
     bool operator==(const Input&) const = default;
 };
 

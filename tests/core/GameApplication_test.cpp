@@ -37,7 +37,8 @@ struct CanvasCase {
     const char* name;
     int width, height;  // device pixels
     vm::ResolutionPolicy policy;
-    float canvasWidth, canvasHeight;
+    float canvasWidth, canvasHeight;  // what the window shows
+    float layoutWidth;                // the column the screens lay out in, centred
 };
 
 class CanvasFit : public GameApplicationTest, public ::testing::WithParamInterface<CanvasCase> {};
@@ -47,9 +48,14 @@ TEST_P(CanvasFit, TallScreensKeepTheWidthOthersTheHeight) {
     director()->setFrameSize(c.width, c.height);
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     EXPECT_EQ(director()->getResolutionPolicy(), c.policy);
-    vm::Size canvas = director()->getVisibleSize();
-    EXPECT_NEAR(canvas.width, c.canvasWidth, 0.5f);
-    EXPECT_NEAR(canvas.height, c.canvasHeight, 0.5f);
+    vm::Size layout = director()->getVisibleSize();
+    EXPECT_NEAR(layout.width, c.layoutWidth, 0.5f);
+    EXPECT_NEAR(layout.height, c.canvasHeight, 0.5f);
+    vm::Rect canvas = director()->getCanvasBounds();
+    EXPECT_NEAR(canvas.size.width, c.canvasWidth, 0.5f);
+    EXPECT_NEAR(canvas.size.height, c.canvasHeight, 0.5f);
+    EXPECT_NEAR(canvas.midX(), layout.width / 2, 0.5f) << "the layout column is centred";
+    EXPECT_NEAR(canvas.midY(), layout.height / 2, 0.5f);
     EXPECT_EQ(director()->getDesignResolutionSize().width, 720);
     EXPECT_EQ(director()->getDesignResolutionSize().height, 1280);
 }
@@ -70,11 +76,12 @@ TEST_F(GameApplicationTest, AResizedWindowDecidesTheFitAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, CanvasFit,
-    ::testing::Values(CanvasCase{"Phone1080x2340", 1080, 2340, vm::ResolutionPolicy::FixedWidth, 720, 1560},
-                      CanvasCase{"Tablet1536x2048", 1536, 2048, vm::ResolutionPolicy::FixedHeight, 960, 1280},
-                      CanvasCase{"Exact16by9", 1080, 1920, vm::ResolutionPolicy::FixedHeight, 720, 1280},
-                      CanvasCase{"Exact16by9Small", 720, 1280, vm::ResolutionPolicy::FixedHeight, 720, 1280},
-                      CanvasCase{"JustTaller", 1080, 1921, vm::ResolutionPolicy::FixedWidth, 720, 1280.67f}),
+    ::testing::Values(CanvasCase{"Phone1080x2340", 1080, 2340, vm::ResolutionPolicy::FixedWidth, 720, 1560, 720},
+                      CanvasCase{"Tablet1536x2048", 1536, 2048, vm::ResolutionPolicy::FixedHeight, 960, 1280, 720},
+                      CanvasCase{"Exact16by9", 1080, 1920, vm::ResolutionPolicy::FixedHeight, 720, 1280, 720},
+                      CanvasCase{"Exact16by9Small", 720, 1280, vm::ResolutionPolicy::FixedHeight, 720, 1280, 720},
+                      CanvasCase{"JustTaller", 1080, 1921, vm::ResolutionPolicy::FixedWidth, 720, 1280.67f, 720},
+                      CanvasCase{"Landscape1280x720", 1280, 720, vm::ResolutionPolicy::FixedHeight, 2275.6f, 1280, 720}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- launching ----

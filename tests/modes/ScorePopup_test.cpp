@@ -1,7 +1,10 @@
 // The "+points" popup stays over the board: a drop at either edge moves it
-// inside, a drop in the middle leaves it where the piece landed.
+// inside, a drop in the middle leaves it where the piece landed; and it
+// rises, but never into the score strip at the top of the game screen.
+#include <algorithm>
 #include <string>
 
+#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/TextAtlas.h"
 #include "modes/ScorePopup.h"
@@ -43,6 +46,36 @@ TEST_F(ScorePopupTest, ThePopupStaysBetweenTheBoardsEdges) {
         if (std::string(c.name) == "middle") {
             EXPECT_FLOAT_EQ(number->getPositionX(), c.x + 3);
         }
+    }
+}
+
+struct RiseCase {
+    const char* name;
+    float screenHeight;
+    float fromY;
+    float highestTop;  // the digits' top at the peak of the rise
+};
+
+TEST_F(ScorePopupTest, RisesAtMostToJustBelowTheScoreStrip) {
+    // The strip and the best score take the top 150 units; the digits are 46 high.
+    for (const RiseCase& c : {RiseCase{"low on the board: the whole rise", 1280, 500, 500 + 175 + 23},
+                              RiseCase{"top row: rises less", 1280, 1040, 1280 - 150},
+                              RiseCase{"above the strip's edge: held there", 1280, 1200, 1280 - 150},
+                              RiseCase{"tall screen, top row", 1560, 1230, 1560 - 150}}) {
+        SCOPED_TRACE(c.name);
+        vm::ColorLayer* screen = vm::ColorLayer::create(vm::Color4B{0, 0, 0, 0});
+        ASSERT_NE(screen, nullptr);
+        screen->setContentSize(vm::Size(720, c.screenHeight));
+        runInScene(screen);
+        showScorePopup(screen, vm::Vec2(360, c.fromY), 40, 175, 45, 675);
+        float highest = -1;
+        for (int frame = 0; frame < 80; ++frame) {
+            for (vm::Node* child : screen->getChildren())
+                if (auto* digits = dynamic_cast<vm::TextAtlas*>(child))
+                    highest = std::max(highest, digits->getPositionY() + digits->getContentSize().height / 2);
+            step();
+        }
+        EXPECT_NEAR(highest, c.highestTop, 1.0f);
     }
 }
 

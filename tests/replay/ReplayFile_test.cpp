@@ -17,7 +17,14 @@ Recording sample() {
                 {1, Phase::Moved, 77, 1.0f / 3.0f, 0.1f},
                 {1, Phase::Moved, 77, -2.75f, 1279.99f},
                 {9, Phase::Ended, 77, 100.0f, 100.0f},
-                {12, Phase::Cancelled, 3, 0.0f, 0.0f}};
+                {12, Phase::Cancelled, 3, 0.0f, 0.0f},
+                // A player's keys, pad buttons, stick and pads coming and going.
+                {13, Phase::Began, 21, 0, 0, InputKind::Key, true},
+                {13, Phase::Began, 21, 0, 0, InputKind::Key, false},
+                {14, Phase::Began, 7, 0, 0, InputKind::Pad, true},
+                {15, Phase::Began, 0, 0.75f, -1.0f / 3.0f, InputKind::Stick},
+                {16, Phase::Began, 2, 0, 0, InputKind::PadAdded},
+                {17, Phase::Began, 2, 0, 0, InputKind::PadRemoved}};
     r.ended = true;
     r.endFrame = 40;
     r.games = {{4, 1230, "--..ab"}, {4, 0, ""}};
@@ -80,6 +87,9 @@ TEST(ReplayFileTest, RefusesBadFilesNamingTheLine) {
         {"input after the end frame", header + inputLine({41, Phase::Began, 1, 0, 0}) + "\n" + end,
          "an input comes after the end line's frame"},
         {"line after the end", good + inputLine({41, Phase::Began, 1, 0, 0}) + "\n", "nothing may follow the end line"},
+        {"key without down", header + "{\"frame\":1,\"key\":20}\n" + end, "line 2: a bad input"},
+        {"pad button out of range", header + "{\"frame\":1,\"pad\":0,\"down\":true}\n" + end, "line 2: a bad input"},
+        {"stick past its end", header + "{\"frame\":1,\"stick\":[1.5,0]}\n" + end, "line 2: a bad input"},
         {"end without final", header + "{\"end\":3,\"games\":[]}\n", "line 2: a bad end line"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 // options and files end the launcher with code 2 and the reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -130,6 +131,62 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, ReplayTest,
                                            ModeCase{4, 1, 12000}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
+// A game played by keys, and one by gamepad buttons, replays the same: the
+// recording holds the keys and buttons, not touches.
+TEST_F(ReplayTest, KeyboardAndGamepadGamesReplayTheSame) {
+    const bool events = launcherHasEventLog();
+    for (const char* hands : {"keys", "pad"}) {
+        SCOPED_TRACE(hands);
+        const std::string run = std::string(hands) + ".replay";
+        std::vector<std::string> args = {"--headless", "--mute", "--seed", "20261225", "--autoplay", "1", "--mode", "3",
+                                         "--input", hands, "--frames", "30000", "--data-dir", path(std::string("rec-") + hands),
+                                         "--record", path(run)};
+        if (events) args.insert(args.end(), {"--events", path(std::string(hands) + "-recorded.events")});
+        const Finished recorded = runLauncher(args, path("record.txt"));
+        ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+        replay::Recording r;
+        std::string error;
+        ASSERT_TRUE(replay::readRecording(path(run), r, error)) << error;
+        const auto kind = std::string(hands) == "keys" ? replay::InputKind::Key : replay::InputKind::Pad;
+        const size_t pressed = std::count_if(r.inputs.begin(), r.inputs.end(), [&](const replay::Input& in) {
+            return in.kind == kind;
+        });
+        EXPECT_GT(pressed, 50u);
+        EXPECT_EQ(r.games.size(), 1u) << "the bomb game did not end";
+
+        std::vector<std::string> again = {"--headless", "--mute", "--replay", path(run),
+                                          "--data-dir", path(std::string("rep-") + hands)};
+        if (events) again.insert(again.end(), {"--events", path(std::string(hands) + "-replayed.events")});
+        const Finished replayed = runLauncher(again, path("replay.txt"));
+        EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+        EXPECT_NE(replayed.output.find("match the recording"), std::string::npos) << replayed.output;
+        if (events) {
+            const std::vector<std::string> a = normalisedEvents(path(std::string(hands) + "-recorded.events"));
+            const std::vector<std::string> b = normalisedEvents(path(std::string(hands) + "-replayed.events"));
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "event line " << i + 1;
+        }
+    }
+}
+
+// Without --autoplay a recording holds what a player does; a run nobody
+// touched records no input and replays to the same menu.
+TEST_F(ReplayTest, APlayersOwnRunIsRecordedAndReplays) {
+    const Finished recorded = runLauncher({"--headless", "--mute", "--seed", "4", "--frames", "3000", "--data-dir",
+                                           path("player"), "--record", path("player.replay")},
+                                          path("record.txt"));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    replay::Recording r;
+    std::string error;
+    ASSERT_TRUE(replay::readRecording(path("player.replay"), r, error)) << error;
+    EXPECT_EQ(r.header.autoplay, 0);
+    EXPECT_TRUE(r.inputs.empty());
+    EXPECT_FALSE(r.final.has_value());  // still on the menu
+    const Finished replayed = replayFile(path("player.replay"));
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("match the recording"), std::string::npos) << replayed.output;
+}
+
 TEST_F(ReplayTest, AChangedRecordingIsCaught) {
     ASSERT_EQ(record({0, 1, 8000}).exitCode, 0);
     // Drop the last half of the touches: the game on screen at the end cannot match.
@@ -163,7 +220,9 @@ TEST_F(ReplayTest, BadOptionsAndFilesEndWithCodeTwoAndTheReason) {
         {{"--autoplay", "many"}, "--autoplay wants a number of games"},
         {{"--autoplay", "1", "--mode", "2"}, "--mode wants 0 (classic), 1 (rotate), 3 (bomb) or 4 (hex)"},
         {{"--mode", "1"}, "--mode chooses the mode --autoplay plays"},
-        {{"--record", path("x.replay")}, "--record records an --autoplay run"},
+        {{"--record", path("x.replay"), "--replay", path("broken.replay")}, "--record and --replay do not go together"},
+        {{"--input", "keys"}, "--input chooses how --autoplay plays"},
+        {{"--autoplay", "1", "--input", "mouse"}, "--input wants touch, keys or pad"},
         {{"--autoplay", "1", "--replay", path("broken.replay")}, "do not go together"},
         {{"--replay", path("missing.replay")}, "cannot read"},
         {{"--replay", path("broken.replay")}, "line 1 is not a replay header"},

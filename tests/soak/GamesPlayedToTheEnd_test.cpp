@@ -47,7 +47,12 @@ TEST_F(GamesPlayedToTheEnd, EveryModeEndsAndEveryButtonIsPressed) {
         } else if (kind == "over") {
             if (game) ended.insert(game->kind);
             tapSomeButton();
-        } else if (kind == "pause" || kind == "sure" || kind == "card" || (game && game->guided)) {
+        } else if (game && game->guided && !buttonsTapped_.count(std::string(game->kind) + "/btn_jump")) {
+            // The tutorial is visited once: its skip first, as the screen's
+            // other buttons are pressed in the games anyway.
+            for (const soak::Target& t : buttonsOnTop())
+                if (t.id == std::string(game->kind) + "/btn_jump") pressButton(t, false);
+        } else if (kind == "pause" || kind == "sure" || kind == "help" || kind == "card" || (game && game->guided)) {
             // The tutorial is left through one of its buttons; a mode card,
             // which has none, by a tap anywhere.
             tapSomeButton();

@@ -128,7 +128,7 @@ protected:
             if (!child->isVisible()) continue;
             const std::string kind = soak::screenKind(child);
             // A mode's rule card holds no button: a tap anywhere takes it away.
-            if (kind == "pause" || kind == "over" || kind == "sure" || kind == "card") top = child;
+            if (kind == "pause" || kind == "over" || kind == "sure" || kind == "help" || kind == "card") top = child;
             findTop(child, top);
         }
     }
@@ -252,8 +252,9 @@ protected:
         buttonsTapped_.insert(t.id);
         press(p);
         touchEnded(p, 0);
-        // The game's pause button saves the game before the dialog opens (a
-        // game that ended while the finger was down opens none).
+        // The game's pause button saves the game before the dialog opens;
+        // a game that ended between the press and the release (a bomb) is
+        // not paused, and its record is the ended game's.
         if (savesGame) {
             for (const soak::GameView& g : soak::liveGames())
                 if (g.layer == game->layer && !g.gameOver) checks_->afterSave(g, "pausing");
@@ -382,7 +383,10 @@ protected:
         }
         // A game that has ended plays its ending out before its screen opens.
         if (game && game->gameOver && !inDialog) return roll < 90 ? idle() : randomTap();
-        if (topKind == "menu" && roll < 12) return playNextMode();
+        // The first visits to the menu finish the tour of the four modes, so
+        // every run reaches each mode however long its games last; then the
+        // menu is wandered like any screen.
+        if (topKind == "menu" && (roll < 12 || tourNext_ < tour_.size())) return playNextMode();
         if (roll < 65) return tapSomeButton();
         if (roll < 75) return randomTap();
         if (roll < 80) return randomDrag();

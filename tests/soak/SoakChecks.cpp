@@ -15,6 +15,7 @@
 #include "modes/MosaroGameLayer_Bomb.h"
 #include "modes/MosaroRotateLayer.h"
 #include "screens/CommonSure.h"
+#include "screens/ControlsHelp.h"
 #include "screens/MosaroLoadingLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
@@ -33,6 +34,7 @@ std::string screenKind(const vm::Node* node) {
     if (dynamic_cast<const MosaroPauseLayer*>(node)) return "pause";
     if (dynamic_cast<const MosaroOverLayer*>(node)) return "over";
     if (dynamic_cast<const CommonSure*>(node)) return "sure";
+    if (dynamic_cast<const ControlsHelp*>(node)) return "help";
     if (dynamic_cast<const ModeCard*>(node)) return "card";
     if (dynamic_cast<const MosaroComboLayer*>(node)) return "classic";
     if (dynamic_cast<const MosaroRotateLayer*>(node)) return "rotate";
@@ -72,7 +74,9 @@ void SoakChecks::checkGame(const GameView& g) {
     if (!lastScore_.count(g.layer)) afterSave(g, "opening the screen");
 
     const vm::ActionManager& actions = vm::Director::getInstance()->getActionManager();
-    if (!g.pieceHeld && actions.numberOfRunningActionsInTarget(g.layer) == 0) {
+    // A screen that has just been replaced (no longer running) has no
+    // settled tray to look at: its actions went with it.
+    if (!g.pieceHeld && g.layer->isRunning() && actions.numberOfRunningActionsInTarget(g.layer) == 0) {
         ++trayChecks_;
         EXPECT_EQ(g.tray.size(), 3u) << g.kind << " tray, " << where();
         std::set<vm::Node*> distinct(g.tray.begin(), g.tray.end());

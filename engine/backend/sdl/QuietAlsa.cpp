@@ -5,6 +5,7 @@
 
 namespace vm::desktop {
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // ALSA's handler type: (file, line, function, err, fmt, ...).
@@ -13,16 +14,19 @@ void quietAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
 using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
 
 }  // namespace
+#endif
 
 void silenceAlsaDiagnostics() {
     static bool done = false;
     if (done) return;
     done = true;
+#ifndef __EMSCRIPTEN__
     // The handle stays open: SDL opens the same library later and finds
     // the handler in place.
     void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!alsa) return;
     if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(quietAlsaHandler);
+#endif  // a browser has no ALSA, and its runtime aborts on dlopen
 }
 
 }  // namespace vm::desktop

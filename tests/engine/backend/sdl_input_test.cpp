@@ -10,11 +10,13 @@
 #include "engine/backend/sdl/DesktopSession.h"
 #include "engine/backend/sdl/SdlInput.h"
 #include "engine/base/Application.h"
+#include "engine/input/ControllerDispatcher.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "tests/support/HeadlessEngine.h"
 
 namespace {
@@ -171,10 +173,65 @@ TEST_F(SdlInputTest, ClosingTheWindowOrQuittingAsksToStop) {
 TEST_F(SdlInputTest, BackKeysReachKeyListeners) {
     key(SDL_KEYDOWN, SDLK_ESCAPE);
     key(SDL_KEYUP, SDLK_ESCAPE);
-    key(SDL_KEYDOWN, SDLK_a);  // not a key the engine knows
+    key(SDL_KEYDOWN, SDLK_F5);  // not a key the engine knows
     key(SDL_KEYUP, SDLK_AC_BACK);
     pump();
     EXPECT_EQ(keys, (std::vector<std::string>{"down 6", "up 6", "up 6"}));
+}
+
+TEST_F(SdlInputTest, GameKeysMapToTheEngineCodes) {
+    const struct {
+        SDL_Keycode sdl;
+        int engine;
+    } cases[] = {
+        {SDLK_LEFT, vm::keycode::kLeft},     {SDLK_RIGHT, vm::keycode::kRight},
+        {SDLK_UP, vm::keycode::kUp},         {SDLK_DOWN, vm::keycode::kDown},
+        {SDLK_PAGEUP, vm::keycode::kPageUp}, {SDLK_PAGEDOWN, vm::keycode::kPageDown},
+        {SDLK_SPACE, vm::keycode::kSpace},   {SDLK_RETURN, vm::keycode::kReturn},
+        {SDLK_KP_ENTER, vm::keycode::kReturn}, {SDLK_TAB, vm::keycode::kTab},
+        {SDLK_1, vm::keycode::digit(1)},     {SDLK_KP_3, vm::keycode::digit(3)},
+        {SDLK_h, vm::keycode::letter('h')},  {SDLK_z, 'Z'},
+        {SDLK_F5, vm::keycode::kNone},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vm::desktop::SdlInput::engineKeyCode(c.sdl), c.engine) << c.sdl;
+}
+
+TEST_F(SdlInputTest, HeldArrowsRepeatAndOtherKeysActOnce) {
+    for (SDL_Keycode sym : {SDLK_RIGHT, SDLK_RETURN}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.repeat = 1;
+        push(e);
+    }
+    pump();
+    EXPECT_EQ(keys, (std::vector<std::string>{"down " + std::to_string(vm::keycode::kRight)}));
+}
+
+TEST_F(SdlInputTest, ControllerButtonsAndTheStickReachPadListeners) {
+    std::vector<std::string> pads;
+    vm::ControllerListener* l = vm::ControllerListener::create();
+    l->onButtonPressed = [&](int b) { pads.push_back("down " + std::to_string(b)); };
+    l->onButtonReleased = [&](int b) { pads.push_back("up " + std::to_string(b)); };
+    vm::Director::getInstance()->getControllerDispatcher().addListener(
+        l, vm::Director::getInstance()->getRunningScene()->getChildren().front());
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    push(e);
+    e.type = SDL_CONTROLLERBUTTONUP;
+    push(e);
+    e = SDL_Event{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = 30000;  // pushed right
+    push(e);
+    e.caxis.value = 0;  // back to rest
+    push(e);
+    pump();
+    using namespace vm::padbutton;
+    auto s = [](const char* what, int b) { return std::string(what) + " " + std::to_string(b); };
+    EXPECT_EQ(pads, (std::vector<std::string>{s("down", kA), s("up", kA), s("down", kRight), s("up", kRight)}));
 }
 
 TEST_F(SdlInputTest, FingersAreTouchesOfTheirOwn) {

@@ -277,6 +277,57 @@ TEST_F(SceneGraph, CanvasPolicyFollowsTheWindow) {
     }
 }
 
+TEST_F(SceneGraph, AWindowWiderThanTheWidestLayoutShowsItCentred) {
+    Director* d = Director::getInstance();
+    d->setWidestVisibleWidth(720);
+    struct Case { int w, h; float layoutW, layoutH, shownW, shownH; };
+    for (Case c : {Case{1280, 720, 720, 1280, 2275.56f, 1280}, Case{1536, 2048, 720, 1280, 960, 1280},
+                   Case{1080, 2340, 720, 1560, 720, 1560}}) {
+        d->setFrameSize(c.w, c.h);
+        d->setDesignResolutionSize(720, 1280, c.h * 9 > c.w * 16 ? ResolutionPolicy::FixedWidth : ResolutionPolicy::FixedHeight);
+        EXPECT_NEAR(d->getVisibleSize().width, c.layoutW, 0.01) << c.w << "x" << c.h;
+        EXPECT_NEAR(d->getVisibleSize().height, c.layoutH, 0.01) << c.w << "x" << c.h;
+        Rect shown = d->getCanvasBounds();
+        EXPECT_NEAR(shown.size.width, c.shownW, 0.01) << c.w << "x" << c.h;
+        EXPECT_NEAR(shown.size.height, c.shownH, 0.01) << c.w << "x" << c.h;
+        EXPECT_NEAR(shown.midX(), c.layoutW / 2, 0.01) << "the column is in the middle";
+        // The window's corners are the bounds' corners, and back.
+        Vec2 topLeft = d->windowToCanvas(Vec2(0, 0));
+        EXPECT_NEAR(topLeft.x, shown.minX(), 0.01);
+        EXPECT_NEAR(topLeft.y, shown.maxY(), 0.01);
+        Vec2 back = d->canvasToWindow(Vec2(360, 640));
+        EXPECT_NEAR(d->windowToCanvas(back).x, 360, 0.01);
+        EXPECT_NEAR(d->windowToCanvas(back).y, 640, 0.01);
+    }
+    d->setWidestVisibleWidth(0);
+}
+
+TEST_F(SceneGraph, AResizedWindowShowsTheRunningScreenWholeAndCentred) {
+    Director* d = Director::getInstance();
+    d->setFrameSize(720, 1280);
+    d->setDesignResolutionSize(720, 1280, ResolutionPolicy::FixedWidth);
+    Scene* screen = Scene::create();
+    d->runWithScene(screen);
+    // Made taller: the screen laid out for 720 x 1280 stays whole, in the middle.
+    d->setFrameSize(720, 1560);
+    EXPECT_NEAR(d->getVisibleSize().height, 1560, 0.01) << "a screen built now gets the new shape";
+    Rect shown = d->getCanvasBounds();
+    EXPECT_NEAR(shown.minY(), -140, 0.01);
+    EXPECT_NEAR(shown.maxY(), 1420, 0.01);
+    EXPECT_NEAR(d->getContentScale(), 1, 0.001);
+    // Made narrower: the screen shrinks to the width, the bounds grow in height.
+    d->setFrameSize(360, 1280);
+    shown = d->getCanvasBounds();
+    EXPECT_NEAR(d->getContentScale(), 0.5f, 0.001);
+    EXPECT_NEAR(shown.minX(), 0, 0.01);
+    EXPECT_NEAR(shown.maxX(), 720, 0.01);
+    EXPECT_NEAR(shown.midY(), 640, 0.01);
+    Vec2 middle = d->windowToCanvas(Vec2(180, 640));
+    EXPECT_NEAR(middle.x, 360, 0.01);
+    EXPECT_NEAR(middle.y, 640, 0.01);
+    d->purge();
+}
+
 TEST_F(SceneGraph, ReleasePoolFreesUnownedObjectsAtTheEndOfTheFrame) {
     int64_t before = Ref::liveObjectCount();
     for (int i = 0; i < 100; ++i) Node::create();

@@ -1,5 +1,6 @@
 // Board furniture: the board frame, panels (tray, dialogs), dimming
 // sheets, the tutorial stencil and target marker, the charge badge.
+#include <algorithm>
 #include <cmath>
 
 #include "art/Painters.h"
@@ -42,9 +43,12 @@ Canvas boardFrame(const Json& recipe, const ArtContext& ctx) {
     int w, h;
     sizeOf(recipe, w, h);
     Canvas c(w, h);
-    paintPanel(c, w * 0.5f, h * 0.5f - 2, w * 0.5f - 6, h * 0.5f - 8, 30, ctx, 0.9f);
+    // A narrow rim, the same on all four sides of the 700-unit board, so the
+    // frame with its rounded corners fits a 720-unit-wide screen whole.
+    const float half = std::min(w, h) * 0.5f - 2;
+    paintPanel(c, w * 0.5f, h * 0.5f, half, half, 22, ctx, 0.9f);
     Box all = whole(c);
-    c.fill(roundRect(w * 0.5f, h * 0.5f, 354, 354, 14), withAlpha(ctx.uiColor("waterDeep"), 0.75f), 0, &all);
+    c.fill(roundRect(w * 0.5f, h * 0.5f, 352, 352, 12), withAlpha(ctx.uiColor("waterDeep"), 0.75f), 0, &all);
     return c;
 }
 
@@ -89,7 +93,9 @@ Canvas badge(const Json& recipe, const ArtContext& ctx) {
     Canvas c(w, h);
     Box all = whole(c);
     float cx = w * 0.5f, cy = h * 0.5f;
-    Sdf shape = unite(circle(cx, cy - 2, w * 0.5f - 3), polygon({{cx - 10, cy + 12}, {cx + 10, cy + 12}, {cx, h - 2.0f}}));
+    // A pill wide enough for a two-digit count, its point below.
+    Sdf pill = roundRect(cx, cy - 2, w * 0.5f - 3, cy - 6, cy - 6);
+    Sdf shape = unite(pill, polygon({{cx - 10, cy + 12}, {cx + 10, cy + 12}, {cx, h - 2.0f}}));
     c.fill(shape, darken(ctx.uiColor("goldDark"), 0.2f), 0, &all);
     c.fill(offset(shape, -3), [&](float, float y) { return mix(ctx.uiColor("gold"), ctx.uiColor("accent"), clamp01(y / h)); }, 0, &all);
     c.fill(offset(shape, -7), withAlpha(ctx.uiColor("ink"), 0.55f), 0, &all);

@@ -78,6 +78,22 @@ Sdf iconShape(const std::string& name, float cx, float cy, float s) {
                      capsule(cx - 0.02f * s, cy - 0.38f * s, cx + 0.3f * s, cy - 0.16f * s, 0.07f * s));
     if (name == "sound")
         return unite(speaker(cx - 0.04f * s, cy, s), unite(arc(cx + 0.02f * s, cy, 0.22f * s, 0.05f * s, -45, 45), arc(cx + 0.02f * s, cy, 0.38f * s, 0.05f * s, -50, 50)));
+    if (name == "hint") {
+        // A light bulb: the glass, its neck and two bands of the screw base.
+        Sdf glass = unite(circle(cx, cy - 0.1f * s, 0.28f * s), roundRect(cx, cy + 0.16f * s, 0.13f * s, 0.1f * s, 0.03f * s));
+        Sdf base = unite(roundRect(cx, cy + 0.31f * s, 0.14f * s, 0.035f * s, 0.02f * s),
+                         roundRect(cx, cy + 0.41f * s, 0.1f * s, 0.035f * s, 0.02f * s));
+        return unite(subtract(glass, capsule(cx - 0.08f * s, cy - 0.12f * s, cx - 0.02f * s, cy - 0.24f * s, 0.035f * s)), base);
+    }
+    if (name == "controls") {
+        // A keyboard: its frame and three rows of keys, the last a space bar.
+        Sdf frame = subtract(roundRect(cx, cy, 0.46f * s, 0.28f * s, 0.06f * s), roundRect(cx, cy, 0.39f * s, 0.21f * s, 0.04f * s));
+        Sdf keys = roundRect(cx, cy + 0.1f * s, 0.2f * s, 0.045f * s, 0.02f * s);
+        for (int row = 0; row < 2; ++row)
+            for (int k = 0; k < 5; ++k)
+                keys = unite(keys, roundRect(cx + (k - 2) * 0.15f * s, cy + (row - 1) * 0.11f * s + 0.01f * s, 0.045f * s, 0.035f * s, 0.012f * s));
+        return unite(frame, keys);
+    }
     throw std::runtime_error("unknown icon '" + name + "'");
 }
 

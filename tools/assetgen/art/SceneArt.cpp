@@ -58,8 +58,11 @@ Canvas foliage(const Json& recipe, const ArtContext& ctx) {
     sizeOf(recipe, w, h);
     Canvas c(w, h);
     Color leaf = ctx.uiColor("leaf"), dark = ctx.uiColor("leafDark");
+    // The stems stay far enough from the sides that every leaf ends inside
+    // the picture: beside a game centred in a wide window its ends show.
+    const float margin = 150;
     for (int i = 0; i < 48; ++i) {
-        float x = hash(i, 3) * w, len = 70 + hash(i, 5) * 130, ang = -40 + hash(i, 9) * 80;
+        float x = margin + hash(i, 3) * (w - 2 * margin), len = 70 + hash(i, 5) * 130, ang = -40 + hash(i, 9) * 80;
         float y = -10 + hash(i, 21) * 60;
         float rad = (90 + ang) * 3.14159265f / 180.0f;
         float ex = x + std::cos(rad) * len, ey = y + std::sin(rad) * len;

@@ -1,7 +1,8 @@
-// The autoplay's choice on plain boards: always a legal drop while one
+// The drop advisor (autoplay and hint) on plain boards: always a legal drop while one
 // exists, none when nothing fits, the line when one is there to take, and
 // whole games on the plain rules with the game's own shape tables.
-#include "host/library/AutoplayBot.h"
+#include "hex/geometry/HexAdvisor.h"
+#include "square/rules/SquareAdvisor.h"
 
 #include <gtest/gtest.h>
 
@@ -52,14 +53,14 @@ sq::SquareShape squareFrom(std::initializer_list<std::initializer_list<int>> row
     return sq::SquareShape::fromMatrix(m);
 }
 
-TEST(AutoplayBotTest, TakesTheLineThatIsThereOnEitherBoard) {
+TEST(DropAdvisorTest, TakesTheLineThatIsThereOnEitherBoard) {
     // Square: row 9 full but its first three cells; the bar of three fills them.
     sq::SquareBoard board;
     for (int c = 3; c < 10; ++c) board.filled.set(sq::cellBit(9, c));
     const sq::SquareShape single = squareFrom({{1}});
     const sq::SquareShape bar = squareFrom({{1, 1, 1}});
     const sq::SquareShape* tray[] = {&single, &bar};
-    const autoplay::Drop drop = autoplay::chooseSquareDrop(board, tray);
+    const velmora::advice::AdvisedDrop drop = sq::adviseDrop(board, tray);
     ASSERT_TRUE(drop.found());
     sq::SquareBoard after = board;
     const sq::MoveResult first = sq::playMove(after, *tray[drop.slot], drop.row, drop.col);
@@ -77,24 +78,24 @@ TEST(AutoplayBotTest, TakesTheLineThatIsThereOnEitherBoard) {
     int one[4][4] = {{1}};
     const hx::HexShape hexSingle = hx::HexShape::fromMatrix(one);
     const hx::HexShape* hexTray[] = {&hexSingle};
-    const autoplay::Drop hexDrop = autoplay::chooseHexDrop(hexBoard, hexTray);
+    const velmora::advice::AdvisedDrop hexDrop = hx::adviseDrop(hexBoard, hexTray);
     ASSERT_TRUE(hexDrop.found());
     EXPECT_EQ(hexDrop.row, 0);
     EXPECT_EQ(hexDrop.col, 6);
 }
 
-TEST(AutoplayBotTest, FindsNothingWhenNothingFitsAndSkipsEmptySlots) {
+TEST(DropAdvisorTest, FindsNothingWhenNothingFitsAndSkipsEmptySlots) {
     sq::SquareBoard checker;
     for (int r = 0; r < sq::kBoardSize; ++r)
         for (int c = 0; c < sq::kBoardSize; ++c)
             if ((r + c) % 2 == 0) checker.filled.set(sq::cellBit(r, c));
     const sq::SquareShape domino = squareFrom({{1, 1}});
     const sq::SquareShape* tray[] = {nullptr, &domino, nullptr};
-    EXPECT_FALSE(autoplay::chooseSquareDrop(checker, tray).found());
+    EXPECT_FALSE(sq::adviseDrop(checker, tray).found());
 
     const sq::SquareShape single = squareFrom({{1}});
     const sq::SquareShape* withSingle[] = {nullptr, &domino, &single};
-    const autoplay::Drop drop = autoplay::chooseSquareDrop(checker, withSingle);
+    const velmora::advice::AdvisedDrop drop = sq::adviseDrop(checker, withSingle);
     EXPECT_EQ(drop.slot, 2);
 
     hx::HexBoard full;
@@ -102,7 +103,7 @@ TEST(AutoplayBotTest, FindsNothingWhenNothingFitsAndSkipsEmptySlots) {
     int one[4][4] = {{1}};
     const hx::HexShape hexSingle = hx::HexShape::fromMatrix(one);
     const hx::HexShape* hexTray[] = {&hexSingle};
-    EXPECT_FALSE(autoplay::chooseHexDrop(full, hexTray).found());
+    EXPECT_FALSE(hx::adviseDrop(full, hexTray).found());
 }
 
 struct HoleCase {
@@ -111,7 +112,7 @@ struct HoleCase {
     int holes;
 };
 
-TEST(AutoplayBotTest, CountsHolesOnTheSquareBoard) {
+TEST(DropAdvisorTest, CountsHolesOnTheSquareBoard) {
     const HoleCase cases[] = {
         {"empty board", {}, 0},
         {"corner shut by two blocks", {{0, 1}, {1, 0}}, 1},
@@ -121,25 +122,25 @@ TEST(AutoplayBotTest, CountsHolesOnTheSquareBoard) {
     for (const HoleCase& c : cases) {
         sq::SquareBoard board;
         for (auto [r, col] : c.filled) board.filled.set(sq::cellBit(r, col));
-        EXPECT_EQ(autoplay::squareHoles(board), c.holes) << c.name;
+        EXPECT_EQ(sq::holeCount(board), c.holes) << c.name;
     }
 }
 
-TEST(AutoplayBotTest, CountsHolesAndOpenSpaceOnTheHexBoard) {
+TEST(DropAdvisorTest, CountsHolesAndOpenSpaceOnTheHexBoard) {
     hx::HexBoard board;
-    EXPECT_EQ(autoplay::hexHoles(board), 0);
-    const int emptyOpen = autoplay::hexOpenSpace(board);
+    EXPECT_EQ(hx::isolatedHoles(board), 0);
+    const int emptyOpen = hx::openSpace(board);
     EXPECT_GT(emptyOpen, 0);
     // Shut a middle cell in by its six neighbours.
     for (const hx::HexCoord& n : hx::neighbours(4, 4)) board.filled.set(hx::hexBit(n.row, n.col));
-    EXPECT_EQ(autoplay::hexHoles(board), 1);
-    EXPECT_LT(autoplay::hexOpenSpace(board), emptyOpen);
+    EXPECT_EQ(hx::isolatedHoles(board), 1);
+    EXPECT_LT(hx::openSpace(board), emptyOpen);
 }
 
 // Whole games on the plain rules: pieces drawn at random from the game's
 // tables, the bot's drop played; every choice is legal, the bot only says
 // "nothing" when the rules say the game is over, and it clears lines.
-TEST(AutoplayBotTest, PlaysWholeSquareAndHexGamesOnThePlainRules) {
+TEST(DropAdvisorTest, PlaysWholeSquareAndHexGamesOnThePlainRules) {
     const std::vector<sq::SquareShape> shapes = squareShapes();
     const std::vector<hx::HexShape> hexes = hexShapes();
     ASSERT_FALSE(shapes.empty());
@@ -153,7 +154,7 @@ TEST(AutoplayBotTest, PlaysWholeSquareAndHexGamesOnThePlainRules) {
             std::vector<const sq::SquareShape*> tray;
             for (int i = 0; i < 3; ++i) tray.push_back(&shapes[rng() % shapes.size()]);
             while (true) {
-                const autoplay::Drop drop = autoplay::chooseSquareDrop(board, tray);
+                const velmora::advice::AdvisedDrop drop = sq::adviseDrop(board, tray);
                 if (!drop.found()) {
                     bool anyLeft = false;
                     for (auto* s : tray) anyLeft = anyLeft || s;
@@ -179,7 +180,7 @@ TEST(AutoplayBotTest, PlaysWholeSquareAndHexGamesOnThePlainRules) {
             for (int i = 0; i < 3; ++i) tray.push_back(&hexes[rng() % hexes.size()]);
             bool over = false;
             while (true) {
-                const autoplay::Drop drop = autoplay::chooseHexDrop(hexBoard, tray);
+                const velmora::advice::AdvisedDrop drop = hx::adviseDrop(hexBoard, tray);
                 if (!drop.found()) {
                     over = std::any_of(tray.begin(), tray.end(), [](auto* s) { return s; });
                     if (over) {
