@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "could not write %s%s\n", outDir.c_str(), name);
                 status = 1;
             }
-            std::printf("frame %2d: %d quads in %d draw calls\n", shot, renderer->quadCount(),
-                        renderer->drawCallCount());
+            std::printf("frame %2d: %d quads in %d draw calls, %.2f screens of pixels\n", shot,
+                        renderer->quadCount(), renderer->drawCallCount(),
+                        double(renderer->coveredPixelCount()) / (double(pw) * double(ph)));
         }
         vm::Director::getInstance()->setRenderer(nullptr);
     }

@@ -1,16 +1,24 @@
 // Texture: see Texture.h.
 #include "engine/render/Texture.h"
 
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+
 namespace vm {
 
-static void premultiply(std::vector<uint8_t>& rgba) {
+// Premultiplies in place; true when every pixel is fully opaque.
+static bool premultiply(std::vector<uint8_t>& rgba) {
+    bool opaque = true;
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
         unsigned a = rgba[i + 3];
         if (a == 255) continue;
+        opaque = false;
         rgba[i] = uint8_t((rgba[i] * a + 127) / 255);
         rgba[i + 1] = uint8_t((rgba[i + 1] * a + 127) / 255);
         rgba[i + 2] = uint8_t((rgba[i + 2] * a + 127) / 255);
     }
+    return opaque;
 }
 
 Texture* Texture::createFromRGBA(const std::string& name, int w, int h, std::vector<uint8_t> rgba) {
@@ -26,11 +34,34 @@ bool Texture::init(const std::string& name, int w, int h, std::vector<uint8_t> r
 
 void Texture::updatePixels(int w, int h, std::vector<uint8_t> rgba) {
     if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) return;
-    premultiply(rgba);
+    opaque_ = premultiply(rgba);
     width_ = w;
     height_ = h;
     pixels_ = std::move(rgba);
+    fromFile_ = false;
     ++generation_;
+}
+
+void Texture::dropPixels() {
+    if (!fromFile_) return;
+    std::vector<uint8_t>().swap(pixels_);
+}
+
+bool Texture::reloadPixels() {
+    if (!pixels_.empty()) return true;
+    if (!fromFile_) return false;
+    auto bytes = FileUtils::instance().readBytes(name_);
+    std::string error = "the file is gone";
+    std::optional<DecodedImage> img;
+    if (bytes) img = decodeImage(bytes->data(), bytes->size(), error);
+    if (img && (img->width != width_ || img->height != height_)) error = "its size changed";
+    if (!img || img->width != width_ || img->height != height_) {
+        logWarning("picture " + name_ + " could not be decoded again: " + error);
+        return false;
+    }
+    premultiply(img->rgba);
+    pixels_ = std::move(img->rgba);
+    return true;
 }
 
 Texture::~Texture() {

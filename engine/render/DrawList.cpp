@@ -1,0 +1,340 @@
+// DrawList: see DrawList.h.
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Texture.h"
+
+namespace vm {
+
+namespace {
+
+struct Point {
+    float x, y;
+};
+
+// The quad's outline in order round its edge: BL, BR, TR, TL.
+void outline(const Vertex (&c)[4], Point* p) {
+    p[0] = {c[0].x, c[0].y};
+    p[1] = {c[1].x, c[1].y};
+    p[2] = {c[3].x, c[3].y};
+    p[3] = {c[2].x, c[2].y};
+}
+
+double shoelace(const Point* p, int n) {
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const Point& a = p[i];
+        const Point& b = p[(i + 1) % n];
+        twice += double(a.x) * double(b.y) - double(b.x) * double(a.y);
+    }
+    return std::fabs(twice) * 0.5;
+}
+
+// Sutherland-Hodgman against one edge: keeps the side where inside(p) holds.
+template <typename Inside, typename Cross>
+int clipEdge(const Point* in, int n, Point* out, Inside inside, Cross cross) {
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const Point& a = in[i];
+        const Point& b = in[(i + 1) % n];
+        const bool ia = inside(a), ib = inside(b);
+        if (ia) out[m++] = a;
+        if (ia != ib) out[m++] = cross(a, b);
+    }
+    return m;
+}
+
+bool transparent(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+
+}  // namespace
+
+void DrawList::begin(const FrameInfo& info) {
+    info_ = info;
+    const float w = float(std::max(1, info.windowWidth)), h = float(std::max(1, info.windowHeight));
+    const float cw = info.canvasSize.width > 0 ? info.canvasSize.width : w;
+    const float ch = info.canvasSize.height > 0 ? info.canvasSize.height : h;
+    vx0_ = info.canvasOrigin.x;
+    vy0_ = info.canvasOrigin.y;
+    vx1_ = vx0_ + cw;
+    vy1_ = vy0_ + ch;
+    pixelsPerUnitX_ = w / cw;
+    pixelsPerUnitY_ = h / ch;
+    quads_.clear();
+    entries_.clear();
+    recordingMask_.clear();
+    recordingThreshold_.clear();
+    batches_.clear();
+    vertices_.clear();
+    drawCalls_ = quadsDrawn_ = 0;
+    coveredPixels_ = 0;
+    coversWindow_ = clips_ = false;
+}
+
+void DrawList::add(const QuadCommand& q) {
+    Quad quad;
+    quad.texture = q.texture;
+    quad.program = q.program;
+    quad.blend = q.blend;
+    quad.mask = !recordingMask_.empty() && recordingMask_.back();
+    quad.keep = true;
+    quad.alphaThreshold = quad.mask ? recordingThreshold_.back() : 1.0f;
+    std::copy(std::begin(q.corners), std::end(q.corners), std::begin(quad.corners));
+    quad.opaque = isOpaque(quad);
+    entries_.push_back(Entry{Op::Draw, int(quads_.size()), ClipInfo{}, true});
+    quads_.push_back(quad);
+}
+
+void DrawList::beginClip(const ClipInfo& clip) {
+    entries_.push_back(Entry{Op::BeginMask, -1, clip, true});
+    recordingMask_.push_back(true);
+    recordingThreshold_.push_back(clip.alphaThreshold);
+}
+
+void DrawList::beginClippedContent() {
+    entries_.push_back(Entry{Op::BeginContent, -1, ClipInfo{}, true});
+    if (!recordingMask_.empty()) recordingMask_.back() = false;
+}
+
+void DrawList::endClip() {
+    entries_.push_back(Entry{Op::EndClip, -1, ClipInfo{}, true});
+    if (!recordingMask_.empty()) {
+        recordingMask_.pop_back();
+        recordingThreshold_.pop_back();
+    }
+}
+
+bool DrawList::isOpaque(const Quad& q) const {
+    if (q.mask || q.blend != BlendMode::Normal || q.program) return false;
+    for (const Vertex& v : q.corners)
+        if (v.color.a != 255) return false;
+    return !q.texture || q.texture->isOpaque();
+}
+
+bool DrawList::coversCanvas(const Quad& q) const {
+    // Every pixel centre inside: the canvas shrunk by a quarter pixel.
+    const float ix = 0.25f / pixelsPerUnitX_, iy = 0.25f / pixelsPerUnitY_;
+    const Point targets[4] = {{vx0_ + ix, vy0_ + iy}, {vx1_ - ix, vy0_ + iy}, {vx1_ - ix, vy1_ - iy}, {vx0_ + ix, vy1_ - iy}};
+    Point p[4];
+    outline(q.corners, p);
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Point& a = p[i];
+        const Point& b = p[(i + 1) % 4];
+        for (const Point& t : targets) {
+            const double cross = double(b.x - a.x) * double(t.y - a.y) - double(b.y - a.y) * double(t.x - a.x);
+            const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+            if (s == 0) return false;
+            if (sign == 0) sign = s;
+            if (s != sign) return false;
+        }
+    }
+    return true;
+}
+
+bool DrawList::outsideCanvas(const Quad& q) const {
+    float minX = q.corners[0].x, maxX = minX, minY = q.corners[0].y, maxY = minY;
+    for (const Vertex& v : q.corners) {
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    return maxX <= vx0_ || minX >= vx1_ || maxY <= vy0_ || minY >= vy1_;
+}
+
+double DrawList::pixelArea(const Quad& q) const {
+    Point a[8], b[8];
+    outline(q.corners, a);
+    int n = 4;
+    bool inside = true;
+    for (int i = 0; i < 4; ++i)
+        if (a[i].x < vx0_ || a[i].x > vx1_ || a[i].y < vy0_ || a[i].y > vy1_) inside = false;
+    if (!inside) {
+        auto atX = [](float x) {
+            return [x](const Point& p, const Point& r) {
+                const float t = (x - p.x) / (r.x - p.x);
+                return Point{x, p.y + (r.y - p.y) * t};
+            };
+        };
+        auto atY = [](float y) {
+            return [y](const Point& p, const Point& r) {
+                const float t = (y - p.y) / (r.y - p.y);
+                return Point{p.x + (r.x - p.x) * t, y};
+            };
+        };
+        const float x0 = vx0_, x1 = vx1_, y0 = vy0_, y1 = vy1_;
+        n = clipEdge(a, n, b, [x0](const Point& p) { return p.x >= x0; }, atX(x0));
+        n = clipEdge(b, n, a, [x1](const Point& p) { return p.x <= x1; }, atX(x1));
+        n = clipEdge(a, n, b, [y0](const Point& p) { return p.y >= y0; }, atY(y0));
+        n = clipEdge(b, n, a, [y1](const Point& p) { return p.y <= y1; }, atY(y1));
+        if (n < 3) return 0;
+    }
+    return shoelace(a, n) * double(pixelsPerUnitX_) * double(pixelsPerUnitY_);
+}
+
+void DrawList::cull() {
+    // Nesting depth at each entry, to find quads outside every bracket.
+    std::vector<int> depth(entries_.size(), 0);
+    int open = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        depth[i] = open;
+        if (entries_[i].op == Op::BeginMask) ++open;
+        if (entries_[i].op == Op::EndClip && open > 0) --open;
+    }
+    for (size_t i = entries_.size(); i-- > 0;) {
+        const Entry& e = entries_[i];
+        if (e.op != Op::Draw || depth[i] != 0) continue;
+        const Quad& q = quads_[size_t(e.quad)];
+        if (!q.opaque || !coversCanvas(q)) continue;
+        for (size_t j = 0; j < i; ++j) entries_[j].keep = false;
+        coversWindow_ = true;
+        break;
+    }
+    for (Entry& e : entries_) {
+        if (!e.keep || e.op != Op::Draw) continue;
+        const Quad& q = quads_[size_t(e.quad)];
+        const bool adds_nothing = !q.mask && !q.program && transparent(q.corners[0].color) &&
+                                  transparent(q.corners[1].color) && transparent(q.corners[2].color) &&
+                                  transparent(q.corners[3].color);
+        if (adds_nothing || outsideCanvas(q)) e.keep = false;
+    }
+    dropEmptyBrackets();
+    for (const Entry& e : entries_)
+        if (e.op == Op::Draw) quads_[size_t(e.quad)].keep = e.keep;
+}
+
+void DrawList::dropEmptyBrackets() {
+    struct Open {
+        size_t begin;
+        bool inContent = false;
+        bool shows = false;  // some content is drawn
+    };
+    std::vector<Open> stack;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (!e.keep) continue;
+        switch (e.op) {
+            case Op::BeginMask:
+                stack.push_back(Open{i});
+                break;
+            case Op::BeginContent:
+                if (!stack.empty()) stack.back().inContent = true;
+                break;
+            case Op::Draw:
+                if (!stack.empty() && stack.back().inContent) stack.back().shows = true;
+                break;
+            case Op::EndClip: {
+                if (stack.empty()) break;
+                const Open done = stack.back();
+                stack.pop_back();
+                if (!done.shows) {
+                    for (size_t j = done.begin; j <= i; ++j) entries_[j].keep = false;
+                } else if (!stack.empty()) {
+                    stack.back().shows = true;
+                }
+                break;
+            }
+        }
+    }
+}
+
+std::vector<int> DrawList::drawOrder() {
+    std::vector<int> order;
+    order.reserve(entries_.size());
+    auto groupable = [this](const Entry& e) {
+        if (e.op != Op::Draw) return false;
+        const Quad& q = quads_[size_t(e.quad)];
+        return !q.mask && q.blend == BlendMode::Additive;
+    };
+    std::vector<int> run;
+    std::vector<std::pair<const Texture*, ShaderProgram*>> keys;
+    auto flush = [&]() {
+        // Stable grouping by first appearance of each texture and program.
+        keys.clear();
+        for (int i : run) {
+            const Quad& q = quads_[size_t(entries_[size_t(i)].quad)];
+            const std::pair<const Texture*, ShaderProgram*> key{q.texture, q.program};
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        }
+        for (const auto& key : keys)
+            for (int i : run) {
+                const Quad& q = quads_[size_t(entries_[size_t(i)].quad)];
+                if (q.texture == key.first && q.program == key.second) order.push_back(i);
+            }
+        run.clear();
+    };
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.keep) continue;
+        if (groupable(e)) {
+            run.push_back(int(i));
+            continue;
+        }
+        flush();
+        order.push_back(int(i));
+    }
+    flush();
+    return order;
+}
+
+void DrawList::emit(const Entry& e) {
+    if (e.op != Op::Draw) {
+        Batch b;
+        b.op = e.op;
+        b.clip = e.clip;
+        b.firstVertex = int(vertices_.size());
+        if (e.op == Op::BeginMask) clips_ = true;
+        batches_.push_back(b);
+        return;
+    }
+    const Quad& q = quads_[size_t(e.quad)];
+    const bool extend = !batches_.empty() && batches_.back().op == Op::Draw && batches_.back().texture == q.texture &&
+                        batches_.back().blend == q.blend && batches_.back().program == q.program &&
+                        batches_.back().mask == q.mask;
+    if (!extend) {
+        Batch b;
+        b.texture = q.texture;
+        b.blend = q.blend;
+        b.program = q.program;
+        b.mask = q.mask;
+        b.alphaThreshold = q.alphaThreshold;
+        b.opaque = true;
+        b.firstVertex = int(vertices_.size());
+        batches_.push_back(b);
+        ++drawCalls_;
+    }
+    Batch& b = batches_.back();
+    b.opaque = b.opaque && q.opaque;
+    // Corners are bottom-left, bottom-right, top-left, top-right.
+    static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
+    for (int i : kOrder) vertices_.push_back(q.corners[i]);
+    b.vertexCount += 6;
+    ++quadsDrawn_;
+}
+
+void DrawList::finish() {
+    batches_.clear();
+    vertices_.clear();
+    drawCalls_ = quadsDrawn_ = 0;
+    coveredPixels_ = 0;
+    coversWindow_ = clips_ = false;
+    cull();
+    double covered = 0;
+    for (int i : drawOrder()) {
+        const Entry& e = entries_[size_t(i)];
+        emit(e);
+        if (e.op == Op::Draw) covered += pixelArea(quads_[size_t(e.quad)]);
+    }
+    coveredPixels_ = int64_t(std::llround(covered));
+}
+
+void DrawList::forgetTexture(const Texture* texture) {
+    for (Quad& q : quads_)
+        if (q.texture == texture) q.texture = nullptr;
+    for (Batch& b : batches_)
+        if (b.texture == texture) b.texture = nullptr;
+}
+
+}  // namespace vm
