@@ -2,6 +2,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/render/Texture.h"
@@ -48,6 +49,27 @@ int clipEdge(const Point* in, int n, Point* out, Inside inside, Cross cross) {
 
 bool transparent(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
 
+// Pictures at least this large (pixels) hide what is under them anywhere
+// earlier in the frame; smaller ones only the next few quads (a cell's well
+// and shadow under its block).
+constexpr double kLargeHider = 128.0 * 128.0;
+constexpr int kNearbyQuads = 3;
+constexpr int kMostPieces = 12;
+
+bool upright(const Vertex (&c)[4]) {
+    return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x && c[0].x != c[1].x &&
+           c[0].y != c[2].y;
+}
+
+// Texture coordinates change evenly across the quad (as a sprite's do).
+bool evenTexCoords(const Vertex (&c)[4]) {
+    return std::fabs(c[3].u - (c[1].u + c[2].u - c[0].u)) < 1e-6f && std::fabs(c[3].v - (c[1].v + c[2].v - c[0].v)) < 1e-6f;
+}
+
+bool oneColour(const Vertex (&c)[4]) {
+    return c[0].color == c[1].color && c[0].color == c[2].color && c[0].color == c[3].color;
+}
+
 }  // namespace
 
 void DrawList::begin(const FrameInfo& info) {
@@ -62,6 +84,7 @@ void DrawList::begin(const FrameInfo& info) {
     pixelsPerUnitX_ = w / cw;
     pixelsPerUnitY_ = h / ch;
     quads_.clear();
+    pieces_.clear();
     entries_.clear();
     recordingMask_.clear();
     recordingThreshold_.clear();
@@ -82,6 +105,15 @@ void DrawList::add(const QuadCommand& q) {
     quad.alphaThreshold = quad.mask ? recordingThreshold_.back() : 1.0f;
     std::copy(std::begin(q.corners), std::end(q.corners), std::begin(quad.corners));
     quad.opaque = isOpaque(quad);
+    quad.upright = upright(quad.corners);
+    quad.box = Box{quad.corners[0].x, quad.corners[0].y, quad.corners[0].x, quad.corners[0].y};
+    for (const Vertex& v : quad.corners) {
+        quad.box.x0 = std::min(quad.box.x0, v.x);
+        quad.box.x1 = std::max(quad.box.x1, v.x);
+        quad.box.y0 = std::min(quad.box.y0, v.y);
+        quad.box.y1 = std::max(quad.box.y1, v.y);
+    }
+    quad.occludes = findHiddenBox(quad, quad.hides);
     entries_.push_back(Entry{Op::Draw, int(quads_.size()), ClipInfo{}, true});
     quads_.push_back(quad);
 }
@@ -144,9 +176,9 @@ bool DrawList::outsideCanvas(const Quad& q) const {
     return maxX <= vx0_ || minX >= vx1_ || maxY <= vy0_ || minY >= vy1_;
 }
 
-double DrawList::pixelArea(const Quad& q) const {
+double DrawList::pixelArea(const Vertex (&corners)[4]) const {
     Point a[8], b[8];
-    outline(q.corners, a);
+    outline(corners, a);
     int n = 4;
     bool inside = true;
     for (int i = 0; i < 4; ++i)
@@ -201,8 +233,150 @@ void DrawList::cull() {
         if (adds_nothing || outsideCanvas(q)) e.keep = false;
     }
     dropEmptyBrackets();
+    cutHiddenParts(depth);
     for (const Entry& e : entries_)
         if (e.op == Op::Draw) quads_[size_t(e.quad)].keep = e.keep;
+}
+
+bool DrawList::findHiddenBox(const Quad& q, Box& hides) const {
+    if (q.mask || q.blend != BlendMode::Normal || q.program || !q.upright) return false;
+    for (const Vertex& v : q.corners)
+        if (v.color.a != 255) return false;
+    const float px = 1.0f / pixelsPerUnitX_, py = 1.0f / pixelsPerUnitY_;
+    if (!q.texture) {
+        hides = Box{q.box.x0 + px, q.box.y0 + py, q.box.x1 - px, q.box.y1 - py};
+        return !hides.empty();
+    }
+    if (!evenTexCoords(q.corners)) return false;
+    const OpaqueMap& map = q.texture->opaqueMap();
+    if (map.noneOpaque()) return false;
+    const float tw = float(q.texture->width()), th = float(q.texture->height());
+    float u0 = q.corners[0].u, u1 = u0, v0 = q.corners[0].v, v1 = v0;
+    for (const Vertex& v : q.corners) {
+        u0 = std::min(u0, v.u);
+        u1 = std::max(u1, v.u);
+        v0 = std::min(v0, v.v);
+        v1 = std::max(v1, v.v);
+    }
+    std::array<int, 4> inset{};
+    if (!map.opaqueInset(int(std::floor(u0 * tw + 1e-3f)), int(std::floor(v0 * th + 1e-3f)),
+                         int(std::ceil(u1 * tw - 1e-3f)), int(std::ceil(v1 * th - 1e-3f)), inset))
+        return false;
+    // One texel in: filtering there reads opaque texels only.
+    const float iu0 = float(inset[0] + 1) / tw, iu1 = float(inset[2] - 1) / tw;
+    const float iv0 = float(inset[1] + 1) / th, iv1 = float(inset[3] - 1) / th;
+    if (iu1 <= iu0 || iv1 <= iv0) return false;
+    // Texture coordinates back to canvas: u and v change along the quad's
+    // two edges (c0 -> c1 is x, c0 -> c2 is y).
+    const Vertex& c0 = q.corners[0];
+    const float us = q.corners[1].u - c0.u, ut = q.corners[2].u - c0.u;
+    const float vs = q.corners[1].v - c0.v, vt = q.corners[2].v - c0.v;
+    const float det = us * vt - ut * vs;
+    if (std::fabs(det) < 1e-12f) return false;
+    Box out{1e30f, 1e30f, -1e30f, -1e30f};
+    const float cu[2] = {iu0, iu1}, cv[2] = {iv0, iv1};
+    for (float u : cu)
+        for (float v : cv) {
+            const float du = u - c0.u, dv = v - c0.v;
+            const float sx = (du * vt - ut * dv) / det, ty = (us * dv - du * vs) / det;
+            const float x = c0.x + sx * (q.corners[1].x - c0.x), y = c0.y + ty * (q.corners[2].y - c0.y);
+            out.x0 = std::min(out.x0, x);
+            out.x1 = std::max(out.x1, x);
+            out.y0 = std::min(out.y0, y);
+            out.y1 = std::max(out.y1, y);
+        }
+    // And a pixel in, for where the rasteriser puts the edge.
+    hides = Box{std::max(out.x0, q.box.x0) + px, std::max(out.y0, q.box.y0) + py, std::min(out.x1, q.box.x1) - px,
+                std::min(out.y1, q.box.y1) - py};
+    return !hides.empty();
+}
+
+void DrawList::cutHiddenParts(const std::vector<int>& depth) {
+    // Pictures that hide: drawn, outside every bracket.
+    auto hider = [&](size_t i) {
+        const Entry& e = entries_[i];
+        return e.keep && e.op == Op::Draw && depth[i] == 0 && quads_[size_t(e.quad)].occludes;
+    };
+    std::vector<size_t> large;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!hider(i)) continue;
+        const Box& h = quads_[size_t(entries_[i].quad)].hides;
+        if (double(h.x1 - h.x0) * double(h.y1 - h.y0) * pixelsPerUnitX_ * pixelsPerUnitY_ >= kLargeHider)
+            large.push_back(i);
+    }
+    std::vector<const Box*> above;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (!e.keep || e.op != Op::Draw) continue;
+        Quad& q = quads_[size_t(e.quad)];
+        if (q.mask || q.program) continue;
+        above.clear();
+        int nearby = 0;
+        for (size_t j = i + 1; j < entries_.size() && nearby < kNearbyQuads; ++j) {
+            if (entries_[j].op != Op::Draw) break;
+            ++nearby;
+            if (hider(j)) above.push_back(&quads_[size_t(entries_[j].quad)].hides);
+        }
+        for (auto it = std::upper_bound(large.begin(), large.end(), i); it != large.end(); ++it)
+            if (*it > i + size_t(nearby)) above.push_back(&quads_[size_t(entries_[*it].quad)].hides);
+        if (above.empty()) continue;
+        cut(q, above);
+        if (q.firstPiece >= 0 && q.pieceCount == 0) e.keep = false;
+    }
+}
+
+void DrawList::cut(Quad& q, const std::vector<const Box*>& above) {
+    if (!q.upright) {
+        // Only dropped whole, when some picture hides all of it.
+        for (const Box* h : above)
+            if (q.box.x0 >= h->x0 && q.box.x1 <= h->x1 && q.box.y0 >= h->y0 && q.box.y1 <= h->y1) {
+                q.firstPiece = int(pieces_.size());
+                q.pieceCount = 0;
+                return;
+            }
+        return;
+    }
+    std::vector<Box> parts{q.box}, next;
+    bool changed = false;
+    for (const Box* h : above) {
+        next.clear();
+        for (const Box& p : parts) {
+            if (h->x1 <= p.x0 || h->x0 >= p.x1 || h->y1 <= p.y0 || h->y0 >= p.y1) {
+                next.push_back(p);
+                continue;
+            }
+            changed = true;
+            // What lies outside the hidden box: below, above, left, right.
+            const float y0 = std::max(p.y0, h->y0), y1 = std::min(p.y1, h->y1);
+            if (h->y0 > p.y0) next.push_back(Box{p.x0, p.y0, p.x1, h->y0});
+            if (h->y1 < p.y1) next.push_back(Box{p.x0, h->y1, p.x1, p.y1});
+            if (h->x0 > p.x0) next.push_back(Box{p.x0, y0, h->x0, y1});
+            if (h->x1 < p.x1) next.push_back(Box{h->x1, y0, p.x1, y1});
+        }
+        parts.swap(next);
+        if (parts.empty()) break;
+    }
+    if (!changed) return;
+    if (!parts.empty() && (parts.size() > size_t(kMostPieces) || !oneColour(q.corners) || !evenTexCoords(q.corners)))
+        return;  // drawn whole: too many pieces, or corners that do not cut evenly
+    q.firstPiece = int(pieces_.size());
+    q.pieceCount = int(parts.size());
+    pieces_.insert(pieces_.end(), parts.begin(), parts.end());
+}
+
+void DrawList::pieceCorners(const Quad& q, const Box& piece, Vertex (&out)[4]) const {
+    const Vertex& c0 = q.corners[0];
+    const float dx = q.corners[1].x - c0.x, dy = q.corners[2].y - c0.y;
+    const float xs[4] = {piece.x0, piece.x1, piece.x0, piece.x1};
+    const float ys[4] = {piece.y0, piece.y0, piece.y1, piece.y1};
+    for (int i = 0; i < 4; ++i) {
+        const float sx = (xs[i] - c0.x) / dx, ty = (ys[i] - c0.y) / dy;
+        out[i].x = xs[i];
+        out[i].y = ys[i];
+        out[i].u = c0.u + sx * (q.corners[1].u - c0.u) + ty * (q.corners[2].u - c0.u);
+        out[i].v = c0.v + sx * (q.corners[1].v - c0.v) + ty * (q.corners[2].v - c0.v);
+        out[i].color = c0.color;
+    }
 }
 
 void DrawList::dropEmptyBrackets() {
@@ -309,8 +483,17 @@ void DrawList::emit(const Entry& e) {
     b.opaque = b.opaque && q.opaque;
     // Corners are bottom-left, bottom-right, top-left, top-right.
     static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
-    for (int i : kOrder) vertices_.push_back(q.corners[i]);
-    b.vertexCount += 6;
+    if (q.firstPiece < 0) {
+        for (int i : kOrder) vertices_.push_back(q.corners[i]);
+        b.vertexCount += 6;
+    } else {
+        for (int p = 0; p < q.pieceCount; ++p) {
+            Vertex corners[4];
+            pieceCorners(q, pieces_[size_t(q.firstPiece + p)], corners);
+            for (int i : kOrder) vertices_.push_back(corners[i]);
+            b.vertexCount += 6;
+        }
+    }
     ++quadsDrawn_;
 }
 
@@ -325,7 +508,17 @@ void DrawList::finish() {
     for (int i : drawOrder()) {
         const Entry& e = entries_[size_t(i)];
         emit(e);
-        if (e.op == Op::Draw) covered += pixelArea(quads_[size_t(e.quad)]);
+        if (e.op != Op::Draw) continue;
+        const Quad& q = quads_[size_t(e.quad)];
+        if (q.firstPiece < 0) {
+            covered += pixelArea(q.corners);
+            continue;
+        }
+        for (int p = 0; p < q.pieceCount; ++p) {
+            Vertex corners[4];
+            pieceCorners(q, pieces_[size_t(q.firstPiece + p)], corners);
+            covered += pixelArea(corners);
+        }
     }
     coveredPixels_ = int64_t(std::llround(covered));
 }

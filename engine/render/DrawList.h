@@ -5,6 +5,12 @@
 // Nothing it leaves out or reorders changes a pixel:
 // - quads before the last opaque quad that covers the whole canvas (outside
 //   any clip) are hidden under it;
+// - the part of an upright quad under the opaque middle of a later upright
+//   picture (a large one anywhere later in the frame, any one among the next
+//   few quads) is cut away: what remains is drawn as up to a few smaller
+//   quads with the same texture coordinates, and the picture on top paints
+//   those pixels anyway (its opaque middle is taken a texel and a pixel in
+//   from where filtering could blend in its edge);
 // - quads with every corner colour zero add nothing (default program only;
 //   stencil quads are kept: they write the mask whatever their colour);
 // - quads wholly outside the canvas;
@@ -67,6 +73,10 @@ public:
     void forgetTexture(const Texture* texture);
 
 private:
+    struct Box {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
     struct Quad {
         const Texture* texture;
         ShaderProgram* program;
@@ -74,8 +84,13 @@ private:
         bool mask;
         bool keep;
         bool opaque;
+        bool upright;          // edges along the canvas axes
+        bool occludes;         // `hides` holds the box it paints opaquely
         float alphaThreshold;  // of the enclosing mask
         Vertex corners[4];
+        Box box;               // bounds (exact when upright)
+        Box hides;
+        int firstPiece = -1, pieceCount = 0;  // into pieces_ when cut
     };
     struct Entry {
         Op op;
@@ -87,7 +102,11 @@ private:
     bool isOpaque(const Quad& q) const;
     bool coversCanvas(const Quad& q) const;
     bool outsideCanvas(const Quad& q) const;
-    double pixelArea(const Quad& q) const;
+    double pixelArea(const Vertex (&corners)[4]) const;
+    bool findHiddenBox(const Quad& q, Box& hides) const;
+    void cutHiddenParts(const std::vector<int>& depth);
+    void cut(Quad& q, const std::vector<const Box*>& above);
+    void pieceCorners(const Quad& q, const Box& piece, Vertex (&out)[4]) const;
     void cull();
     void dropEmptyBrackets();
     std::vector<int> drawOrder();  // entries kept, additive runs grouped
@@ -97,6 +116,7 @@ private:
     float vx0_ = 0, vy0_ = 0, vx1_ = 0, vy1_ = 0;  // the canvas in units
     float pixelsPerUnitX_ = 1, pixelsPerUnitY_ = 1;
     std::vector<Quad> quads_;
+    std::vector<Box> pieces_;
     std::vector<Entry> entries_;
     std::vector<bool> recordingMask_;
     std::vector<float> recordingThreshold_;

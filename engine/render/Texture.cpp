@@ -7,18 +7,14 @@
 
 namespace vm {
 
-// Premultiplies in place; true when every pixel is fully opaque.
-static bool premultiply(std::vector<uint8_t>& rgba) {
-    bool opaque = true;
+static void premultiply(std::vector<uint8_t>& rgba) {
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
         unsigned a = rgba[i + 3];
         if (a == 255) continue;
-        opaque = false;
         rgba[i] = uint8_t((rgba[i] * a + 127) / 255);
         rgba[i + 1] = uint8_t((rgba[i + 1] * a + 127) / 255);
         rgba[i + 2] = uint8_t((rgba[i + 2] * a + 127) / 255);
     }
-    return opaque;
 }
 
 Texture* Texture::createFromRGBA(const std::string& name, int w, int h, std::vector<uint8_t> rgba) {
@@ -34,7 +30,8 @@ bool Texture::init(const std::string& name, int w, int h, std::vector<uint8_t> r
 
 void Texture::updatePixels(int w, int h, std::vector<uint8_t> rgba) {
     if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) return;
-    opaque_ = premultiply(rgba);
+    premultiply(rgba);
+    opaque_.build(rgba, w, h);
     width_ = w;
     height_ = h;
     pixels_ = std::move(rgba);

@@ -10,6 +10,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/OpaqueMap.h"
 
 namespace vm {
 
@@ -40,7 +41,9 @@ public:
     bool reloadPixels();
     uint64_t generation() const { return generation_; }
     // Every pixel has full alpha: drawn over anything, it hides it.
-    bool isOpaque() const { return opaque_; }
+    bool isOpaque() const { return opaque_.allOpaque(); }
+    // Which pixels are fully opaque (kept when the pixels are dropped).
+    const OpaqueMap& opaqueMap() const { return opaque_; }
 
     // Backend bookkeeping (only backends touch these).
     uint32_t backendHandle = 0;
@@ -54,7 +57,7 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t generation_ = 1;
-    bool opaque_ = false;
+    OpaqueMap opaque_;
     bool fromFile_ = false;
 };
 

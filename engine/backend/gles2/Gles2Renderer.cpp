@@ -308,6 +308,8 @@ GLuint Gles2Renderer::textureHandle(const Texture* constTexture) {
     return t->backendHandle;
 }
 
+void Gles2Renderer::finishGpuWork() { glFinish(); }
+
 void Gles2Renderer::releaseTexture(Texture& texture) {
     if (texture.backendHandle) glDeleteTextures(1, &texture.backendHandle);
     texture.backendHandle = 0;

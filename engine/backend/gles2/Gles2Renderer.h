@@ -46,6 +46,10 @@ public:
     int quadCount() const override { return lastQuads_; }
     int64_t coveredPixelCount() const override { return lastCovered_; }
 
+    // Waits until the GL has finished every command given so far (benchmarks
+    // time frames from a settled start).
+    void finishGpuWork();
+
     void releaseTexture(Texture& texture) override;
     int stencilBits() const { return stencilBits_; }
     size_t uploadedTextureCount() const { return textures_.size(); }
