@@ -300,9 +300,7 @@ void DrawList::cutHiddenParts(const std::vector<int>& depth) {
     std::vector<size_t> large;
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (!hider(i)) continue;
-        const Box& h = quads_[size_t(entries_[i].quad)].hides;
-        if (double(h.x1 - h.x0) * double(h.y1 - h.y0) * pixelsPerUnitX_ * pixelsPerUnitY_ >= kLargeHider)
-            large.push_back(i);
+        if (isLarge(quads_[size_t(entries_[i].quad)].hides)) large.push_back(i);
     }
     std::vector<const Box*> above;
     for (size_t i = 0; i < entries_.size(); ++i) {
@@ -464,9 +462,46 @@ void DrawList::emit(const Entry& e) {
         return;
     }
     const Quad& q = quads_[size_t(e.quad)];
-    const bool extend = !batches_.empty() && batches_.back().op == Op::Draw && batches_.back().texture == q.texture &&
-                        batches_.back().blend == q.blend && batches_.back().program == q.program &&
-                        batches_.back().mask == q.mask;
+    // A large picture with an opaque middle: the middle draws on its own
+    // without blending (it replaces what is under it), the rim blends.
+    if (!leavingOut_) {
+        Batch& b = batchFor(q, false);
+        b.opaque = false;
+        appendCorners(q.corners, b);
+        ++quadsDrawn_;
+        return;
+    }
+    if (q.firstPiece < 0 && !q.opaque && q.occludes && isLarge(q.hides) && oneColour(q.corners) &&
+        evenTexCoords(q.corners)) {
+        const Box& h = q.hides;
+        const Box& p = q.box;
+        const Box rim[4] = {{p.x0, p.y0, p.x1, h.y0}, {p.x0, h.y1, p.x1, p.y1}, {p.x0, h.y0, h.x0, h.y1},
+                            {h.x1, h.y0, p.x1, h.y1}};
+        Batch& edge = batchFor(q, false);
+        edge.opaque = false;
+        for (const Box& r : rim)
+            if (!r.empty()) appendBox(q, r, edge);
+        Batch& middle = batchFor(q, true);
+        appendBox(q, h, middle);
+        middle.opaque = true;
+        middle.sealed = true;
+        ++quadsDrawn_;
+        return;
+    }
+    Batch& b = batchFor(q, false);
+    b.opaque = b.opaque && q.opaque;
+    if (q.firstPiece < 0) {
+        appendCorners(q.corners, b);
+    } else {
+        for (int p = 0; p < q.pieceCount; ++p) appendBox(q, pieces_[size_t(q.firstPiece + p)], b);
+    }
+    ++quadsDrawn_;
+}
+
+DrawList::Batch& DrawList::batchFor(const Quad& q, bool alone) {
+    const bool extend = !alone && !batches_.empty() && batches_.back().op == Op::Draw && !batches_.back().sealed &&
+                        batches_.back().texture == q.texture && batches_.back().blend == q.blend &&
+                        batches_.back().program == q.program && batches_.back().mask == q.mask;
     if (!extend) {
         Batch b;
         b.texture = q.texture;
@@ -479,22 +514,24 @@ void DrawList::emit(const Entry& e) {
         batches_.push_back(b);
         ++drawCalls_;
     }
-    Batch& b = batches_.back();
-    b.opaque = b.opaque && q.opaque;
+    return batches_.back();
+}
+
+void DrawList::appendCorners(const Vertex (&corners)[4], Batch& b) {
     // Corners are bottom-left, bottom-right, top-left, top-right.
     static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
-    if (q.firstPiece < 0) {
-        for (int i : kOrder) vertices_.push_back(q.corners[i]);
-        b.vertexCount += 6;
-    } else {
-        for (int p = 0; p < q.pieceCount; ++p) {
-            Vertex corners[4];
-            pieceCorners(q, pieces_[size_t(q.firstPiece + p)], corners);
-            for (int i : kOrder) vertices_.push_back(corners[i]);
-            b.vertexCount += 6;
-        }
-    }
-    ++quadsDrawn_;
+    for (int i : kOrder) vertices_.push_back(corners[i]);
+    b.vertexCount += 6;
+}
+
+void DrawList::appendBox(const Quad& q, const Box& box, Batch& b) {
+    Vertex corners[4];
+    pieceCorners(q, box, corners);
+    appendCorners(corners, b);
+}
+
+bool DrawList::isLarge(const Box& box) const {
+    return double(box.x1 - box.x0) * double(box.y1 - box.y0) * pixelsPerUnitX_ * pixelsPerUnitY_ >= kLargeHider;
 }
 
 void DrawList::finish() {
@@ -503,9 +540,15 @@ void DrawList::finish() {
     drawCalls_ = quadsDrawn_ = 0;
     coveredPixels_ = 0;
     coversWindow_ = clips_ = false;
-    cull();
+    std::vector<int> order;
+    if (leavingOut_) {
+        cull();
+        order = drawOrder();
+    } else {
+        for (size_t i = 0; i < entries_.size(); ++i) order.push_back(int(i));
+    }
     double covered = 0;
-    for (int i : drawOrder()) {
+    for (int i : order) {
         const Entry& e = entries_[size_t(i)];
         emit(e);
         if (e.op != Op::Draw) continue;

@@ -20,7 +20,9 @@
 // What remains is batched: a new draw call whenever texture, blend mode or
 // program change, or a clip bracket starts, switches to its content or ends.
 // A batch whose quads are all opaque (opaque texture or solid colour, full
-// alpha, normal blending, default program) may be drawn with blending off.
+// alpha, normal blending, default program) may be drawn with blending off,
+// and so is the opaque middle of a large upright picture, as a batch of its
+// own (its rim blends).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -40,9 +42,14 @@ public:
         bool mask = false;         // drawn into a clip mask
         float alphaThreshold = 1;  // of the mask being drawn
         bool opaque = false;       // every quad opaque: blending may be off
+        bool sealed = false;       // the opaque middle of a picture: nothing joins it
         int firstVertex = 0, vertexCount = 0;  // into vertices(), 6 per quad
         ClipInfo clip;             // of a BeginMask
     };
+
+    // Off: every quad is drawn as it came, in order, blending (to compare
+    // what the list leaves out against drawing everything).
+    void setLeavingOut(bool on) { leavingOut_ = on; }
 
     void begin(const FrameInfo& info);
     void add(const QuadCommand& quad);
@@ -111,6 +118,10 @@ private:
     void dropEmptyBrackets();
     std::vector<int> drawOrder();  // entries kept, additive runs grouped
     void emit(const Entry& e);
+    Batch& batchFor(const Quad& q, bool alone);
+    void appendCorners(const Vertex (&corners)[4], Batch& b);
+    void appendBox(const Quad& q, const Box& box, Batch& b);
+    bool isLarge(const Box& box) const;
 
     FrameInfo info_;
     float vx0_ = 0, vy0_ = 0, vx1_ = 0, vy1_ = 0;  // the canvas in units
@@ -125,6 +136,7 @@ private:
     int drawCalls_ = 0, quadsDrawn_ = 0;
     int64_t coveredPixels_ = 0;
     bool coversWindow_ = false, clips_ = false;
+    bool leavingOut_ = true;
 };
 
 }  // namespace vm

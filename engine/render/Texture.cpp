@@ -54,6 +54,9 @@ bool Texture::reloadPixels() {
     if (img && (img->width != width_ || img->height != height_)) error = "its size changed";
     if (!img || img->width != width_ || img->height != height_) {
         logWarning("picture " + name_ + " could not be decoded again: " + error);
+        // It shows transparent from now on; nothing may count on it hiding.
+        opaque_ = OpaqueMap{};
+        fromFile_ = false;
         return false;
     }
     premultiply(img->rgba);

@@ -36,8 +36,9 @@ public:
     // Frees the pixels of a texture decoded from a file (no-op otherwise).
     void dropPixels();
     bool hasPixels() const { return !pixels_.empty(); }
-    // Decodes the file again after dropPixels; false (pixels stay empty)
-    // when it is gone, unreadable or no longer of the same size.
+    // Decodes the file again after dropPixels; false (pixels stay empty,
+    // and the texture no longer counts as opaque anywhere) when it is gone,
+    // unreadable or no longer of the same size.
     bool reloadPixels();
     uint64_t generation() const { return generation_; }
     // Every pixel has full alpha: drawn over anything, it hides it.

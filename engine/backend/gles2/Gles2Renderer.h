@@ -49,6 +49,8 @@ public:
     // Waits until the GL has finished every command given so far (benchmarks
     // time frames from a settled start).
     void finishGpuWork();
+    // Off: every quad drawn as submitted (DrawList::setLeavingOut).
+    void setLeavingOut(bool on) { frame_.setLeavingOut(on); }
 
     void releaseTexture(Texture& texture) override;
     int stencilBits() const { return stencilBits_; }

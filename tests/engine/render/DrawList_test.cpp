@@ -247,6 +247,25 @@ TEST_F(DrawListTest, OnlyBatchesOfOpaqueQuadsMaySkipBlending) {
     EXPECT_TRUE(list.batches()[0].opaque);
     EXPECT_FALSE(list.batches()[1].opaque) << "one translucent quad makes the batch blend";
     EXPECT_FALSE(list.batches()[2].opaque);
+
+    // A large picture with an opaque middle: the rim blends, the middle
+    // (a texel and a pixel in from its opaque part) is a batch of its own.
+    vm::Texture* panel = picture("panel", 200, 10);
+    run([&](DrawList& l) {
+        l.add(quad(0, 0, 100, 100, kWhite, panel));
+        l.add(quad(0, 0, 10, 10, kHalf, panel));
+    }, 2);
+    ASSERT_EQ(list.batches().size(), 3u);
+    EXPECT_FALSE(list.batches()[0].opaque);
+    EXPECT_EQ(list.batches()[0].vertexCount, 4 * 6);
+    EXPECT_TRUE(list.batches()[1].opaque);
+    ASSERT_EQ(list.batches()[1].vertexCount, 6);
+    const vm::Vertex& corner = list.vertices()[size_t(list.batches()[1].firstVertex)];
+    EXPECT_FLOAT_EQ(corner.x, 6.0f);  // 10 texels of rim and one more: 5.5 units; a pixel: 0.5
+    EXPECT_FLOAT_EQ(corner.u, 0.06f);
+    EXPECT_FALSE(list.batches()[2].opaque) << "the next quad does not join the middle";
+    EXPECT_EQ(list.coveredPixels(), 4 * (100 * 100 + 10 * 10));
+    panel->release();
 }
 
 TEST_F(DrawListTest, CountsThePixelsEachDrawnQuadCovers) {
