@@ -67,6 +67,9 @@ class TextureReleaser {
 public:
     virtual ~TextureReleaser() = default;
     virtual void releaseTexture(Texture& texture) = 0;
+    // Another backend took the texture over: forget it without touching
+    // the handle (it may belong to a context that is not current).
+    virtual void disownTexture(Texture&) {}
 };
 
 }  // namespace vm

@@ -280,6 +280,7 @@ GLuint Gles2Renderer::textureHandle(const Texture* constTexture) {
     auto* t = const_cast<Texture*>(constTexture);
     if (t->backendHandle && t->releaser == this && t->uploadedGeneration == t->generation()) return t->backendHandle;
     if (!t->backendHandle || t->releaser != this) {
+        if (t->releaser && t->releaser != this) t->releaser->disownTexture(*t);
         GLuint id = 0;
         VM_GL(glGenTextures(1, &id));
         t->backendHandle = id;

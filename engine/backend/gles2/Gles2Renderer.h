@@ -53,6 +53,7 @@ public:
     void setLeavingOut(bool on) { frame_.setLeavingOut(on); }
 
     void releaseTexture(Texture& texture) override;
+    void disownTexture(Texture& texture) override { textures_.erase(&texture); }
     int stencilBits() const { return stencilBits_; }
     size_t uploadedTextureCount() const { return textures_.size(); }
 
