@@ -105,6 +105,10 @@ void hostCall(const std::string& call, std::vector<std::string> args) {
     notify([&](Observer& o) { o.onHostCall(event); });
 }
 
+void gravity(const GravityEvent& event) {
+    notify([&](Observer& o) { o.onGravity(event); });
+}
+
 void save(const std::string& key, std::size_t bytes) {
     const SaveEvent event{key, bytes};
     notify([&](Observer& o) { o.onSave(event); });

@@ -57,6 +57,12 @@ struct ClearEvent {
     std::vector<CellList> lines;  // each cleared line as its cells
 };
 
+// Every block fell to the bottom of its column (the classic gravity combo).
+struct GravityEvent {
+    int mode = 0;
+    BoardCells board{};  // the board after the fall
+};
+
 struct ScoreEvent {
     int mode = 0;
     int from = 0;
@@ -96,6 +102,7 @@ public:
     virtual void onSound(const std::string& /*name*/) {}
     virtual void onHostCall(const HostCallEvent&) {}
     virtual void onSave(const SaveEvent&) {}
+    virtual void onGravity(const GravityEvent&) {}
 };
 
 // An observer is told in subscription order; subscribing twice is a no-op.
@@ -120,6 +127,7 @@ void gameOver(const GameOverEvent& event);
 void sound(const std::string& name);
 void hostCall(const std::string& call, std::vector<std::string> args = {});
 void save(const std::string& key, std::size_t bytes);
+void gravity(const GravityEvent& event);
 
 // A board from a saved record's 100 cell values.
 BoardCells boardFrom(const int* cells);

@@ -10,6 +10,9 @@ public:
     virtual bool isGameOver() const = 0;       // the layer's `bGameOver`
     virtual void saveMatrixData() = 0;         // write the game in progress into its record
     virtual void showGameOverLayer() = 0;      // open the game-over screen (after an advert)
+    // True once for a screen that, after its game ended, showed a full-screen
+    // advert and waits for it to close; false otherwise (a stray host event).
+    virtual bool takeAdvertWait() = 0;
 };
 
 // What the core asks of the live main menu.

@@ -62,7 +62,7 @@ void raiseBest(int32_t& best, int score, const char* leaderboardId) {
     if (score <= best) return;
     best = score;
     MosaroGameManager::saveData();
-    MosaroGlobalPlatform::reportScore(leaderboardId, score);
+    MosaroGameManager::afterSave([leaderboardId, score] { MosaroGlobalPlatform::reportScore(leaderboardId, score); });
 }
 
 }  // namespace
@@ -119,7 +119,9 @@ void MosaroGameManager::showGameOverLayer() {
     case 4: layer = gEnv->hexLayer.as<IGameLayerHooks>(); break;
     default: break;  // mode 2 has no game screen
     }
-    if (layer) layer->showGameOverLayer();
+    // Only a screen waiting for its advert goes on, and only once: a stray or
+    // repeated event would open a game-over screen over a live game.
+    if (layer && layer->takeAdvertWait()) layer->showGameOverLayer();
 }
 
 void MosaroGameManager::showChangeConsentButton() {

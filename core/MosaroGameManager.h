@@ -4,6 +4,7 @@
 // All state is static; the singleton object only exists to run initGame once.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "core/GameLayerHooks.h"
@@ -89,6 +90,19 @@ public:
 
     static void loadData();
     static void saveData();
+    // While a batch is open, saveData only notes that a save is due and
+    // score reports wait; when the last batch closes the records are saved
+    // once, then the reports go out. A decided game clears its record and
+    // raises its best in one save this way.
+    class SaveBatch {
+    public:
+        SaveBatch();
+        ~SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+    };
+    // Runs `fn` after the save an open batch will make, or at once.
+    static void afterSave(std::function<void()> fn);
     // Told of each record saveData writes (the event log listens); null when
     // nobody does. Kept as a plain hook so the records need no event code.
     using RecordSavedHook = void (*)(const char* key, std::size_t bytes);

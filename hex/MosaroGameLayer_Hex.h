@@ -20,6 +20,7 @@
 #include "hex/geometry/HexMask.h"
 #include "hex/geometry/HexTileMatrix.h"
 #include "modes/FishPond.h"
+#include "modes/GameEpoch.h"
 
 namespace vm {
 class Armature;
@@ -108,6 +109,7 @@ public:
     // ---- IGameLayerHooks ----
     int currentScore() const override { return score; }
     bool isGameOver() const override { return bGameOver; }
+    bool takeAdvertWait() override;
 
     // The slot rectangle of tray position i (0 left, 1 middle, 2 right).
     const vm::Rect& slotRect(int i) const { return slotRects[static_cast<size_t>(i)]; }
@@ -130,6 +132,8 @@ public:
     std::array<vm::Rect, kTrayPieces> slotRects{};
     float dragFloorY = 100.0f;
     bool bGameOver = false;
+    // The game is over and a full-screen advert is up; its closing goes on.
+    bool bAwaitingAdvert = false;
     int score = 0;
     int shownScore = 0;
     int placedCells = 0;
@@ -154,7 +158,22 @@ private:
     void playCrushSound(int lines);
     void showNoMoveText();
     void openGameOverScreen();
+    // `fn` after `seconds`, for the game on screen now only (see GameEpoch).
     void runAfter(float seconds, std::function<void()> fn);
+    // A new or restored game is on the board: the steps of the one before are void.
+    void beginNewGame();
+    // No piece fits: bGameOver for good, a new epoch for the sequence, and in
+    // one save the record cleared and the best raised.
+    void decideGameOver();
+    void lineCheckStep();
+    void endUnsettled() {
+        if (unsettledSteps_ > 0) --unsettledSteps_;
+    }
+
+    GameEpoch epoch_;
+    // Line checks and clearings scheduled and not done yet.
+    int unsettledSteps_ = 0;
+    bool gameDecided_ = false;
     MosaroPendingNode_Hex* makePiece(MosaroPendingTile_Hex* tile);
     velmora::hex::HexMask coveredCells(bool withMarks) const;
     int selectedColor() const;

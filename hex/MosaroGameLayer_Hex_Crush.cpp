@@ -27,9 +27,15 @@ namespace {
 int hexCrushSoundCounter = 0;
 
 constexpr float kPopupRise = 172.5f;
+constexpr float kHalfCellWidth = 35.0f;
 constexpr int kBurstZ = 1001;
 
 }  // namespace
+
+void MosaroGameLayer_Hex::lineCheckStep() {
+    checkToCrush();
+    endUnsettled();
+}
 
 void MosaroGameLayer_Hex::checkToCrush() {
     lineCount = 0;
@@ -52,6 +58,8 @@ void MosaroGameLayer_Hex::checkToCrush() {
         return;
     }
     crushCells = placedCells;
+    // The clearing is a board step until its last cell has gone.
+    ++unsettledSteps_;
     playCrushSound(lineCount);
     ++hexCrushSoundCounter;
     runAfter(0.05f, [this] { crushPendingTiles(); });
@@ -84,7 +92,10 @@ void MosaroGameLayer_Hex::crushPendingTiles() {
     const int lines = lineCount;
     runAfter(0.8f, [this, lines] { showPraise(lines); });
     crushList.clear();
-    runAfter(last + 0.16f, [this] { checkGameOver(); });
+    runAfter(last + 0.16f, [this] {
+        endUnsettled();
+        checkGameOver();
+    });
     const int points = hx::placementScore(crushCells, lineCount);
     gameevents::score(hexevents::kHexMode, score, score + points);
     score += points;
@@ -117,7 +128,17 @@ void MosaroGameLayer_Hex::showPraise(int lines) {
     MosaroGameManager::playSoundEffect(std::string(movement) + ".mp3");
 }
 
-void MosaroGameLayer_Hex::animScore(const vm::Vec2& p, int value) { showScorePopup(this, p, value, kPopupRise); }
+void MosaroGameLayer_Hex::animScore(const vm::Vec2& p, int value) {
+    // Between the outer edges of the board's leftmost and rightmost cells.
+    float minX = p.x, maxX = p.x;
+    for (const auto& row : board)
+        for (const MosaroGameElement_Hex* cell : row)
+            if (cell) {
+                minX = std::min(minX, cell->getPositionX() - kHalfCellWidth);
+                maxX = std::max(maxX, cell->getPositionX() + kHalfCellWidth);
+            }
+    showScorePopup(this, p, value, kPopupRise, minX, maxX);
+}
 
 void MosaroGameLayer_Hex::update(float) {
     if (shownScore < score) {

@@ -1,6 +1,7 @@
 // MosaroGameLayer_Hex: the game-over test and sequence, new game, saving and
 // restoring the hex record.
 #include <string>
+#include <utility>
 
 #include "core/GlobalEnv.h"
 #include "core/GameEvents.h"
@@ -31,6 +32,7 @@ MosaroPendingTileManager_Hex* shapes() { return gEnv ? gEnv->hexTileManager : nu
 MosaroPendingTile_Hex* randomShape() { return shapes() ? shapes()->randTiles() : nullptr; }
 
 void clearHexRecord() {
+    MosaroGameManager::SaveBatch batch;  // one save of the records
     MosaroGameManager::resetHexModeMatrixData();
     MosaroGameManager::playerHexMatrixData.score = 0;
     MosaroGameManager::saveData();
@@ -48,16 +50,43 @@ void MosaroGameLayer_Hex::setPieceOpacity(MosaroPendingNode_Hex* piece, int opac
 }
 
 void MosaroGameLayer_Hex::checkGameOver() {
-    bGameOver = true;
+    // Judged once per game and on a settled board only: a line check or
+    // clearing still pending ends with a test of its own.
+    if (bGameOver || unsettledSteps_ > 0) return;
+    bool anyFits = false;
     for (MosaroPendingNode_Hex* piece : pendingNodes) {
         const bool fits = !piece->noMatchTiles();
-        if (fits) bGameOver = false;
+        anyFits = anyFits || fits;
         setPieceOpacity(piece, fits ? 255 : kDimmed);
     }
-    if (!bGameOver) return;
-    clearHexRecord();
+    // The trials leave their marks on the free cells.
+    resetTipsTiles();
+    if (anyFits) return;
+    decideGameOver();
     runAfter(0.36f, [this] { showNoMoveText(); });
 }
+
+void MosaroGameLayer_Hex::decideGameOver() {
+    if (gameDecided_) return;
+    gameDecided_ = true;
+    bGameOver = true;
+    epoch_.next();
+    unsettledSteps_ = 0;
+    MosaroGameManager::TotalScore = score;
+    MosaroGameManager::bNewRecord = score > MosaroGameManager::playerDataV2.hexMaxScore;
+    MosaroGameManager::SaveBatch batch;
+    clearHexRecord();
+    MosaroGameManager::setHexGameMaxScore(score);
+}
+
+void MosaroGameLayer_Hex::beginNewGame() {
+    epoch_.next();
+    unsettledSteps_ = 0;
+    gameDecided_ = false;
+    bAwaitingAdvert = false;
+}
+
+bool MosaroGameLayer_Hex::takeAdvertWait() { return std::exchange(bAwaitingAdvert, false); }
 
 void MosaroGameLayer_Hex::showNoMoveText() {
     const char* movement = (MosaroGlobalPlatform::isZh() != 0) ? "wenzinomove_cn" : "wenzinomove_en";
@@ -74,17 +103,17 @@ void MosaroGameLayer_Hex::showNoMoveText() {
 
 void MosaroGameLayer_Hex::showGameOver() {
     MosaroGameManager::playSoundEffect("gameover.mp3");
+    // The record and the best were stored when the game was decided.
     MosaroGameManager::TotalScore = score;
-    MosaroGameManager::bNewRecord = score > MosaroGameManager::playerDataV2.hexMaxScore;
-    MosaroGameManager::setHexGameMaxScore(score);
     hexevents::gameOver(*this, score, MosaroGameManager::playerDataV2.hexMaxScore, pendingNodes);
     for (auto& row : board)
         for (MosaroGameElement_Hex* cell : row)
             if (cell) cell->runDropAction();
     runAfter(1.68f, [this] {
-        if (MosaroGameManager::bReceiveInterstitialAds)
+        if (MosaroGameManager::bReceiveInterstitialAds) {
+            bAwaitingAdvert = true;
             MosaroGameManager::getInstance()->playFullAd();
-        else
+        } else
             showGameOverLayer();
     });
 }
@@ -162,6 +191,7 @@ void MosaroGameLayer_Hex::buildBoardCells(const int* storedColors) {
 }
 
 void MosaroGameLayer_Hex::restart() {
+    beginNewGame();
     clearHexRecord();
     activeTouch = nullptr;
     if (scoreLabel) scoreLabel->setString("0");
@@ -175,6 +205,7 @@ void MosaroGameLayer_Hex::restart() {
 }
 
 void MosaroGameLayer_Hex::loadFromArchieve() {
+    beginNewGame();
     const SMatrixData& record = MosaroGameManager::playerHexMatrixData;
     gameevents::score(hexevents::kHexMode, score, record.score);
     score = shownScore = record.score;
@@ -185,4 +216,6 @@ void MosaroGameLayer_Hex::loadFromArchieve() {
         return tile ? tile : randomShape();
     });
     bGameOver = false;
+    // A restored game may have no move left: the test decides it as after a turn.
+    runAfter(0.4f, [this] { checkGameOver(); });
 }

@@ -56,7 +56,8 @@ void MosaroGameLayer_Hex::onTouchEnded(vm::Touch* touch, vm::TouchEvent*) {
         for (int c = 0; c < velmora::hex::kGridSize; ++c) trayturn::settleMarked(board[r][c], fit, color);
     if (fit) {
         trayturn::land(*this, piece);
-        runAfter(0.15f, [this] { checkToCrush(); });
+        ++unsettledSteps_;
+        runAfter(0.15f, [this] { lineCheckStep(); });
         MosaroGameManager::playSoundEffect("fangkuailuodaoqian.mp3");
     } else {
         MosaroGameManager::playSoundEffect("fangkuaianxiasongkai.mp3");

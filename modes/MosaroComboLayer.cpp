@@ -43,13 +43,11 @@ bool MosaroComboLayer::hasSavedGame() const { return MosaroGameManager::validCom
 int MosaroComboLayer::savedScore() const { return classicRecord().score; }
 
 void MosaroComboLayer::clearSavedGame() {
-    if (gameMode() == 0) {
-        MosaroGameManager::resetComboModeMatrixData();
-        classicRecord().score = 0;
-    } else {
-        MosaroGameManager::resetMatrixData();
-        MosaroGameManager::playerMatrixData.score = 0;
-    }
+    // Every game on this screen (the menu's tutorial-button game too) resumes
+    // from and saves to the classic record, so that is the one it resets.
+    MosaroGameManager::SaveBatch batch;
+    MosaroGameManager::resetComboModeMatrixData();
+    classicRecord().score = 0;
     MosaroGameManager::saveData();
 }
 
@@ -71,7 +69,8 @@ void MosaroComboLayer::readSavedGame() {
 }
 
 void MosaroComboLayer::restartExtras() {
-    bEnergyWillFill = false;
+    comboStep = ComboStep::None;
+    comboFlight_ = nullptr;
     if (gameMode() != 0) return;
     energy = 0;
     resetBottle();
@@ -80,8 +79,11 @@ void MosaroComboLayer::restartExtras() {
 void MosaroComboLayer::resetBottle() {
     if (liquidArmature) liquidArmature->setPosition(vm::Vec2(liquidArmature->getPosition().x, trayY));
     if (bottleArmature) bottleArmature->getAnimation()->play("2nlp_changtai");
-    // Flights under way still land; they are only forgotten here.
+    // Flights of the game before belong to it: they go with it.
+    for (const vm::RefPtr<vm::Node>& flight : energyParticles) flight->removeFromParent();
     energyParticles.clear();
+    comboStep = ComboStep::None;
+    comboFlight_ = nullptr;
 }
 
 void MosaroComboLayer::buildExtras() {

@@ -3,6 +3,12 @@
 // bottle: every clearing sends energy to the bottle, the bottle drains
 // slowly, and a full bottle fires the gravity combo (the board shakes, every
 // block falls to the bottom of its column, and the line check runs again).
+// A bottle is full only when a flight has landed: the combo then hides the
+// tray (a held piece goes back first), waits until every line check and
+// clearing under way has finished, and only then shakes and lets the blocks
+// fall; it ends when its own line check finds no line, or when the flight of
+// the lines it found lands without filling the bottle, and a game-over test
+// follows its end.
 // The game in progress lives in the classic board record.
 // Depends on: modes/SquareGameLayer, core records, engine clipping and anim.
 #pragma once
@@ -26,6 +32,10 @@ public:
     void shakeScreen_Combo();
     void moveTiles();
     void processEndCombo();
+    // The bottle is full: start the combo (the board falls once settled).
+    void startCombo();
+    // The combo is over: the tray back, and the game-over test after it.
+    void endCombo();
     void comboHidePendingNodes();
     void comboShowPendingNodes();
     // Sends a flight of energy for a clearing of `lines` lines.
@@ -41,8 +51,12 @@ public:
 
     float energy = 0;
     vm::Vec2 bottlePos{};
-    std::vector<vm::Node*> energyParticles;
-    bool bEnergyWillFill = false;
+    // Held, so that a flight that has gone by itself is never followed.
+    std::vector<vm::RefPtr<vm::Node>> energyParticles;
+    // Where the combo is: waiting for the board to settle, shaking and
+    // falling (up to its line check), or waiting for its lines' flight.
+    enum class ComboStep { None, Waiting, Falling, AwaitingFlight };
+    ComboStep comboStep = ComboStep::None;
     vm::Armature* bottleArmature = nullptr;
     vm::Armature* liquidArmature = nullptr;
     vm::Node* bottleClip = nullptr;
@@ -65,6 +79,10 @@ protected:
     bool gameOverTestBlocked() const override { return bComboActive; }
 
 private:
+    // The flight of the lines the combo's own line check found.
+    vm::Node* comboFlight_ = nullptr;
+    // A flight leaves the list and the scene.
+    void forgetFlight(vm::Node* emitter);
     bool drainRuns() const;
     void resetBottle();
     void moveLiquidTowardsLevel();

@@ -11,6 +11,7 @@
 #include "modes/SquareEffects.h"
 #include "square/MosaroGameElement.h"
 #include "square/MosaroPendingNode.h"
+#include "square/SquareEvents.h"
 
 namespace {
 
@@ -47,46 +48,91 @@ void MosaroComboLayer::onLinesScheduled(int lines) {
 void MosaroComboLayer::startEnergyFlight(int lines) {
     const int amount = energyForLines(lines);
     vm::Node* emitter = squarefx::addFlight(this, "bk_lizi_fei1.plist", scorePopupPos, kFlightZ);
+    // Without its particles the energy still travels, on a node of its own.
+    if (!emitter && (emitter = vm::Node::create()) != nullptr) {
+        emitter->setPosition(scorePopupPos);
+        addChild(emitter, kFlightZ);
+    }
     if (!emitter) return;
     emitter->setTag(amount);
-    energyParticles.push_back(emitter);
-    // Adds energy units to a percentage: it predicts every real fill and some that do not happen.
-    if (amount + fillPercent() > 99) {
-        comboHidePendingNodes();
-        bEnergyWillFill = true;
+    energyParticles.emplace_back(emitter);
+    // No fill is predicted: two flights in the air would each be judged on
+    // the energy before the other lands. The bottle fills when one lands.
+    if (comboStep == ComboStep::Falling) {
+        comboFlight_ = emitter;
+        comboStep = ComboStep::AwaitingFlight;
     }
-    emitter->runAction(vm::Sequence::create({vm::MoveTo::create(kFlightSeconds, bottlePos),
-                                             vm::CallFunctionN::create([this](vm::Node* n) { energyArrived(n); })}));
+    emitter->runAction(vm::Sequence::create(
+        {vm::MoveTo::create(kFlightSeconds, bottlePos),
+         vm::CallFunctionN::create([this, epoch = gameEpoch().current()](vm::Node* n) {
+             if (gameEpoch().isCurrent(epoch)) {
+                 energyArrived(n);
+             } else {
+                 vm::RefPtr<vm::Node> keep(n);
+                 forgetFlight(n);
+             }
+         })}));
+}
+
+void MosaroComboLayer::forgetFlight(vm::Node* emitter) {
+    auto it = std::find_if(energyParticles.begin(), energyParticles.end(),
+                           [emitter](const vm::RefPtr<vm::Node>& f) { return f.get() == emitter; });
+    if (it != energyParticles.end()) energyParticles.erase(it);
+    emitter->removeFromParent();
 }
 
 void MosaroComboLayer::energyArrived(vm::Node* emitter) {
     vm::RefPtr<vm::Node> keep(emitter);
     energy = std::min(energy + static_cast<float>(emitter->getTag()), kEnergyFull);
     if (bottleArmature) bottleArmature->getAnimation()->play("2nlp_liangyici", 0);
-    checkMoveTile();
-    auto it = std::find(energyParticles.begin(), energyParticles.end(), emitter);
-    if (it != energyParticles.end()) energyParticles.erase(it);
-    emitter->removeFromParent();
-    bEnergyWillFill = false;
+    forgetFlight(emitter);
+    const bool comboFlight = emitter == comboFlight_;
+    if (comboFlight) comboFlight_ = nullptr;
+    // A combo that has not fallen yet takes the bottle as it is when it ends.
+    if (comboStep == ComboStep::Waiting || comboStep == ComboStep::Falling) return;
+    if (fillPercent() > 99)
+        startCombo();
+    else if (comboFlight)
+        endCombo();
 }
 
 void MosaroComboLayer::checkMoveTile() {
-    if (fillPercent() > 99) {
-        energy = 0;
-        if (liquidArmature) liquidArmature->setPosition(vm::Vec2(liquidArmature->getPosition().x, trayY));
-        MosaroGameManager::playSoundEffect("zhadan.mp3");
-        squarefx::addBurst(this, "zhadan2.plist", vm::Vec2(72, trayY), kBurstZ);
-        processBeginCombo();
+    if (fillPercent() > 99)
+        startCombo();
+    else if (bComboActive)
+        endCombo();
+}
+
+void MosaroComboLayer::startCombo() {
+    energy = 0;
+    if (liquidArmature) liquidArmature->setPosition(vm::Vec2(liquidArmature->getPosition().x, trayY));
+    MosaroGameManager::playSoundEffect("zhadan.mp3");
+    squarefx::addBurst(this, "zhadan2.plist", vm::Vec2(72, trayY), kBurstZ);
+    processBeginCombo();
+    comboStep = ComboStep::Waiting;
+    // Cells being cleared or about to be checked must not fall: the shake
+    // waits until every line check and clearing under way has finished.
+    runWhenSettled([this] {
+        comboStep = ComboStep::Falling;
         runAfter(0.1f, [this] { shakeScreen_Combo(); });
-    } else if (bComboActive) {
-        processEndCombo();
+    });
+}
+
+void MosaroComboLayer::endCombo() {
+    comboStep = ComboStep::None;
+    comboFlight_ = nullptr;
+    // Flights that landed while the combo ran may have filled the bottle again.
+    if (fillPercent() > 99) {
+        startCombo();
+        return;
     }
+    processEndCombo();
 }
 
 // ---- drain ----
 
 bool MosaroComboLayer::drainRuns() const {
-    return gameMode() == 0 && !guideRunning() && !bPaused && energy > 0 && !bEnergyWillFill;
+    return gameMode() == 0 && !guideRunning() && !bPaused && energy > 0;
 }
 
 void MosaroComboLayer::updateExtras(float dt) {
@@ -114,8 +160,11 @@ void MosaroComboLayer::comboHidePendingNodes() {
     if (MosaroPendingNode* held = selectedNode) {
         held->setLocalZOrder(trayZOrder);
         held->touchUpEvent();
+        // Back to where a tray piece of that scale rests, the centre of its slot.
+        held->stopAllActions();
         held->runAction(vm::Sequence::create(
-            {vm::Spawn::create({vm::ScaleTo::create(0.2f, pieceTrayScale), vm::MoveTo::create(0.2f, held->homePos)}),
+            {vm::Spawn::create({vm::ScaleTo::create(0.2f, pieceTrayScale),
+                                vm::MoveTo::create(0.2f, held->getCalcPos(pieceTrayScale))}),
              vm::CallFunction::create([this] { shrinkTray(); })}));
         selectedNode = nullptr;
         activeTouch = nullptr;
@@ -128,28 +177,28 @@ void MosaroComboLayer::comboHidePendingNodes() {
 
 void MosaroComboLayer::comboShowPendingNodes() {
     for (MosaroPendingNode* piece : pendingNodes) piece->runAction(vm::ScaleTo::create(0.2f, pieceTrayScale));
-    runAfter(0.3f, [this] { bComboActive = false; });
+    // The test the combo held back runs once the tray is back: a board with
+    // no move left after a combo ends the game like any other.
+    runAfter(0.3f, [this] {
+        bComboActive = false;
+        checkGameOver();
+    });
 }
 
 void MosaroComboLayer::processBeginCombo() {
-    bComboActive = true;
+    comboHidePendingNodes();
     for (MosaroPendingNode* piece : pendingNodes) setPieceOpacity(piece, kComboPieceOpacity);
 }
 
 void MosaroComboLayer::processEndCombo() {
-    for (MosaroPendingNode* piece : pendingNodes) {
-        if (!piece->noMatchTiles(this)) {
-            bGameOver = false;
-            setPieceOpacity(piece, 255);
-        } else {
-            setPieceOpacity(piece, kDimmedOpacity);
-        }
-    }
+    for (MosaroPendingNode* piece : pendingNodes) setPieceOpacity(piece, piece->noMatchTiles(this) ? kDimmedOpacity : 255);
+    // The trials leave their marks on the free cells.
+    resetTipsTiles();
     comboShowPendingNodes();
 }
 
 void MosaroComboLayer::onNoLines() {
-    if (bComboActive) processEndCombo();
+    if (comboStep == ComboStep::Falling) endCombo();
 }
 
 // ---- shake and gravity ----
@@ -159,21 +208,26 @@ void MosaroComboLayer::shakeScreen_Combo() {
     const vm::Vec2 steps[] = {{-15, -16}, {31, 32}, {-32, -31}, {26, 25}, {-20, -20}, {10, 10}};
     std::vector<vm::FiniteTimeAction*> moves;
     for (const vm::Vec2& d : steps) moves.push_back(vm::MoveBy::create(0.035f, d));
-    moves.push_back(vm::CallFunction::create([this] { moveTiles(); }));
+    moves.push_back(vm::CallFunction::create(gameEpoch().guard([this] { moveTiles(); })));
     boardNode->runAction(vm::Sequence::create(moves));
 }
 
 void MosaroComboLayer::moveTiles() {
+    // A preview or a game-over trial leaves marks and colours on free cells;
+    // only filled cells fall, and nothing may fill them.
+    resetTipsTiles();
+    resetCrushTips();
+    gameevents::BoardCells after = squareevents::boardOf(*this);
     float longest = 0.5f;
     for (int c = 0; c < kBoardSize; ++c)
         for (int r = kBoardSize - 1; r >= 0; --r) {
             MosaroGameElement* lower = cellAt(r, c);
-            if (!lower || lower->colorIndex != -1) continue;
+            if (!lower || lower->isFilled) continue;
             MosaroGameElement* upper = nullptr;
             int k = r - 1;
             for (; k >= 0; --k) {
                 MosaroGameElement* cell = cellAt(k, c);
-                if (cell && cell->colorIndex >= 0) {
+                if (cell && cell->isFilled) {
                     upper = cell;
                     break;
                 }
@@ -183,6 +237,8 @@ void MosaroComboLayer::moveTiles() {
             const int color = upper->colorIndex;
             upper->resetGameElement();
             upper->isFilled = false;
+            after[static_cast<size_t>(r * kBoardSize + c)] = after[static_cast<size_t>(k * kBoardSize + c)];
+            after[static_cast<size_t>(k * kBoardSize + c)] = -1;
             const float seconds = static_cast<float>(r - k) * kFallPerRow;
             if (vm::Sprite* block = vm::Sprite::create("block_" + std::to_string(color) + ".png")) {
                 block->setPosition(from);
@@ -195,8 +251,11 @@ void MosaroComboLayer::moveTiles() {
             lower->isFilled = true;
             longest = std::max(longest, seconds);
         }
+    squareevents::fell(ownerKind(), after);
+    beginUnsettled();
     runAfter(longest, [this] {
         MosaroGameManager::playSoundEffect("luoxia.mp3");
         checkToCrush();
+        endUnsettled();
     });
 }

@@ -25,8 +25,9 @@ MosaroGameLayer_Bomb::MosaroGameLayer_Bomb() {
     trayXShift = 0;
     slotSpacing = kBombSlotSpacing;
     pieceTrayScale = kBombTrayScale;
-    liftedZOrder = 20;
-    returnZOrder = 10;
+    // The lifted piece draws over the tray, and one going back stays with it.
+    liftedZOrder = kLiftedZ;
+    returnZOrder = kTrayZ;
 }
 
 bool MosaroGameLayer_Bomb::onTouchBegan(vm::Touch* touch, vm::TouchEvent* event) {
@@ -63,6 +64,7 @@ bool MosaroGameLayer_Bomb::hasSavedGame() const { return MosaroGameManager::vali
 int MosaroGameLayer_Bomb::savedScore() const { return bombRecord().score; }
 
 void MosaroGameLayer_Bomb::clearSavedGame() {
+    MosaroGameManager::SaveBatch batch;  // one save of the records
     MosaroGameManager::resetBombMatrixData();
     bombRecord().score = 0;
     MosaroGameManager::saveData();
@@ -116,5 +118,4 @@ void MosaroGameLayer_Bomb::readSavedGame() {
 void MosaroGameLayer_Bomb::restartExtras() {
     movesSinceBomb = 0;
     shaking_ = false;
-    ++gameSerial_;
 }

@@ -34,7 +34,10 @@ public:
 
     // ---- IBombLayerHooks ----
     void shakeScreen() override;
-    void setGameOverFlag(bool over) override { bGameOver = over; }
+    // A bomb at 0 decides the game at once (nothing can undo it).
+    void setGameOverFlag(bool over) override {
+        if (over) decideGameOver();
+    }
 
     int movesSinceBomb = 0;
     // Rotates the single-line clearing sound of the bomb screens; not shared
@@ -67,7 +70,5 @@ protected:
     void onNoPieceFits() override;
 
 private:
-    // Each new game gets a new number; a bomb step of an earlier game does nothing.
-    int gameSerial_ = 0;
     bool shaking_ = false;
 };

@@ -12,9 +12,7 @@
 void MosaroGameLayer_Bomb::onNoLines() { bombStep(); }
 
 void MosaroGameLayer_Bomb::onLinesScheduled(int) {
-    runAfter(kStepAfterClearing, [this, serial = gameSerial_] {
-        if (serial == gameSerial_) bombStep();
-    });
+    runAfter(kStepAfterClearing, [this] { bombStep(); });
 }
 
 void MosaroGameLayer_Bomb::bombStep() {
@@ -45,7 +43,7 @@ void MosaroGameLayer_Bomb::notifyBomb() {
         const vm::Armature* bomb = cell->bombAnimation;
         if (!bomb || !bomb->getAnimation()->hasMovement("Animation3")) shakeScreen();
     }
-    if (!exploded.empty()) bGameOver = true;
+    if (!exploded.empty()) decideGameOver();
 }
 
 void MosaroGameLayer_Bomb::randBomb() {
@@ -66,13 +64,12 @@ void MosaroGameLayer_Bomb::randBomb() {
 void MosaroGameLayer_Bomb::shakeScreen() {
     if (shaking_) return;
     shaking_ = true;
-    bGameOver = true;
+    decideGameOver();
     static const vm::Vec2 kMoves[] = {{-8, -1}, {16, 2}, {-16, -2}, {16, 2}, {-8, -1},
                                       {-8, -1}, {16, 2}, {-16, -2}, {16, 2}, {-8, -1}};
     std::vector<vm::FiniteTimeAction*> steps;
     for (const vm::Vec2& d : kMoves) steps.push_back(vm::MoveBy::create(0.04f, d));
     steps.push_back(vm::Delay::create(0.26f));
-    steps.push_back(vm::CallFunction::create([this] { showGameOver(); }));
+    steps.push_back(vm::CallFunction::create(gameEpoch().guard([this] { showGameOver(); })));
     runAction(vm::Sequence::create(steps));
-    clearSavedGame();
 }

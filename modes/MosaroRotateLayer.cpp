@@ -6,6 +6,8 @@
 
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
+#include "core/records/RotateTrayTurns.h"
+#include "square/MosaroPendingNode.h"
 #include "square/shapes/PendingTileManager.h"
 
 namespace {
@@ -47,8 +49,10 @@ bool MosaroRotateLayer::hasSavedGame() const { return MosaroGameManager::validRo
 int MosaroRotateLayer::savedScore() const { return rotateRecord().score; }
 
 void MosaroRotateLayer::clearSavedGame() {
+    MosaroGameManager::SaveBatch batch;  // one save of the records
     MosaroGameManager::resetRotateMatrixData();
     rotateRecord().score = 0;
+    RotateTrayTurns{}.store();
     MosaroGameManager::saveData();
 }
 
@@ -59,6 +63,13 @@ void MosaroRotateLayer::writeSavedGame() {
     writeTray(record.tray);
     record.bottleCount = bottleCount;
     record.bottleEnergy = bottleEnergy;
+    // The record names each piece's shape as drawn; its turns and the armed
+    // state (a charge already spent) go under their own key.
+    RotateTrayTurns turns;
+    for (size_t i = 0; i < pendingNodes.size() && i < turns.turns.size(); ++i)
+        turns.turns[i] = quarterTurns(pendingNodes[i]);
+    turns.armed = bRotateArmed;
+    turns.store();
     MosaroGameManager::saveData();
 }
 
@@ -66,6 +77,10 @@ void MosaroRotateLayer::readSavedGame() {
     const SRotateMatrixData& record = rotateRecord();
     buildBoard(record.cells, false);
     buildStoredTray(record.tray);
+    const RotateTrayTurns turns = RotateTrayTurns::load();
+    for (size_t i = 0; i < pendingNodes.size() && i < turns.turns.size(); ++i)
+        for (int t = 0; t < turns.turns[i]; ++t) quarterTurn(pendingNodes[i]);
+    if (turns.armed) armRotation();
     // Negative amounts cannot come from a game; they read as none.
     bottleCount = std::max(record.bottleCount, 0);
     bottleEnergy = std::max(record.bottleEnergy, 0);

@@ -6,7 +6,8 @@
 // quarter turn clockwise; a press that moves and is held for 0.36 s lifts it
 // for an ordinary drag, and the first drop after such a lift disarms.
 // The game in progress lives in the rotate board record, with the charges
-// and the bottle's points.
+// and the bottle's points; the tray pieces' quarter turns and the armed state
+// are kept beside it (core/records/RotateTrayTurns).
 // Depends on: modes/SquareGameLayer, core records, engine clipping and anim.
 #pragma once
 #include <array>
@@ -38,6 +39,8 @@ public:
     void energyArrived(vm::Node* emitter);
     // Quarter turn of a tray piece in place (an armed tap).
     void turnPiece(MosaroPendingNode* piece);
+    // Quarter turns a tray piece has had since it was drawn (0-3).
+    static int quarterTurns(const MosaroPendingNode* piece);
 
     // ---- the gesture ----
     bool onTouchBegan(vm::Touch* touch, vm::TouchEvent* event) override;
@@ -98,4 +101,8 @@ private:
     void showRotateHints(bool visible);
     void playBottleIdle();
     void liftHeldPiece();
+    // Rotation armed, with its hints turning on the tray.
+    void armRotation();
+    // One quarter turn of a tray piece, counted and laid out again.
+    void quarterTurn(MosaroPendingNode* piece);
 };

@@ -88,8 +88,18 @@ void MosaroRotateLayer::startEnergyFlight(int lines) {
     if (!emitter) return;
     emitter->setTag(energyForLines(lines));
     energyParticles.push_back(emitter);
-    emitter->runAction(vm::Sequence::create({vm::MoveTo::create(kFlightSeconds, bottlePos),
-                                             vm::CallFunctionN::create([this](vm::Node* n) { energyArrived(n); })}));
+    // A flight of a game that has ended or been replaced brings nothing.
+    emitter->runAction(vm::Sequence::create(
+        {vm::MoveTo::create(kFlightSeconds, bottlePos),
+         vm::CallFunctionN::create([this, epoch = gameEpoch().current()](vm::Node* n) {
+             if (gameEpoch().isCurrent(epoch)) {
+                 energyArrived(n);
+                 return;
+             }
+             vm::RefPtr<vm::Node> keep(n);
+             energyParticles.erase(std::remove(energyParticles.begin(), energyParticles.end(), n), energyParticles.end());
+             n->removeFromParent();
+         })}));
 }
 
 void MosaroRotateLayer::energyArrived(vm::Node* emitter) {
@@ -147,6 +157,11 @@ void MosaroRotateLayer::useMoFaPing() {
         auto& store = vm::KeyValueStore::instance();
         store.setInt(kGuideCountKey, store.getInt(kGuideCountKey, 0) + 1);
     }
+    armRotation();
+}
+
+void MosaroRotateLayer::armRotation() {
+    bRotateArmed = true;
     for (vm::Armature* hint : rotateHints) {
         if (!hint) continue;
         hint->setVisible(true);
@@ -154,10 +169,20 @@ void MosaroRotateLayer::useMoFaPing() {
     }
 }
 
-void MosaroRotateLayer::turnPiece(MosaroPendingNode* piece) {
-    if (!piece) return;
+int MosaroRotateLayer::quarterTurns(const MosaroPendingNode* piece) {
+    return piece && piece->getTag() > 0 ? piece->getTag() % 4 : 0;
+}
+
+void MosaroRotateLayer::quarterTurn(MosaroPendingNode* piece) {
+    // The piece's tag counts its turns (it has no other use for it).
+    piece->setTag((quarterTurns(piece) + 1) % 4);
     piece->reConfigData();
     piece->reCalcPosition(pieceTrayScale);
+}
+
+void MosaroRotateLayer::turnPiece(MosaroPendingNode* piece) {
+    if (!piece) return;
+    quarterTurn(piece);
     showRotateHints(true);
     selectedNode = nullptr;
     holdTime = 0;

@@ -26,6 +26,7 @@
 #include "core/SavedRecords.h"
 #include "engine/scene/Layer.h"
 #include "modes/FishPond.h"
+#include "modes/GameEpoch.h"
 #include "modes/SquareGuide.h"
 #include "square/SquareBoard.h"
 
@@ -129,6 +130,7 @@ public:
     // ---- IGameLayerHooks ----
     int currentScore() const override { return score; }
     bool isGameOver() const override { return bGameOver; }
+    bool takeAdvertWait() override;
 
     // Centre of tray slot i (0 left, 1 middle, 2 right).
     vm::Vec2 slotCentre(int i) const;
@@ -158,6 +160,8 @@ public:
     int returnZOrder = kTrayZ;    // a piece going back to its slot
     bool bTouchEnabled = true;
     bool bGameOver = false;
+    // The game is over and a full-screen advert is up; its closing goes on.
+    bool bAwaitingAdvert = false;
     bool bComboActive = false;
     bool bPaused = false;
     int score = 0;
@@ -247,7 +251,22 @@ protected:
     void buildStoredTray(const STrayPair* tray);
     void buildNewTray();
     void setPieceOpacity(MosaroPendingNode* piece, int opacity);
+    // `fn` after `seconds`, for the game on screen now only (see GameEpoch).
     void runAfter(float seconds, std::function<void()> fn);
+    const GameEpoch& gameEpoch() const { return epoch_; }
+    // A new game is on the board (new, restored or a tutorial step): the
+    // steps of the one before are void and nothing is pending any more.
+    void beginNewGame();
+    // The game is over: bGameOver set for good, a new epoch for the game-over
+    // sequence, and in one save the record cleared and the best raised.
+    void decideGameOver();
+    // Steps that change the board (line checks, clearings, the gravity fall)
+    // count as unsettled from when they are scheduled until they are done.
+    void beginUnsettled() { ++unsettledSteps_; }
+    void endUnsettled();
+    bool boardSettled() const { return unsettledSteps_ == 0; }
+    // Runs `fn` once no board step is pending (at once when none is).
+    void runWhenSettled(std::function<void()> fn);
     int gameMode() const;
     // The square shape table, or null before it is loaded.
     static PendingTileManager* squareShapes();
@@ -271,7 +290,13 @@ private:
     void clearCellStep(MosaroGameElement* cell, int serial, bool fromPivot);
     void showPraise(int lines);
     void openGameOverScreen();
+    void lineCheckStep();
     void countUpScore();
     void idleShine(float dt);
     void scareFishNear(const vm::Vec2& p) { fishPond.scareFishNear(p); }
+
+    GameEpoch epoch_;
+    int unsettledSteps_ = 0;
+    std::function<void()> whenSettled_;
+    bool gameDecided_ = false;     // decideGameOver has run for this game
 };

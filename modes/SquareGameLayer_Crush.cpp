@@ -30,6 +30,11 @@ constexpr int kMaxBurstSounds = 10;
 
 }  // namespace
 
+void SquareGameLayer::lineCheckStep() {
+    checkToCrush();
+    endUnsettled();
+}
+
 void SquareGameLayer::checkToCrush() {
     lineCount = 0;
     for (const auto& line : fullLines(false)) {
@@ -49,6 +54,8 @@ void SquareGameLayer::checkToCrush() {
         return;
     }
     crushCells = placedCells;
+    // The clearing is a board step until its last cell has gone.
+    beginUnsettled();
     int& counter = clearingSoundCounter();
     MosaroGameManager::playSoundEffect(md::crushSoundFor(lineCount, counter));
     ++counter;
@@ -64,7 +71,10 @@ void SquareGameLayer::pushToCrushList(const std::vector<MosaroGameElement*>& lin
 void SquareGameLayer::crushPendingTiles() {
     // Empty only when the board was rebuilt since the check found its lines
     // (a new game in between): those cells are gone, and so are the points.
-    if (crushList.empty()) return;
+    if (crushList.empty()) {
+        endUnsettled();
+        return;
+    }
     squareevents::clearing(ownerKind(), crushList);
     int serial = 0;
     float last = 0.8f;
@@ -88,6 +98,7 @@ void SquareGameLayer::crushPendingTiles() {
     const int lines = lineCount;
     runAfter(0.8f, [this, lines] { showPraise(lines); });
     runAfter(last + 0.16f, [this] {
+        endUnsettled();
         if (guideLayer)
             guideLayer->showGuideSuccessLayer();
         else
@@ -125,7 +136,10 @@ void SquareGameLayer::showPraise(int lines) {
     MosaroGameManager::playSoundEffect(std::string(movement) + ".mp3");
 }
 
-void SquareGameLayer::animScore(const vm::Vec2& p, int value, bool, bool) { showScorePopup(this, p, value, kPopupRise); }
+void SquareGameLayer::animScore(const vm::Vec2& p, int value, bool, bool) {
+    const float half = kPitch * 0.5f;
+    showScorePopup(this, p, value, kPopupRise, originX - half, originX + (kBoardSize - 1) * kPitch + half);
+}
 
 // ---- per frame ----
 

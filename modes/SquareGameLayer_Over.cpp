@@ -1,6 +1,7 @@
 // SquareGameLayer: the game-over test and sequence, saving, restoring, a new
 // game and loading a tutorial step.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -30,17 +31,61 @@ void SquareGameLayer::setPieceOpacity(MosaroPendingNode* piece, int opacity) {
 }
 
 void SquareGameLayer::checkGameOver() {
-    if (gameOverTestBlocked()) return;
-    bGameOver = true;
+    // Judged once per game and on a settled board only: a clearing, line
+    // check or fall still pending ends with a test of its own.
+    if (bGameOver || !boardSettled() || gameOverTestBlocked()) return;
+    bool anyFits = false;
     for (MosaroPendingNode* piece : pendingNodes) {
         const bool fits = !piece->noMatchTiles(this);
-        if (fits) bGameOver = false;
+        anyFits = anyFits || fits;
         setPieceOpacity(piece, fits ? 255 : kDimmedOpacity);
     }
-    if (!bGameOver) return;
-    clearSavedGame();
+    // The trials leave their marks on the free cells.
+    resetTipsTiles();
+    if (anyFits) return;
+    decideGameOver();
     onNoPieceFits();
 }
+
+void SquareGameLayer::decideGameOver() {
+    if (gameDecided_) return;
+    gameDecided_ = true;
+    bGameOver = true;
+    epoch_.next();
+    unsettledSteps_ = 0;
+    whenSettled_ = nullptr;
+    MosaroGameManager::TotalScore = score;
+    MosaroGameManager::bNewRecord = bestScore() < score;
+    MosaroGameManager::SaveBatch batch;
+    clearSavedGame();
+    storeBestScore(score);
+}
+
+void SquareGameLayer::endUnsettled() {
+    if (unsettledSteps_ > 0) --unsettledSteps_;
+    if (unsettledSteps_ > 0 || !whenSettled_) return;
+    std::function<void()> fn = std::move(whenSettled_);
+    whenSettled_ = nullptr;
+    fn();
+}
+
+void SquareGameLayer::runWhenSettled(std::function<void()> fn) {
+    if (boardSettled())
+        fn();
+    else
+        whenSettled_ = std::move(fn);
+}
+
+void SquareGameLayer::beginNewGame() {
+    epoch_.next();
+    unsettledSteps_ = 0;
+    whenSettled_ = nullptr;
+    bAwaitingAdvert = false;
+    gameDecided_ = false;
+    bComboActive = false;
+}
+
+bool SquareGameLayer::takeAdvertWait() { return std::exchange(bAwaitingAdvert, false); }
 
 void SquareGameLayer::onNoPieceFits() {
     runAfter(0.36f, [this] { showNoMoveText(); });
@@ -61,9 +106,8 @@ void SquareGameLayer::showNoMoveText() {
 
 void SquareGameLayer::showGameOver() {
     MosaroGameManager::playSoundEffect("gameover.mp3");
+    // The record and the best were stored when the game was decided.
     MosaroGameManager::TotalScore = score;
-    MosaroGameManager::bNewRecord = bestScore() < score;
-    storeBestScore(score);
     squareevents::gameOver(*this, ownerKind(), score, bestScore(), pendingNodes);
     std::vector<MosaroGameElement*> filled;
     for (int r = 0; r < kBoardSize; ++r)
@@ -79,9 +123,10 @@ void SquareGameLayer::showGameOver() {
 
 void SquareGameLayer::showRecordOrAds() {
     runAfter(0.36f, [this] {
-        if (MosaroGameManager::bReceiveInterstitialAds)
+        if (MosaroGameManager::bReceiveInterstitialAds) {
+            bAwaitingAdvert = true;
             MosaroGameManager::getInstance()->playFullAd();
-        else
+        } else
             showGameOverLayer();
     });
 }
@@ -158,8 +203,11 @@ void SquareGameLayer::loadFromArchieve() {
     score = shownScore = savedScore();
     if (scoreLabel) scoreLabel->setString(std::to_string(score));
     if (bestLabel) bestLabel->setString(std::to_string(bestScore()));
+    beginNewGame();
     readSavedGame();
     bGameOver = false;
+    // A restored game may have no move left: the test decides it as after a turn.
+    runAfter(0.4f, [this] { checkGameOver(); });
 }
 
 void SquareGameLayer::removeAllCells() {
@@ -196,6 +244,7 @@ void SquareGameLayer::buildBoard(const int32_t* colors, bool dropIn) {
 }
 
 void SquareGameLayer::restart() {
+    beginNewGame();
     bTouchEnabled = false;
     clearSavedGame();
     activeTouch = nullptr;
@@ -210,6 +259,7 @@ void SquareGameLayer::restart() {
 }
 
 void SquareGameLayer::loadFromGuide() {
+    beginNewGame();
     gameevents::score(ownerKind(), score, 0);
     score = shownScore = 0;
     if (scoreLabel) scoreLabel->setString("0");

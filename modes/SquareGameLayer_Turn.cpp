@@ -59,7 +59,8 @@ void SquareGameLayer::settleMarkedCells(bool fit, int color) {
 void SquareGameLayer::acceptDrop(MosaroPendingNode* piece, float checkDelay) {
     MosaroGameManager::playSoundEffect("fangkuailuodaoqian.mp3");
     trayturn::land(*this, piece);
-    runAfter(checkDelay, [this] { checkToCrush(); });
+    beginUnsettled();
+    runAfter(checkDelay, [this] { lineCheckStep(); });
     afterAcceptedDrop();
 }
 
@@ -102,6 +103,8 @@ void SquareGameLayer::guideMoveEnd() {
         MosaroGameManager::playSoundEffect("fangkuaianxiasongkai.mp3");
         fadeOut(piece);
         resetTipsTiles();
+        // The lines the drag previewed are not cleared by a refused drop.
+        resetCrushTips();
         selectedNode = nullptr;
     }
 }

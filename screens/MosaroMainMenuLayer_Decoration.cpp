@@ -38,7 +38,11 @@ float MosaroMainMenuLayer::getRotationToTarget(const vm::Vec2& from, const vm::V
 
 vm::Vec2 MosaroMainMenuLayer::getRandomTargetPos() const {
     const vm::Size size = vm::Director::getInstance()->getVisibleSize();
-    return vm::Vec2(float(randomMod(long(size.width))), float(randomMod(long(size.height))));
+    // One draw per statement: arguments are evaluated in an order the
+    // compiler picks, and a seeded run must draw the same on every build.
+    const long x = randomMod(long(size.width));
+    const long y = randomMod(long(size.height));
+    return vm::Vec2(float(x), float(y));
 }
 
 void MosaroMainMenuLayer::buildDecorations(float w, float h) {
@@ -205,8 +209,11 @@ void MosaroMainMenuLayer::swimTo(vm::Armature* fish, vm::Vec2 target, float spee
 void MosaroMainMenuLayer::update(float) {
     std::vector<vm::Armature*> waiting;
     waiting.swap(fishList_);
-    for (vm::Armature* fish : waiting)
-        swimTo(fish, getRandomTargetPos(), float(fish->getTag() + randomMod(30)), true);
+    for (vm::Armature* fish : waiting) {
+        const vm::Vec2 target = getRandomTargetPos();
+        const long extra = randomMod(30);
+        swimTo(fish, target, float(fish->getTag() + extra), true);
+    }
 }
 
 void MosaroMainMenuLayer::fishRotateWithHighSpeed(vm::Armature* fish, bool withRipple) {
@@ -214,5 +221,7 @@ void MosaroMainMenuLayer::fishRotateWithHighSpeed(vm::Armature* fish, bool withR
     fish->stopAllActions();
     // A startled fish is swimming again, not waiting.
     std::erase(fishList_, fish);
-    swimTo(fish, getRandomTargetPos(), float(fish->getTag() + randomMod(30) + 80), withRipple);
+    const vm::Vec2 target = getRandomTargetPos();
+    const long extra = randomMod(30);
+    swimTo(fish, target, float(fish->getTag() + extra + 80), withRipple);
 }

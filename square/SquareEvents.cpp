@@ -52,6 +52,11 @@ void clearing(int mode, const std::vector<std::vector<MosaroGameElement*>>& line
     gameevents::clearLines(mode, lines);
 }
 
+void fell(int mode, const gameevents::BoardCells& after) {
+    if (!gameevents::active()) return;
+    gameevents::gravity(gameevents::GravityEvent{mode, after});
+}
+
 void gameOver(const ISquareBoard& board, int mode, int score, int best, const std::vector<MosaroPendingNode*>& tray) {
     if (!gameevents::active()) return;
     gameevents::GameOverEvent event;

@@ -25,6 +25,8 @@ gameevents::TrayPiece trayPieceOf(const MosaroPendingNode& piece);
 void dropping(const ISquareBoard& board, int mode, const MosaroPendingNode* piece);
 // The lines about to be cleared, each as its cells.
 void clearing(int mode, const std::vector<std::vector<MosaroGameElement*>>& lines);
+// The blocks have fallen; `after` is the board once they have landed.
+void fell(int mode, const gameevents::BoardCells& after);
 void gameOver(const ISquareBoard& board, int mode, int score, int best, const std::vector<MosaroPendingNode*>& tray);
 
 }  // namespace squareevents

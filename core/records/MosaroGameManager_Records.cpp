@@ -2,7 +2,9 @@
 // saving them through the key-value store, and the valid and reset rules of
 // the board records. Depends on SavedRecords (codec) and engine/store.
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "core/MosaroGameManager.h"
@@ -94,7 +96,39 @@ void MosaroGameManager::loadData() {
     forEachRecord([&store](const char* key, auto& record) { loadRecord(store, key, record); });
 }
 
+namespace {
+
+int openBatches = 0;
+bool saveDue = false;
+std::vector<std::function<void()>> waitingForSave;
+
+}  // namespace
+
+MosaroGameManager::SaveBatch::SaveBatch() { ++openBatches; }
+
+MosaroGameManager::SaveBatch::~SaveBatch() {
+    if (--openBatches > 0) return;
+    if (saveDue) {
+        saveDue = false;
+        saveData();
+    }
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(waitingForSave);
+    for (auto& fn : waiting) fn();
+}
+
+void MosaroGameManager::afterSave(std::function<void()> fn) {
+    if (openBatches > 0)
+        waitingForSave.push_back(std::move(fn));
+    else
+        fn();
+}
+
 void MosaroGameManager::saveData() {
+    if (openBatches > 0) {
+        saveDue = true;
+        return;
+    }
     auto& store = vm::KeyValueStore::instance();
     forEachRecord([&store](const char* key, const auto& record) { saveRecord(store, key, record); });
     // A failed flush keeps the changes staged; the next save commits them.

@@ -95,6 +95,10 @@ void EventLog::onHostCall(const gameevents::HostCallEvent& e) {
     write("host", ordered_json{{"call", e.call}, {"args", e.args}});
 }
 
+void EventLog::onGravity(const gameevents::GravityEvent& e) {
+    write("gravity", ordered_json{{"mode", e.mode}, {"board", boardJson(e.board)}});
+}
+
 void EventLog::onSave(const gameevents::SaveEvent& e) {
     write("save", ordered_json{{"key", e.key}, {"bytes", e.bytes}});
 }

@@ -37,6 +37,7 @@ public:
     void onSound(const std::string& name) override;
     void onHostCall(const gameevents::HostCallEvent& e) override;
     void onSave(const gameevents::SaveEvent& e) override;
+    void onGravity(const gameevents::GravityEvent& e) override;
 
 private:
     EventLog(std::unique_ptr<std::ofstream> file, FrameSource frame);

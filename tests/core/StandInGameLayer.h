@@ -2,6 +2,7 @@
 // what the core asked of it and sits in one gEnvObj slot while alive.
 #pragma once
 #include <thread>
+#include <utility>
 
 #include "core/GameLayerHooks.h"
 #include "core/GlobalEnv.h"
@@ -22,8 +23,11 @@ public:
         gameOverThread = std::this_thread::get_id();
     }
 
+    bool takeAdvertWait() override { return std::exchange(waitingForAdvert, false); }
+
     int score = 0;
     bool gameOver = false;
+    bool waitingForAdvert = true;
     int saves = 0;
     int gameOverScreens = 0;
     std::thread::id gameOverThread;

@@ -64,6 +64,19 @@ TEST_F(SquareGameEventsTest, ClassicDropThatCompletesARow) {
     EXPECT_GT(layer->score, 40);
 }
 
+TEST_F(SquareGameEventsTest, AGravityFallLogsTheBoardAfterTheFall) {
+    // Two blocks of column 3 over empty rows, a third in column 7 at the bottom.
+    storeGame({{2, 3}, {5, 3}, {9, 7}}, 40, {kSquare3, kSquare3, kSquare3});
+    auto* layer = open<MosaroComboLayer>();
+    layer->energy = MosaroComboLayer::kEnergyFull;
+    layer->checkMoveTile();
+    ASSERT_TRUE(stepUntil([&] { return countEffect("luoxia.mp3") == 1; }, 120));
+    const auto falls = log_.of("gravity");
+    ASSERT_EQ(falls.size(), 1u);
+    EXPECT_EQ(falls[0].at("mode"), 0);
+    EXPECT_EQ(falls[0].at("board"), boardJson({{8, 3}, {9, 3}, {9, 7}}, 2));
+}
+
 TEST_F(SquareGameEventsTest, BombBoardShowsBombsAsTwelve) {
     storeBombGame({{5, 5}}, {{0, 0, 6}}, 10, 0, {kSingle, kSingle, kSingle});
     auto* layer = open<MosaroGameLayer_Bomb>();

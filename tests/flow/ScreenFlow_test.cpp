@@ -15,6 +15,7 @@
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Widget.h"
+#include "modes/SquareGameLayer.h"
 #include "screens/MosaroLoadingLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
@@ -177,6 +178,8 @@ TEST_F(ScreenFlowTest, TutorialGameEndsAfterAnAdvertWithItsGameOverScreenAndPlay
     stepSeconds(1.0f);
     MosaroGameManager::TotalScore = 90;
     MosaroGameManager::bNewRecord = false;
+    ASSERT_NE(gEnv->comboLayer.as<SquareGameLayer>(), nullptr);
+    gEnv->comboLayer.as<SquareGameLayer>()->bAwaitingAdvert = true;
     Java_com_Zendal_Sdk_ZendalJavaBridge_callFunctionFullAdEvent(nullptr, nullptr, 1);
     stepSeconds(0.5f);
     auto* over = childOf<MosaroOverLayer>(game);

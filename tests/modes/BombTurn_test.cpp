@@ -48,10 +48,12 @@ TEST_F(BombTurnTest, TheTrayIsWiderAndItsPiecesLarger) {
 
     touchBegan(layer->slotCentre(1));
     step();
-    EXPECT_EQ(layer->pendingNodes[1]->getLocalZOrder(), 20);
+    // Lifted, it draws over the other tray pieces; sent back, among them.
+    EXPECT_GT(layer->pendingNodes[1]->getLocalZOrder(), layer->pendingNodes[0]->getLocalZOrder());
+    EXPECT_GT(layer->pendingNodes[1]->getLocalZOrder(), layer->pendingNodes[2]->getLocalZOrder());
     touchMoved(vm::Vec2(layer->slotCentre(1).x, layer->dragFloorY - 1));
     step();
-    EXPECT_EQ(layer->pendingNodes[1]->getLocalZOrder(), 10);
+    EXPECT_EQ(layer->pendingNodes[1]->getLocalZOrder(), layer->pendingNodes[0]->getLocalZOrder());
     touchEnded(vm::Vec2(layer->slotCentre(1).x, layer->dragFloorY - 1));
     step();
 }

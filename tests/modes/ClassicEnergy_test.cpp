@@ -76,50 +76,41 @@ TEST_F(ClassicEnergyTest, EightSingleLinesFillTheBottleOnlyWithoutDrainBetweenTh
     }
 }
 
-TEST_F(ClassicEnergyTest, AFlightOf70From40IsPredictedToFillAndDoesNot) {
+TEST_F(ClassicEnergyTest, AFlightOf70From40DoesNotFillAndTheTrayStaysInPlay) {
     storeGame({{0, 0}}, 10, {kSingle, kBar4Row, kBar4Col}, 40);
     MosaroComboLayer* layer = openLayer();
-    const float start = layer->energy;  // 40, less one frame of drain
     ASSERT_EQ(layer->fillPercent(), 33);
     layer->startEnergyFlight(5);
-    EXPECT_TRUE(layer->bEnergyWillFill);
-    EXPECT_TRUE(layer->bComboActive);
-    step(framesFor(0.3f));
-    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(trayScale(layer, i), 0) << i;
-    // No piece can be picked up while it flies, and the bottle does not drain.
-    touchBegan(layer->slotCentre(1));
-    EXPECT_EQ(layer->selectedNode, nullptr);
-    touchEnded(layer->slotCentre(1));
-    const int arrival = framesFor(MosaroComboLayer::kFlightSeconds);
-    step(arrival - framesFor(0.3f) - 1);
-    EXPECT_FLOAT_EQ(layer->energy, start);
-    EXPECT_EQ(layer->energyParticles.size(), 1u);
-    step();
-    // The frame's drain follows the arrival.
-    EXPECT_NEAR(layer->energy, start + 70 - MosaroComboLayer::drainRate(10) / 60, 1e-4);
-    EXPECT_TRUE(layer->energyParticles.empty());
-    EXPECT_FALSE(layer->bEnergyWillFill);
-    EXPECT_EQ(countEffect("zhadan.mp3"), 0);
-    // The tray comes back; picking up works again 0.3 s after the arrival.
-    step(framesFor(0.3f) - 1);
-    EXPECT_TRUE(layer->bComboActive);
-    step();
+    // Nothing is predicted: the tray stays and a piece can be picked up.
     EXPECT_FALSE(layer->bComboActive);
+    step(framesFor(0.3f));
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(trayScale(layer, i), SquareGameLayer::kTrayScale) << i;
+    touchBegan(layer->slotCentre(1));
+    EXPECT_NE(layer->selectedNode, nullptr);
+    touchEnded(layer->slotCentre(1));
+    ASSERT_TRUE(stepUntil([&] { return layer->energyParticles.empty(); }, framesFor(MosaroComboLayer::kFlightSeconds) + 1));
+    EXPECT_GT(layer->energy, 100);
+    EXPECT_LT(layer->energy, MosaroComboLayer::kEnergyFull);
+    EXPECT_EQ(countEffect("zhadan.mp3"), 0);
+    EXPECT_FALSE(layer->bComboActive);
+    EXPECT_EQ(layer->comboStep, MosaroComboLayer::ComboStep::None);
 }
 
-TEST_F(ClassicEnergyTest, AFlightThatWillFillTakesBackTheHeldPiece) {
+TEST_F(ClassicEnergyTest, TheFlightThatFillsTakesBackTheHeldPieceToItsSlotCentre) {
     storeGame({{0, 0}}, 10, {kSingle, kBar4Row, kBar4Col}, 110);
     MosaroComboLayer* layer = openLayer();
+    layer->startEnergyFlight(1);
     touchBegan(layer->slotCentre(2));
     step(3);
     touchMoved(vm::Vec2(360, 700));
     ASSERT_NE(layer->selectedNode, nullptr);
     MosaroPendingNode* held = layer->selectedNode;
-    layer->startEnergyFlight(1);
+    ASSERT_TRUE(stepUntil([&] { return countEffect("zhadan.mp3") == 1; }, framesFor(MosaroComboLayer::kFlightSeconds) + 1));
     EXPECT_EQ(layer->selectedNode, nullptr);
+    EXPECT_TRUE(layer->bComboActive);
     step(framesFor(0.2f));
-    EXPECT_EQ(held->getPosition(), held->homePos);
+    // Where a tray piece of its scale rests: centred in its slot.
+    EXPECT_EQ(held->getPosition(), held->getCalcPos(SquareGameLayer::kTrayScale));
     step(framesFor(0.3f) + 1);
     EXPECT_FLOAT_EQ(held->getScale(), 0);
     touchEnded(vm::Vec2(360, 700));
@@ -157,11 +148,11 @@ TEST_F(ClassicEnergyTest, AFullBottleFiresTheGravityComboAndScoresThePieceAgain)
     layer->bPaused = true;  // keep the bottle above 105 until the flight stops the drain itself
     dropPiece(layer, 0, 6, 0);
     ASSERT_TRUE(stepUntil([&] { return layer->score == 240; }, 30));
-    layer->bPaused = false;
-    EXPECT_TRUE(layer->bEnergyWillFill);
-    EXPECT_TRUE(layer->bComboActive);
+    EXPECT_EQ(layer->energyParticles.size(), 1u);
 
     ASSERT_TRUE(stepUntil([&] { return countEffect("zhadan.mp3") == 1; }, 120));
+    layer->bPaused = false;
+    EXPECT_TRUE(layer->bComboActive);
     EXPECT_FLOAT_EQ(layer->energy, 0);
     for (MosaroPendingNode* piece : layer->pendingNodes) EXPECT_EQ(pieceOpacity(piece), 66);
     const vm::Vec2 boardAt = layer->boardNode->getPosition();
@@ -190,7 +181,7 @@ TEST_F(ClassicEnergyTest, AfterAComboThatLeavesNoRoomThePiecesThatFitNowhereAreD
     MosaroComboLayer* layer = openLayer();
     layer->bPaused = true;
     dropPiece(layer, 0, 6, 0);
-    ASSERT_TRUE(stepUntil([&] { return layer->bEnergyWillFill; }, 30));
+    ASSERT_TRUE(stepUntil([&] { return countEffect("zhadan.mp3") == 1; }, 240));
     layer->bPaused = false;
     ASSERT_TRUE(stepUntil([&] { return countEffect("luoxia.mp3") == 1; }, 240));
     EXPECT_EQ(filledCount(layer), 5 * 8 + 3);  // odd columns keep eight each, column 0 three
@@ -201,7 +192,7 @@ TEST_F(ClassicEnergyTest, AfterAComboThatLeavesNoRoomThePiecesThatFitNowhereAreD
     EXPECT_EQ(pieceOpacity(layer->pendingNodes[0]), SquareGameLayer::kDimmedOpacity);
     EXPECT_EQ(pieceOpacity(layer->pendingNodes[1]), SquareGameLayer::kDimmedOpacity);
     EXPECT_EQ(pieceOpacity(layer->pendingNodes[2]), thirdFits ? 255 : SquareGameLayer::kDimmedOpacity);
-    // The game-over test follows the no-line check after 0.4 s.
+    // The game-over test follows the end of the combo.
     stepSeconds(0.5f);
     EXPECT_EQ(layer->bGameOver, !thirdFits);
 }

@@ -76,6 +76,29 @@ TEST_F(ClassicGuideTest, ADropOutsideTheStepsCellsIsRefused) {
     for (int c = 1; c <= 4; ++c) EXPECT_FALSE(layer->board[5][c]->isMarked);
 }
 
+TEST_F(ClassicGuideTest, ARefusedDropLeavesNoLineTint) {
+    MosaroComboLayer* layer = openWithGuide();
+    // Row 5 waits for columns 0-3 as well, outside the step's cells.
+    for (int c = 4; c < 10; ++c) {
+        layer->board[5][c]->setMyColor(5);
+        layer->board[5][c]->isFilled = true;
+    }
+    touchBegan(layer->slotCentre(0));
+    step(3);
+    touchMoved(dropPoint(layer, 0, 5, 3));
+    step();
+    auto tinted = [&] {
+        int n = 0;
+        for (int c = 0; c < 10; ++c) n += layer->board[5][c]->isTipShown ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(tinted(), 10);  // the preview shows row 5 clearing
+    touchEnded(dropPoint(layer, 0, 5, 3));
+    step();
+    EXPECT_EQ(countEffect("fangkuaianxiasongkai.mp3"), 1);
+    EXPECT_EQ(tinted(), 0);
+}
+
 TEST_F(ClassicGuideTest, TheStepsDropClearsWithoutEnergyAndReportsSuccess) {
     MosaroComboLayer* layer = openWithGuide();
     clearEffects();

@@ -157,3 +157,19 @@ TEST(MenuFishFacing, RotationTurnsTheFishTowardsItsTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// A seeded run must draw the same numbers on every compiler: a fish's target
+// takes its x before its y, in the order the code is written.
+TEST_F(MenuWaterTest, AFishTargetDrawsItsXBeforeItsY) {
+    const vm::Size size = vm::Director::getInstance()->getVisibleSize();
+    srand48(99);
+    const long x = lrand48() % static_cast<long>(size.width);
+    const long y = lrand48() % static_cast<long>(size.height);
+    srand48(99);
+    const vm::Vec2 target = menu_->getRandomTargetPos();
+    EXPECT_EQ(target, vm::Vec2(static_cast<float>(x), static_cast<float>(y)));
+}
+
+}  // namespace

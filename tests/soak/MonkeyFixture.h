@@ -298,6 +298,12 @@ protected:
         pressButton(*it, false);
         frames(upTo(30));
         if (!playToTheEnd_ && chance(0.4)) return tapSomeButton();  // any of the dialog's buttons
+        // With a goal, a dialog button not pressed yet gets its turn first.
+        if (playToTheEnd_) {
+            targets = buttonsOnTop();
+            if (std::any_of(targets.begin(), targets.end(), [&](const Target& t) { return !buttonsTapped_.count(t.id); }))
+                return tapSomeButton();
+        }
         targets = buttonsOnTop();
         it = std::find_if(targets.begin(), targets.end(), [](const Target& t) { return t.id == "pause/btnplay"; });
         if (it != targets.end()) pressButton(*it, true);
