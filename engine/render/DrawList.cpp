@@ -176,6 +176,11 @@ bool DrawList::outsideCanvas(const Quad& q) const {
     return maxX <= vx0_ || minX >= vx1_ || maxY <= vy0_ || minY >= vy1_;
 }
 
+double DrawList::boxArea(const Box& b) const {
+    const double w = std::min(b.x1, vx1_) - std::max(b.x0, vx0_), h = std::min(b.y1, vy1_) - std::max(b.y0, vy0_);
+    return w > 0 && h > 0 ? w * h * double(pixelsPerUnitX_) * double(pixelsPerUnitY_) : 0.0;
+}
+
 double DrawList::pixelArea(const Vertex (&corners)[4]) const {
     Point a[8], b[8];
     outline(corners, a);
@@ -334,7 +339,9 @@ void DrawList::cut(Quad& q, const std::vector<const Box*>& above) {
             }
         return;
     }
-    std::vector<Box> parts{q.box}, next;
+    std::vector<Box>& parts = cutParts_;
+    std::vector<Box>& next = cutNext_;
+    parts.assign(1, q.box);
     bool changed = false;
     for (const Box* h : above) {
         next.clear();
@@ -518,13 +525,18 @@ DrawList::Batch& DrawList::batchFor(const Quad& q, bool alone) {
 }
 
 void DrawList::appendCorners(const Vertex (&corners)[4], Batch& b) {
+    b.vertexCount += 6;
+    if (countingOnly_) return;
     // Corners are bottom-left, bottom-right, top-left, top-right.
     static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
     for (int i : kOrder) vertices_.push_back(corners[i]);
-    b.vertexCount += 6;
 }
 
 void DrawList::appendBox(const Quad& q, const Box& box, Batch& b) {
+    if (countingOnly_) {
+        b.vertexCount += 6;
+        return;
+    }
     Vertex corners[4];
     pieceCorners(q, box, corners);
     appendCorners(corners, b);
@@ -554,14 +566,10 @@ void DrawList::finish() {
         if (e.op != Op::Draw) continue;
         const Quad& q = quads_[size_t(e.quad)];
         if (q.firstPiece < 0) {
-            covered += pixelArea(q.corners);
+            covered += q.upright ? boxArea(q.box) : pixelArea(q.corners);
             continue;
         }
-        for (int p = 0; p < q.pieceCount; ++p) {
-            Vertex corners[4];
-            pieceCorners(q, pieces_[size_t(q.firstPiece + p)], corners);
-            covered += pixelArea(corners);
-        }
+        for (int p = 0; p < q.pieceCount; ++p) covered += boxArea(pieces_[size_t(q.firstPiece + p)]);
     }
     coveredPixels_ = int64_t(std::llround(covered));
 }

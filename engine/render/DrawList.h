@@ -50,6 +50,9 @@ public:
     // Off: every quad is drawn as it came, in order, blending (to compare
     // what the list leaves out against drawing everything).
     void setLeavingOut(bool on) { leavingOut_ = on; }
+    // On: batches and statistics only, no vertices (a renderer that draws
+    // nothing).
+    void setCountingOnly(bool on) { countingOnly_ = on; }
 
     void begin(const FrameInfo& info);
     void add(const QuadCommand& quad);
@@ -110,6 +113,7 @@ private:
     bool coversCanvas(const Quad& q) const;
     bool outsideCanvas(const Quad& q) const;
     double pixelArea(const Vertex (&corners)[4]) const;
+    double boxArea(const Box& box) const;
     bool findHiddenBox(const Quad& q, Box& hides) const;
     void cutHiddenParts(const std::vector<int>& depth);
     void cut(Quad& q, const std::vector<const Box*>& above);
@@ -128,6 +132,7 @@ private:
     float pixelsPerUnitX_ = 1, pixelsPerUnitY_ = 1;
     std::vector<Quad> quads_;
     std::vector<Box> pieces_;
+    std::vector<Box> cutParts_, cutNext_;
     std::vector<Entry> entries_;
     std::vector<bool> recordingMask_;
     std::vector<float> recordingThreshold_;
@@ -137,6 +142,7 @@ private:
     int64_t coveredPixels_ = 0;
     bool coversWindow_ = false, clips_ = false;
     bool leavingOut_ = true;
+    bool countingOnly_ = false;
 };
 
 }  // namespace vm

@@ -11,6 +11,7 @@ void HeadlessRenderer::beginFrame(const FrameInfo& info) {
     info_ = info;
     current_.clear();
     clips_.clear();
+    frame_.setCountingOnly(true);
     frame_.begin(info);
 }
 
