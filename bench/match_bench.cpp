@@ -35,8 +35,8 @@ void BM_MatchFamilyFitAnywhereHalfFull(benchmark::State& state) {
         benchmark::DoNotOptimize(layer->pendingNodes[slot]->noMatchTiles(layer));
         slot = (slot + 1) % 3;
     }
-    // One piece has no figure of its own; the three-piece test has 50 us.
-    state.SetLabel("no own target (three pieces: <= 50 us)");
+    // One piece has no figure of its own; the three-piece test has 2 us.
+    state.SetLabel("no own target (three pieces: <= 2 us)");
 }
 BENCHMARK(BM_MatchFamilyFitAnywhereHalfFull)->Unit(benchmark::kMicrosecond);
 
@@ -56,7 +56,7 @@ void gameOverTest(benchmark::State& state, const sq::SquareBoard& board) {
             if (!piece->noMatchTiles(layer)) over = false;
         benchmark::DoNotOptimize(over);
     }
-    reportTarget(state, "target_us", 50, "<= 50 us (scene graph)");
+    reportTarget(state, "target_us", 2, "<= 2 us (scene graph)");
 }
 
 void BM_MatchFamilyGameOverTestHalfFull(benchmark::State& state) { gameOverTest(state, halfFull()); }

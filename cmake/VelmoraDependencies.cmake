@@ -5,7 +5,14 @@ find_package(SQLite3 REQUIRED)                 # key-value store
 find_package(tinyxml2 CONFIG REQUIRED)         # property-list readers
 find_package(nlohmann_json 3 CONFIG REQUIRED)  # layout and animation readers
 
-# Debian's libstb-dev ships a compiled libstb with the implementations; we only
+# Picture and font decoding: libraries fuzzed upstream for hostile files.
+# Found through CMake's own modules, so another toolchain (the browser build)
+# can point PNG_*, JPEG_* and FREETYPE_* at builds of its own.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(Freetype REQUIRED)
+
+# The asset generator draws with stb. Debian's libstb-dev ships a compiled libstb with the implementations; we only
 # include its headers and link it (no STB_*_IMPLEMENTATION macros anywhere).
 find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
 find_library(STB_LIBRARY stb REQUIRED)

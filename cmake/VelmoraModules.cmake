@@ -20,6 +20,11 @@ if(VELMORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(VELMORA_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Fuzz builds instrument every library for coverage; each fuzz target adds
 # the libFuzzer driver itself when it links.
 if(VELMORA_BUILD_FUZZ)

@@ -211,7 +211,7 @@ void MosaroGameLayer_Hex::loadFromArchieve() {
     score = shownScore = record.score;
     if (scoreLabel) scoreLabel->setString(std::to_string(score));
     buildBoardCells(record.cells);
-    buildTray([&record](int i) {
+    buildTray([](int i) {  // record names a static: nothing to capture
         MosaroPendingTile_Hex* tile = shapes() ? shapes()->getTiles(record.tray[i].group, record.tray[i].index) : nullptr;
         return tile ? tile : randomShape();
     });

@@ -7,6 +7,7 @@
 #include "engine/actions/Actions.h"
 #include "hex/MosaroGameElement_Hex.h"
 #include "hex/geometry/HexCoords.h"
+#include "hex/geometry/HexFit.h"
 
 namespace {
 
@@ -123,8 +124,36 @@ bool MosaroPendingNode_Hex::matchTiles(IHexBoard* board) {
     return true;
 }
 
+// Trying every cell of the table in row-major order, with the preview
+// cleared before each try, is answered from the free-cell mask instead: the
+// preview is cleared once and only the first fit is marked (a refused try
+// marks nothing). A table with cells off the 9 x 9 grid is tried cell by cell.
 bool MosaroPendingNode_Hex::noMatchTiles(IHexBoard* board) {
     if (!board) return true;
+    velmora::hex::HexMask present;
+    bool offGrid = false;
+    for (int r = 0; r < kTable; ++r)
+        for (int c = 0; c < kTable; ++c) {
+            if (!board->cellAt(r, c)) continue;
+            if (velmora::hex::onGrid(r, c)) present.set(velmora::hex::hexBit(r, c));
+            else offGrid = true;
+        }
+    if (offGrid) return noMatchTilesTryingEachCell(board);
+    if (present.none()) return true;
+    board->resetTipsTiles();
+    if (shape.empty()) return true;
+    velmora::hex::HexMask free;
+    present.forEach([&](int bit) {
+        if (takesPiece(board->cellAt(bit / velmora::hex::kGridSize, bit % velmora::hex::kGridSize))) free.set(bit);
+    });
+    const velmora::hex::HexMask fits = velmora::hex::fitAnchors(free, shape);
+    if (fits.none()) return true;
+    const int first = fits.lowest();
+    matchTileByRowAndCol(board, first / velmora::hex::kGridSize, first % velmora::hex::kGridSize);
+    return false;
+}
+
+bool MosaroPendingNode_Hex::noMatchTilesTryingEachCell(IHexBoard* board) {
     for (int r = 0; r < kTable; ++r) {
         for (int c = 0; c < kTable; ++c) {
             if (!board->cellAt(r, c)) continue;

@@ -71,5 +71,6 @@ public:
 
 private:
     void scaleCells(float scale);
+    bool noMatchTilesTryingEachCell(IHexBoard* board);
     velmora::hex::HexShape shape;
 };

@@ -64,10 +64,12 @@ void MosaroGameElement::setMyColor(int color) {
     isBomb = false;
     if (color < 0) color = -1;
     colorIndex = color;
-    removeChildList();
+    // Clearing the preview asks this of every empty cell: skip the child
+    // searches when there is nothing to take off.
+    if (!childList.empty()) removeChildList();
     // A block replaces a bomb's pictures as well: a cell that is no longer a
     // bomb must not go on showing one.
-    forgetBomb();
+    if (bombAnimation || bombLabel) forgetBomb();
     colorSprite = nullptr;
     shadowSprite = nullptr;
     if (color == -1) return;

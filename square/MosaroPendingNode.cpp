@@ -76,6 +76,7 @@ void MosaroPendingNode::configData() {
     if (!tile) return;
     // A second layout replaces the first instead of stacking on it.
     clearLayout();
+    shape = velmora::square::SquareShape::fromMatrix(tile->matrix);
     cellCount = 0;
     cellOrigin = vm::Vec2(-140.0f, 140.0f);
 
@@ -176,8 +177,4 @@ void MosaroPendingNode::getAllValidPos(std::vector<vm::Vec2>& list) const {
             if (tile->matrix[r][c] > 0 && e) list.push_back(convertToWorldSpace(e->getPosition()));
         }
     }
-}
-
-velmora::square::SquareShape MosaroPendingNode::plainShape() const {
-    return tile ? velmora::square::SquareShape::fromMatrix(tile->matrix) : velmora::square::SquareShape{};
 }

@@ -50,8 +50,9 @@ public:
     // Appends the world positions of all blocks (row-major).
     void getAllValidPos(std::vector<vm::Vec2>& list) const;
     MosaroPendingElement* elementAt(int r, int c) const;
-    // The shape as the plain rules see it (same anchor and block offsets).
-    velmora::square::SquareShape plainShape() const;
+    // The shape as the plain rules see it (same anchor and block offsets),
+    // kept from the last layout (built when the piece gets its tile and on a turn).
+    const velmora::square::SquareShape& plainShape() const { return shape; }
 
     // The match operations against a given board (null board: nothing fits).
     bool matchTileByRowAndCol(ISquareBoard* board, int row, int col);
@@ -100,6 +101,8 @@ public:
     float trayScale = kDefaultTrayScale;
 
 private:
+    velmora::square::SquareShape shape;
+
     void clearLayout();
     void scaleBlocks(float scale);
     // World position of the anchor block's centre.

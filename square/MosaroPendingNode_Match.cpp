@@ -5,6 +5,7 @@
 #include "engine/actions/Actions.h"
 #include "square/MosaroGameElement.h"
 #include "square/MosaroPendingNode.h"
+#include "square/rules/SquareFit.h"
 
 namespace {
 
@@ -60,16 +61,20 @@ bool MosaroPendingNode::matchTiles(ISquareBoard* board) {
     return true;
 }
 
+// Answered from the board's occupancy mask and the kept plain shape; the
+// preview is then left exactly as trying every position in row-major order
+// (a reset before each try) would leave it: cleared once, then marked by the
+// try that decided the answer, the first fit or else the last position.
 bool MosaroPendingNode::noMatchTiles(ISquareBoard* board) {
     if (!board) return true;
-    for (int r = 0; r < kBoardSize; ++r) {
-        for (int c = 0; c < kBoardSize; ++c) {
-            if (!board->cellAt(r, c)) continue;
-            board->resetTipsTiles();
-            if (matchTileByRowAndCol(board, r, c)) return false;
-        }
-    }
-    return true;
+    const velmora::square::SquareBoard plain = velmora::square::occupancyOf(*board);
+    if (plain.exists.none()) return true;  // no position to try, nothing cleared
+    board->resetTipsTiles();
+    if (!tile || !anchorElement) return true;
+    const velmora::square::BoardMask fits = velmora::square::fitAnchors(plain, shape);
+    const int decisive = fits.any() ? fits.lowest() : plain.exists.highest();
+    matchTileByRowAndCol(board, decisive / kBoardSize, decisive % kBoardSize);
+    return fits.none();
 }
 
 void MosaroPendingNode::moveToMatch(ISquareBoard* board) {

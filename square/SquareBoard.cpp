@@ -2,6 +2,8 @@
 // search every square layer answers `getRowAndColByPoint` with.
 #include "square/SquareBoard.h"
 
+#include <cstdint>
+
 #include "square/MosaroGameElement.h"
 
 namespace velmora::square {
@@ -13,16 +15,24 @@ constexpr float kSearchStart = 1920.0f;
 }  // namespace
 
 SquareBoard occupancyOf(const ISquareBoard& board) {
-    SquareBoard plain;
-    plain.exists = BoardMask{};
-    for (int r = 0; r < kBoardSize; ++r) {
-        for (int c = 0; c < kBoardSize; ++c) {
-            const MosaroGameElement* cell = board.cellAt(r, c);
-            if (!cell) continue;
-            plain.exists.set(cellBit(r, c));
-            if (cell->isFilled) plain.filled.set(cellBit(r, c));
+    // The bits gather in plain words: a mask in memory would be stored and
+    // reloaded around every virtual call (the game-over test runs this per piece).
+    uint64_t existsLo = 0, existsHi = 0, filledLo = 0, filledHi = 0;
+    for (int i = 0; i < kCellCount; ++i) {
+        const MosaroGameElement* cell = board.cellAt(i / kBoardSize, i % kBoardSize);
+        if (!cell) continue;
+        const uint64_t bit = uint64_t{1} << (i & 63);
+        if (i < 64) {
+            existsLo |= bit;
+            if (cell->isFilled) filledLo |= bit;
+        } else {
+            existsHi |= bit;
+            if (cell->isFilled) filledHi |= bit;
         }
     }
+    SquareBoard plain;
+    plain.exists = BoardMask{existsLo, existsHi};
+    plain.filled = BoardMask{filledLo, filledHi};
     return plain;
 }
 

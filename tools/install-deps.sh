@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev libtinyxml2-dev nlohmann-json3-dev libstb-dev
+  libpng-dev libjpeg62-turbo-dev libfreetype-dev
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   libmp3lame-dev lame
@@ -12,9 +13,13 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
+  emscripten chromium fonttools
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+# npm for the browser test's driver; a machine whose Node.js came from
+# elsewhere already has it.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -12,6 +12,21 @@ for preset in "${presets[@]}"; do
   echo "=== preset $preset: tests"
   ctest --preset "$preset" -j "$jobs" --timeout 600
 done
+# The browser build and its test in headless Chromium (dependencies reused
+# from the machine's cache when there); VELMORA_WEB=0 skips them.
+if [ "${VELMORA_WEB:-1}" != 0 ]; then
+  echo "=== web: build and browser test"
+  web_start=$SECONDS
+  bash tools/build-web.sh
+  bash tools/test-web.sh
+  echo "=== web: $((SECONDS - web_start)) s"
+fi
+# The launch, loading screen and a short autoplay under ThreadSanitizer;
+# VELMORA_TSAN=0 skips it.
+if [ "${VELMORA_TSAN:-1}" != 0 ]; then
+  echo "=== tsan: launch, loading screen and a short autoplay"
+  bash tools/run-tsan.sh
+fi
 # Short fuzz runs of every reader of outside bytes (clang + libFuzzer);
 # VELMORA_FUZZ_SECONDS=0 skips them.
 fuzz_seconds=${VELMORA_FUZZ_SECONDS:-20}

@@ -1,63 +1,27 @@
 // BenchWorld: see BenchWorld.h.
 #include "bench/support/BenchWorld.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <thread>
-#include <vector>
 
 #include "core/GameApplication.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/DesktopHost.h"
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/AssetReport.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/ui/LayoutActions.h"
 #include "screens/MosaroLoadingLayer.h"
 
 namespace bench {
 
-std::string sourceDir() {
-    if (const char* s = std::getenv("VELMORA_SOURCE_DIR")) return s;
-    return VELMORA_BENCH_SOURCE_DIR;
-}
-
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (char* p = mkdtemp(buf.data())) path_ = p;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
-
 BenchWorld::BenchWorld() {
     // Missing pictures or sounds would flood the figures with log lines.
     vm::setLogSink([](vm::LogLevel, const std::string&) {});
-    vm::Director::destroyInstance();
-    vm::Director* d = vm::Director::getInstance();
-    d->setFrameSize(720, 1280);
-    d->setDesignResolutionSize(720, 1280, vm::ResolutionPolicy::FixedWidth);
-    d->setAnimationInterval(1.0 / 60.0);
-    vm::FileUtils::instance().setResourceRoots({sourceDir() + "/assets/pack"});
-    vm::FileUtils::instance().setSearchPaths({});
-    vm::FileUtils::instance().setWritablePath(data_.path());
-    vm::AudioEngine::install(nullptr);
-    vm::AssetReport::instance().clear();
-    vm::KeyValueStore::instance().open(data_.path());
+    testsupport::startHeadlessEngine({sourceDir() + "/assets/pack"}, data_.path());
     DesktopHost::install(false);
     MosaroGameManager::clearRecordsInMemory();
     MosaroGameManager::eCurGameMode = 0;
@@ -71,8 +35,7 @@ BenchWorld::~BenchWorld() {
     vm::ArmatureDataManager::destroyInstance();
     vm::SpriteFrameCache::instance().removeAll();
     vm::TextureCache::instance().removeAll();
-    vm::AutoreleasePool::instance().drain();
-    vm::KeyValueStore::instance().close();
+    testsupport::stopHeadlessEngine();
     MosaroGameManager::clearRecordsInMemory();
     MosaroLoadingLayer::resetProgressFlags();
     vm::setLogSink({});

@@ -1,12 +1,14 @@
 // BenchWorld: the headless engine as the benchmarks use it: the launcher's
 // canvas (720 x 1280 at 60 frames a second on the stepped clock), silent
 // audio, the game's own asset pack, and a private data folder for the
-// key-value store. One world at a time; its destructor takes the engine
-// back to the state before it, so a benchmark can make a fresh one.
+// key-value store, set up as the tests set up theirs (tests/support). One
+// world at a time; its destructor takes the engine back to the state before
+// it, so a benchmark can make a fresh one.
 #pragma once
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace vm {
 class Node;
@@ -16,20 +18,8 @@ class Scene;
 namespace bench {
 
 // The repository (VELMORA_SOURCE_DIR, else the path it was built from).
-std::string sourceDir();
-
-// A temporary folder removed when the object dies.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using testsupport::sourceDir;
+using testsupport::TempDir;
 
 class BenchWorld {
 public:

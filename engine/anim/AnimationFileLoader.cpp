@@ -15,10 +15,14 @@ AnimationFileLoader::~AnimationFileLoader() {
     if (thread_.joinable()) thread_.join();
 }
 
-void AnimationFileLoader::enqueue(std::string fullPath, std::string fileName, Done done) {
+void AnimationFileLoader::enqueue(uint64_t ticket, std::string fullPath, std::string fileName) {
+    if (mode_ == Mode::Inline) {
+        deliver_(ticket, load(fullPath, fileName));
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back({std::move(fullPath), std::move(fileName), std::move(done)});
+        jobs_.push_back({ticket, std::move(fullPath), std::move(fileName)});
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
@@ -44,7 +48,7 @@ void AnimationFileLoader::run() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        job.done(load(job.fullPath, job.fileName));
+        deliver_(job.ticket, load(job.fullPath, job.fileName));
     }
 }
 

@@ -39,8 +39,8 @@ void ArmatureDataManager::destroyInstance() {
 ArmatureDataManager::ArmatureDataManager() : alive_(std::make_shared<bool>(true)) {}
 
 ArmatureDataManager::~ArmatureDataManager() {
+    loader_.reset();  // joins the loader thread first: it holds no reference to alive_
     alive_.reset();   // queued results become no-ops
-    loader_.reset();  // joins the loader thread
 }
 
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& file) {
@@ -53,35 +53,55 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file) {
     return registerParsed(file, AnimationFileLoader::load(path, file));
 }
 
+void ArmatureDataManager::setLoaderMode(LoaderMode mode) {
+    loaderMode_ = mode;
+    // Replacing a loader would drop its queued files, so only an idle one is
+    // replaced (joining its thread); a busy one serves until the registry goes.
+    if (loader_ && loader_->mode() != mode && waiting_.empty()) loader_.reset();
+}
+
+void ArmatureDataManager::postFinish(const std::weak_ptr<bool>& alive, uint64_t ticket, AnimationParseResult&& parsed,
+                                     bool missing) {
+    // Runs on the loader thread too: it touches plain data only (the weak
+    // pointer's count is atomic); the waiting callback stays on the main thread.
+    auto shared = std::make_shared<AnimationParseResult>(std::move(parsed));
+    MainThreadQueue::instance().post([this, alive, ticket, shared, missing] {
+        if (alive.lock()) finishAsync(ticket, std::move(*shared), missing);
+    });
+}
+
 void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, ProgressCallback progress) {
     ++asyncStarted_;
-    std::weak_ptr<bool> alive = alive_;
-    auto finishLater = [this, alive, file, progress](AnimationParseResult&& parsed, bool missing) {
-        auto shared = std::make_shared<AnimationParseResult>(std::move(parsed));
-        MainThreadQueue::instance().post([this, alive, file, progress, shared, missing] {
-            if (alive.lock()) finishAsync(file, std::move(*shared), missing, progress);
-        });
-    };
+    const uint64_t ticket = nextTicket_++;
+    waiting_.emplace(ticket, Waiting{file, std::move(progress)});
     if (isFileRegistered(file)) {
         // Nothing to read, but the answer still comes on a later frame.
-        finishLater({}, false);
+        postFinish(alive_, ticket, {}, false);
         return;
     }
     std::string path = FileUtils::instance().fullPathForFilename(file);
     if (path.empty()) {
-        finishLater({}, true);
+        postFinish(alive_, ticket, {}, true);
         return;
     }
-    if (!loader_) {
+    if (!loader_ || (loader_->mode() != loaderMode_ && waiting_.size() == 1)) {
         joinLoaderAtExit();
-        loader_ = std::make_unique<AnimationFileLoader>();
+        // The loader thread gets its own weak pointer, made here on the main thread.
+        loader_ = std::make_unique<AnimationFileLoader>(
+            [this, alive = std::weak_ptr<bool>(alive_)](uint64_t t, AnimationParseResult&& parsed) {
+                postFinish(alive, t, std::move(parsed), false);
+            },
+            loaderMode_);
     }
-    loader_->enqueue(std::move(path), file,
-                     [finishLater](AnimationParseResult&& parsed) { finishLater(std::move(parsed), false); });
+    loader_->enqueue(ticket, std::move(path), file);
 }
 
-void ArmatureDataManager::finishAsync(const std::string& file, AnimationParseResult&& parsed, bool missing,
-                                      const ProgressCallback& progress) {
+void ArmatureDataManager::finishAsync(uint64_t ticket, AnimationParseResult&& parsed, bool missing) {
+    auto it = waiting_.find(ticket);
+    if (it == waiting_.end()) return;
+    const std::string file = std::move(it->second.file);
+    ProgressCallback progress = std::move(it->second.progress);
+    waiting_.erase(it);
     if (missing) AssetReport::instance().missing("animation", file);
     else if (parsed.data || !parsed.error.empty()) registerParsed(file, std::move(parsed));
     ++asyncDone_;

@@ -2,7 +2,11 @@
 // they define. Files are registered synchronously, or asynchronously: a
 // loader thread reads and parses them in order, and each file's result is
 // registered and its progress callback run on the main thread, at the start
-// of a later frame (through MainThreadQueue). Progress runs from 0 to 1 over
+// of a later frame (through MainThreadQueue). The loader sees only a ticket
+// number and paths; callbacks (which may hold reference-counted nodes) wait
+// here on the main thread, keyed by ticket. Without threads (the browser
+// build, or setLoaderMode(Inline)) files are parsed at the request and still
+// answered on a later frame. Progress runs from 0 to 1 over
 // the files whose asynchronous registration has been started and not yet
 // all finished; a failed file still counts as finished.
 // Everything but the parsing runs on the main thread.
@@ -15,15 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationFileLoader.h"
 #include "engine/anim/ArmatureData.h"
 
 namespace vm {
 
-class AnimationFileLoader;
-
 class ArmatureDataManager {
 public:
     using ProgressCallback = std::function<void(float progress)>;
+    using LoaderMode = AnimationFileLoader::Mode;
 
     static ArmatureDataManager* getInstance();
     // Stops the loader (waiting for the file it is parsing) and forgets
@@ -39,6 +43,11 @@ public:
     // Forgets a file and its armatures. Nodes already made keep their data.
     void removeArmatureFileInfo(const std::string& file);
 
+    // Parse on the loader thread (default where threads exist) or inline.
+    // Files already queued are still parsed the way they were queued.
+    void setLoaderMode(LoaderMode mode);
+    LoaderMode loaderMode() const { return loaderMode_; }
+
     bool isFileRegistered(const std::string& file) const { return files_.count(file) != 0; }
     // Null when no registered file defines `armatureName`.
     std::shared_ptr<const ArmatureData> getArmatureData(const std::string& armatureName) const;
@@ -49,12 +58,21 @@ private:
     ArmatureDataManager();
     // Main thread: registers a parse result of `file` (or reports its fault).
     bool registerParsed(const std::string& file, AnimationParseResult&& parsed);
-    void finishAsync(const std::string& file, AnimationParseResult&& parsed, bool missing,
-                     const ProgressCallback& progress);
+    // Any thread: hands a result to the main thread, to finishAsync.
+    void postFinish(const std::weak_ptr<bool>& alive, uint64_t ticket, AnimationParseResult&& parsed, bool missing);
+    void finishAsync(uint64_t ticket, AnimationParseResult&& parsed, bool missing);
+
+    struct Waiting {
+        std::string file;
+        ProgressCallback progress;
+    };
 
     std::map<std::string, std::vector<std::string>> files_;  // file -> its armature names
     std::map<std::string, std::shared_ptr<const ArmatureData>> armatures_;
     std::map<std::string, std::string> armatureFile_;  // armature -> the file it came from
+    std::map<uint64_t, Waiting> waiting_;  // main thread only
+    uint64_t nextTicket_ = 1;
+    LoaderMode loaderMode_ = AnimationFileLoader::kDefaultMode;
     int asyncStarted_ = 0;
     int asyncDone_ = 0;
     std::unique_ptr<AnimationFileLoader> loader_;

@@ -15,8 +15,30 @@ FileUtils& FileUtils::instance() {
     return utils;
 }
 
-void FileUtils::setResourceRoots(std::vector<std::string> roots) { roots_ = std::move(roots); }
-void FileUtils::setSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
+void FileUtils::setResourceRoots(std::vector<std::string> roots) {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    roots_ = std::move(roots);
+    foundPaths_.clear();
+    ++generation_;
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    searchPaths_ = std::move(paths);
+    foundPaths_.clear();
+    ++generation_;
+}
+
+void FileUtils::purgeCachedPaths() {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    foundPaths_.clear();
+    ++generation_;
+}
+
+uint64_t FileUtils::searchGeneration() const {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    return generation_;
+}
 
 static bool isRegularFile(const fs::path& p) {
     std::error_code ec;
@@ -25,6 +47,14 @@ static bool isRegularFile(const fs::path& p) {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    if (auto it = foundPaths_.find(name); it != foundPaths_.end()) return it->second;
+    std::string found = searchFor(name);
+    if (!found.empty()) foundPaths_.emplace(name, found);
+    return found;
+}
+
+std::string FileUtils::searchFor(const std::string& name) const {
     fs::path asGiven(name);
     if (asGiven.is_absolute()) return isRegularFile(asGiven) ? name : std::string();
     for (const auto& root : roots_) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "engine/base/CharsToDouble.h"
 #include "engine/base/Log.h"  // warning for skipped <data>
 
 namespace vm {
@@ -108,7 +109,7 @@ private:
         std::string_view t = trimmed(text);
         if (!t.empty() && t.front() == '+') t.remove_prefix(1);
         double v = 0;
-        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        auto [end, ec] = charsToDouble(t.data(), t.data() + t.size(), v);
         if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v))
             return fail(e, "\"" + std::string(text) + "\" is not a finite real number");
         return PlistValue(v);

@@ -2,10 +2,8 @@
 #include "engine/fx/ParticleSystem.h"
 
 #include <cmath>
-#include <filesystem>
-#include <map>
-#include <optional>
-#include <system_error>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/base/AssetReport.h"
 #include "engine/base/FileUtils.h"
@@ -24,45 +22,56 @@ uint64_t nextSeed() {
     return ++counter;
 }
 
-// Parsed particle files by path. A clearing bursts one emitter per cell, so
-// each file is read and parsed once; an entry is read again when the file's
-// size or time stamp changes.
-struct CachedConfig {
-    std::filesystem::file_time_type stamp;
-    uintmax_t size = 0;
-    ParticleConfig config;
+// Parsed particle files by name. A clearing bursts one emitter per cell, so
+// each file is found, read and parsed once; the whole cache is dropped when
+// the search folders change (a name may then mean another file).
+struct ConfigCache {
+    uint64_t generation = 0;
+    std::unordered_map<std::string, std::shared_ptr<const ParticleConfig>> byName;
 };
 
-std::map<std::string, CachedConfig>& configCache() {
-    static auto* cache = new std::map<std::string, CachedConfig>();  // never destroyed: emitters may outlive statics
+ConfigCache& configCache() {
+    static auto* cache = new ConfigCache();  // never destroyed: emitters may outlive statics
     return *cache;
 }
 
-std::optional<ParticleConfig> loadConfig(const std::string& path, const std::string& file) {
-    std::error_code ec;
-    auto stamp = std::filesystem::last_write_time(path, ec);
-    uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
-    auto& cache = configCache();
-    if (!ec) {
-        auto it = cache.find(path);
-        if (it != cache.end() && it->second.stamp == stamp && it->second.size == size) return it->second.config;
+std::shared_ptr<const ParticleConfig> loadConfig(const std::string& file) {
+    ConfigCache& cache = configCache();
+    const uint64_t generation = FileUtils::instance().searchGeneration();
+    if (cache.generation != generation) {
+        cache.byName.clear();
+        cache.generation = generation;
+    }
+    if (auto it = cache.byName.find(file); it != cache.byName.end()) return it->second;
+    const std::string path = FileUtils::instance().fullPathForFilename(file);
+    if (path.empty()) {
+        AssetReport::instance().missing("particle", file);
+        return nullptr;
     }
     auto bytes = FileUtils::readFileAtPath(path);
     if (!bytes) {
         AssetReport::instance().missing("particle", file, "cannot be read");
-        return std::nullopt;
+        return nullptr;
     }
     ParticleConfigResult parsed =
         parseParticleConfig(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), file);
     if (!parsed.ok()) {
         AssetReport::instance().missing("particle", file, parsed.error);
-        return std::nullopt;
+        return nullptr;
     }
-    if (!ec) cache[path] = CachedConfig{stamp, size, *parsed.config};  // no stamp: nothing to check later, keep nothing
-    return parsed.config;
+    auto config = std::make_shared<const ParticleConfig>(std::move(*parsed.config));
+    cache.byName.emplace(file, config);
+    return config;
 }
 
-uint8_t toByte(float unit) { return uint8_t(std::lround(std::fmax(0.0f, std::fmin(1.0f, unit)) * 255.0f)); }
+// As lround(fmax(0, fmin(1, unit)) * 255) (not a number counts as 1, as
+// fmin makes it), without the library calls: the scaled value is never
+// negative, and adding 0.5 in double rounds it exactly as lround does.
+uint8_t toByte(float unit) {
+    float clamped = unit < 1.0f ? unit : 1.0f;
+    clamped = clamped > 0.0f ? clamped : 0.0f;
+    return uint8_t(static_cast<int>(static_cast<double>(clamped * 255.0f) + 0.5));
+}
 
 }  // namespace
 
@@ -75,12 +84,7 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, c
 ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::init(const std::string& file) {
-    std::string path = FileUtils::instance().fullPathForFilename(file);
-    if (path.empty()) {
-        AssetReport::instance().missing("particle", file);
-        return false;
-    }
-    std::optional<ParticleConfig> config = loadConfig(path, file);
+    std::shared_ptr<const ParticleConfig> config = loadConfig(file);
     return config && initWithConfig(*config, file);
 }
 
@@ -133,12 +137,18 @@ void ParticleSystem::draw(DrawContext& ctx, const AffineTransform& world, uint8_
         // Premultiplied, tinted by the node's displayed colour.
         Color4B col{toByte(p.color.r * a * color.r / 255.0f), toByte(p.color.g * a * color.g / 255.0f),
                     toByte(p.color.b * a * color.b / 255.0f), toByte(a)};
-        const float r = degreesToRadians(p.rotation);
-        const float cs = std::cos(r), sn = std::sin(r);
+        // Particles of files without rotation need neither sine nor cosine.
+        float cs = 1, sn = 0;
+        if (p.rotation != 0) {
+            const float r = degreesToRadians(p.rotation);
+            cs = std::cos(r);
+            sn = std::sin(r);
+        }
         QuadCommand q;
         for (int i = 0; i < 4; ++i) {
             Vec2 off = kCorner[i] * p.size;
-            Vec2 turned(off.x * cs + off.y * sn, -off.x * sn + off.y * cs);  // clockwise
+            Vec2 turned = p.rotation != 0 ? Vec2(off.x * cs + off.y * sn, -off.x * sn + off.y * cs)  // clockwise
+                                          : off;
             Vec2 w = free ? p.origin + p.position + turned : world.apply(p.position + turned);
             q.corners[i].x = w.x;
             q.corners[i].y = w.y;

@@ -1,4 +1,5 @@
-// Image: decoding PNG/JPEG files into RGBA8 and writing PNG files.
+// Image: decoding PNG and JPEG files (chosen by signature; nothing else is
+// accepted) into RGBA8, and writing PNG files.
 // Decoding refuses pictures larger than kMaxImageSide on a side so a hostile
 // header cannot make us allocate gigabytes.
 #pragma once
@@ -19,7 +20,9 @@ struct DecodedImage {
 // Decodes from memory; on failure returns nullopt and sets `error`.
 std::optional<DecodedImage> decodeImage(const uint8_t* data, size_t size, std::string& error);
 
-// Writes RGBA8 (row 0 at the top) as PNG; false on failure.
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+// Writes RGBA8 (row 0 at the top) as PNG; false on failure, with the reason
+// in `error` when given.
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string* error = nullptr);
 
 }  // namespace vm

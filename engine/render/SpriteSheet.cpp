@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "engine/base/CharsToDouble.h"
+
 namespace vm {
 
 namespace {
@@ -26,7 +28,7 @@ struct Cursor {
     std::optional<float> number() {
         skipSpaces();
         double v = 0;
-        auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), v);
+        auto [end, ec] = charsToDouble(s.data() + i, s.data() + s.size(), v);
         if (ec != std::errc() || !std::isfinite(v) || std::fabs(v) > 1e9) return std::nullopt;
         i = static_cast<size_t>(end - s.data());
         return static_cast<float>(v);

@@ -166,8 +166,9 @@ void Director::drawScene() {
     std::vector<uint8_t> px = renderer_->readPixels(w, h);
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // a screenshot is opaque
     for (auto& s : shots) {
-        bool ok = writePng(s.path, w, h, px);
-        if (!ok) logWarning("could not write screenshot \"" + s.path + "\"");
+        std::string why;
+        bool ok = writePng(s.path, w, h, px, &why);
+        if (!ok) logWarning("could not write screenshot \"" + s.path + "\": " + why);
         if (s.done) s.done(ok, s.path);
     }
 }

@@ -150,16 +150,37 @@ void Node::sortAllChildren() {
 }
 
 // ---- transform ----
-void Node::setPosition(const Vec2& p) { position_ = p; }
+void Node::setPosition(const Vec2& p) {
+    position_ = p;
+    transformChanged();
+}
 void Node::setNormalizedPosition(const Vec2& p) {
     if (parent_) setPosition(Vec2(p.x * parent_->size_.width, p.y * parent_->size_.height));
 }
-void Node::setAnchorPoint(const Vec2& a) { anchor_ = a; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
-void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
-void Node::setRotation(float d) { rotation_ = d; }
-void Node::setContentSize(const Size& s) { size_ = s; }
+void Node::setAnchorPoint(const Vec2& a) {
+    anchor_ = a;
+    transformChanged();
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchor_ = ignore;
+    transformChanged();
+}
+void Node::setScaleX(float s) {
+    scaleX_ = s;
+    transformChanged();
+}
+void Node::setScaleY(float s) {
+    scaleY_ = s;
+    transformChanged();
+}
+void Node::setRotation(float d) {
+    rotation_ = d;
+    transformChanged();
+}
+void Node::setContentSize(const Size& s) {
+    size_ = s;  // the anchor point in points follows the size
+    transformChanged();
+}
 
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->parent_)
@@ -168,17 +189,23 @@ bool Node::isVisibleInTree() const {
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
+    if (!transformDirty_) return localTransform_;
     // parent <- translate(position) * rotate(clockwise) * scale * translate(-anchor)
     Vec2 anchorPts = ignoreAnchor_ ? Vec2() : getAnchorPointInPoints();
-    float rad = degreesToRadians(rotation_);
-    float c = std::cos(rad), s = std::sin(rad);
-    AffineTransform t;
+    float c = 1, s = 0;
+    if (rotation_ != 0) {
+        float rad = degreesToRadians(rotation_);
+        c = std::cos(rad);
+        s = std::sin(rad);
+    }
+    AffineTransform& t = localTransform_;
     t.a = c * scaleX_;
     t.b = -s * scaleX_;
     t.c = s * scaleY_;
     t.d = c * scaleY_;
     t.tx = position_.x - (t.a * anchorPts.x + t.c * anchorPts.y);
     t.ty = position_.y - (t.b * anchorPts.x + t.d * anchorPts.y);
+    transformDirty_ = false;
     return t;
 }
 

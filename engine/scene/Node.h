@@ -179,6 +179,9 @@ protected:
 private:
     void insertChild(Node* child, int z);
     void detachChild(size_t index, bool cleanup);
+    // Every setter of position, anchor, scale, rotation or size calls it; the
+    // node-to-parent transform is then rebuilt on its next use only.
+    void transformChanged() { transformDirty_ = true; }
 
     Vec2 position_;
     Vec2 anchor_;
@@ -197,6 +200,9 @@ private:
     unsigned orderOfArrival_ = 0;
     int tag_ = -1;
     std::string name_;
+    // The node-to-parent transform, rebuilt only after one of its inputs changed.
+    mutable AffineTransform localTransform_;
+    mutable bool transformDirty_ = true;
 };
 
 constexpr int kInvalidTag = -1;

@@ -37,6 +37,7 @@ public:
     static TransitionFade* create(float duration, Scene* scene, const Color3B& color = Color3B::black()) {
         return makeObject<TransitionFade>(duration, scene, color);
     }
+    using TransitionScene::init;  // the plain scene init stays visible beside this one
     bool init(float duration, Scene* scene, const Color3B& color);
     void visit(DrawContext& ctx) override;
 private:

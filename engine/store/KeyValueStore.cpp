@@ -20,7 +20,9 @@ struct KeyValueStore::Impl {
     std::string file;                   // empty while the store is in memory
     bool opened = false;
     bool readFailureLogged = false;
+    bool flushFailing = false;  // the last flush failed and was reported
     ChangeSet staged;
+    std::function<void()> committed;
 
     bool openAt(std::string dir);
     bool useMemory(const std::string& dir, const std::string& why, const std::string& seed);
@@ -48,6 +50,7 @@ bool KeyValueStore::Impl::openAt(std::string dir) {
     closeStore();
     opened = true;
     readFailureLogged = false;
+    flushFailing = false;
     if (dir.empty()) dir = store::defaultStoreDirectory();
     const std::string path = store::joinPath(dir, store::kStoreFileName);
 
@@ -76,15 +79,23 @@ bool KeyValueStore::Impl::flush() {
     if (staged.empty()) return !file.empty();
     std::string why;
     if (!db) return false;  // not even memory: keep everything staged
+    const std::string where = file.empty() ? std::string("memory") : file;
     if (!db->write(staged, why)) {
-        logWarning("store: could not save " + std::to_string(staged.size()) + " change(s) to '" +
-                   (file.empty() ? std::string("memory") : file) + "': " + why +
-                   "; they stay pending and the saved data is unchanged");
+        // A full disk fails every save until space is freed: say so once,
+        // not at every pause and game over.
+        if (!flushFailing)
+            logWarning("store: could not save " + std::to_string(staged.size()) + " change(s) to '" + where +
+                       "': " + why + "; they stay pending and the saved data is unchanged");
+        flushFailing = true;
         return false;
     }
+    if (flushFailing) logWarning("store: saving to '" + where + "' works again; the pending changes are saved");
+    flushFailing = false;
     staged.clear();
     // In memory the write worked but nothing reached storage.
-    return !file.empty();
+    if (file.empty()) return false;
+    if (committed) committed();
+    return true;
 }
 
 void KeyValueStore::Impl::closeStore() {
@@ -128,6 +139,7 @@ bool KeyValueStore::open(const std::string& dir) { return impl_->openAt(dir); }
 void KeyValueStore::close() { impl_->closeStore(); }
 std::string KeyValueStore::path() const { return impl_->file; }
 std::string KeyValueStore::defaultDirectory() { return store::defaultStoreDirectory(); }
+void KeyValueStore::setSyncing(bool on) { store::setSyncing(on); }
 
 bool KeyValueStore::getBool(const std::string& key, bool def) {
     auto v = impl_->lookup(key, ValueType::Bool);
@@ -167,5 +179,7 @@ void KeyValueStore::setData(const std::string& key, const DataValue& v) {
 }
 
 bool KeyValueStore::flush() { return impl_->flush(); }
+
+void KeyValueStore::setCommitListener(std::function<void()> listener) { impl_->committed = std::move(listener); }
 
 }  // namespace vm

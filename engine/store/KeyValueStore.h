@@ -17,6 +17,7 @@
 // default (setting it as another type replaces it). Main thread only.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,9 @@ public:
     void close();
     std::string path() const;  // the database file in use; empty in memory or closed
     static std::string defaultDirectory();
+    // Off: commits skip syncing to storage (a crash may lose them). Only for
+    // throwaway stores such as the fuzz target's; takes effect at `open`.
+    static void setSyncing(bool on);
 
     bool getBool(const std::string& key, bool def = false);
     int32_t getInt(const std::string& key, int32_t def = 0);
@@ -57,6 +61,11 @@ public:
     // (the changes stay staged, the previous committed values stay intact,
     // one warning is logged) and also when the store is only in memory.
     bool flush();
+
+    // Runs after every commit that reached the store file, so a host whose
+    // files live in memory (the browser) can copy it to lasting storage.
+    // One listener; an empty one removes it.
+    void setCommitListener(std::function<void()> listener);
 
     ~KeyValueStore();
 

@@ -11,7 +11,9 @@ namespace vm::store {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;
+// How long to wait for another connection's lock. A throwaway store (syncing
+// off) has no other user to wait for.
+int busyTimeoutMs() { return syncing() ? 2000 : 0; }
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS kv("
@@ -52,6 +54,38 @@ OpenStatus classify(int rc) {
                                                                  : OpenStatus::Unusable;
 }
 
+// Whether a failure on a file that already exists (in a folder known to
+// take new files) is the file's own: a header SQLite refuses, a schema we
+// cannot use, a file we may not open. Busy, memory, disk-full and I/O
+// errors are the machine's, and never a reason to move a file aside.
+bool fileFault(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_INTERRUPT:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Our table with exactly our columns, in order; true when there is no
+// table of that name yet (it is created on opening).
+bool hasOurColumns(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('kv')", -1, &stmt, nullptr) != SQLITE_OK) return false;
+    std::string names;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(stmt, 0);
+        names += std::string(t ? reinterpret_cast<const char*>(t) : "") + ",";
+    }
+    sqlite3_finalize(stmt);
+    return names.empty() || names == "key,type,value,";
+}
+
 // "file:" URI for a path, escaping everything that URI parsing would read.
 std::string fileUri(const std::string& path, const char* query) {
     static const char* hex = "0123456789ABCDEF";
@@ -79,7 +113,7 @@ bool copyStoreInto(sqlite3* memory, const std::string& file) {
         const std::string uri = fileUri(file, query);
         bool copied = false;
         if (sqlite3_open_v2(uri.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(src, kBusyTimeoutMs);
+            sqlite3_busy_timeout(src, busyTimeoutMs());
             std::string check;
             if (run(src, "PRAGMA quick_check", &check) == SQLITE_OK && check == "ok") {
                 if (sqlite3_backup* b = sqlite3_backup_init(memory, "main", src, "main")) {
@@ -98,7 +132,8 @@ bool copyStoreInto(sqlite3* memory, const std::string& file) {
 // read-write one, closing it never checkpoints or deletes the -wal file, so
 // a damaged store is moved aside exactly as it was found. Reading every page
 // once is cheap for a store this small and catches damage now rather than
-// when the game reads a record. Errors that are not damage (a busy or
+// when the game reads a record. A header SQLite refuses (such as a schema
+// format it does not know) is damage too. Errors that are not (a busy or
 // unreadable file) are left for the read-write open to report.
 bool isDamaged(const std::string& path, std::string& reason) {
     const bool hadWal = pathExists(path + "-wal");
@@ -108,16 +143,23 @@ bool isDamaged(const std::string& path, std::string& reason) {
     std::string check;
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, busyTimeoutMs());
         rc = run(db, "PRAGMA quick_check", &check);
     }
     bool damaged = false;
     if (rc != SQLITE_OK) {
-        damaged = classify(rc) == OpenStatus::Damaged;
+        // Permission problems are left to the read-write open, which says
+        // whether the folder or the file is at fault.
+        const int primary = rc & 0xff;
+        damaged = fileFault(rc) && primary != SQLITE_CANTOPEN && primary != SQLITE_PERM &&
+                  primary != SQLITE_READONLY && primary != SQLITE_AUTH;
         if (damaged) reason = describe(db, rc);
     } else if (check != "ok") {
         damaged = true;
         reason = "integrity check failed: " + check;
+    } else if (!hasOurColumns(db)) {
+        damaged = true;
+        reason = "its table \"kv\" does not have our columns";
     }
     sqlite3_close(db);
     // The check may have created empty companions for a file whose header
@@ -160,28 +202,43 @@ std::unique_ptr<StoreDatabase> StoreDatabase::openFile(const std::string& path, 
         reason = std::move(why);
         return nullptr;
     };
-    if (pathExists(path)) {
+    const bool existed = pathExists(path);
+    if (existed) {
         std::string damage;
         if (isDamaged(path, damage)) return fail(OpenStatus::Damaged, damage);
     }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<StoreDatabase> db(new StoreDatabase(raw));
-    if (rc != SQLITE_OK) return fail(classify(rc), describe(raw, rc));
+    // The caller has checked that the folder takes new files, so a file
+    // that was there and still fails is the file's fault.
+    auto failWith = [&](int code) {
+        return fail(existed && fileFault(code) ? OpenStatus::Damaged : classify(code), describe(raw, code));
+    };
+    if (rc != SQLITE_OK) return failWith(rc);
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    if (sqlite3_db_readonly(raw, "main") == 1) return fail(OpenStatus::Unusable, "the file is read-only");
+    sqlite3_busy_timeout(raw, busyTimeoutMs());
+    if (sqlite3_db_readonly(raw, "main") == 1)
+        return fail(existed ? OpenStatus::Damaged : OpenStatus::Unusable, "the file is read-only");
 
     // WAL keeps the last committed state intact whatever happens mid-write.
     // synchronous=FULL syncs the log at every commit, so a commit that
     // returned survives a power cut too (NORMAL could lose the latest
     // saves); commits are rare (pause, background, game over), so the cost
-    // is nothing. If WAL is refused (e.g. no shared memory on this file
-    // system) the rollback journal still makes commits atomic.
+    // is nothing. SQLite answers with the mode it is in: if WAL is refused
+    // (e.g. no shared memory on this file system) the rollback journal still
+    // makes commits atomic, but no journal at all would not.
+    if ((rc = run(raw, syncing() ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF")) != SQLITE_OK)
+        return failWith(rc);
     std::string mode;
-    if ((rc = run(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(classify(rc), describe(raw, rc));
-    if ((rc = run(raw, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(classify(rc), describe(raw, rc));
-    if (!db->prepare(reason)) return fail(OpenStatus::Unusable, reason);
+    if ((rc = run(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failWith(rc);
+    if (mode != "wal") {
+        mode.clear();
+        if ((rc = run(raw, "PRAGMA journal_mode=DELETE", &mode)) != SQLITE_OK) return failWith(rc);
+        if (mode != "delete") return fail(OpenStatus::Unusable, "no safe journal mode (SQLite answers '" + mode + "')");
+    }
+    if ((rc = run(raw, kCreateTable)) != SQLITE_OK) return failWith(rc);
+    if (!db->prepare(reason)) return fail(existed ? OpenStatus::Damaged : OpenStatus::Unusable, reason);
     status = OpenStatus::Ok;
     return db;
 }

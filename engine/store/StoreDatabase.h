@@ -28,8 +28,9 @@ using ChangeSet = std::map<std::string, StoredValue>;
 
 enum class OpenStatus {
     Ok,
-    Damaged,   // the file is not a database or fails its integrity check
-    Unusable,  // the file could not be opened or written (permissions, space...)
+    Damaged,   // an existing file that cannot serve as our store (not a database,
+               // damaged, a format or schema we cannot use, not writable)
+    Unusable,  // the store could not be opened or written (folder, space, busy...)
 };
 
 class StoreDatabase {

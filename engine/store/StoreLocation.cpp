@@ -89,6 +89,13 @@ bool canCreateFilesIn(const std::string& dir, std::string& reason) {
     return true;
 }
 
+namespace {
+bool gSyncing = true;
+}
+
+void setSyncing(bool on) { gSyncing = on; }
+bool syncing() { return gSyncing; }
+
 bool pathExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -116,6 +123,16 @@ std::string moveAside(const std::string& file, std::string& reason) {
             reason = "cannot rename '" + from + "': " + errnoText(errno);
             return {};
         }
+    }
+    // Make the new names durable before a fresh store is created in the
+    // old one's place; otherwise a crash could bring the damaged file back
+    // beside (or instead of) the fresh one.
+    const size_t slash = file.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    const int fd = syncing() ? ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
     return target;
 }

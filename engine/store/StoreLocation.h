@@ -24,6 +24,12 @@ bool canCreateFilesIn(const std::string& dir, std::string& reason);
 
 bool pathExists(const std::string& path);
 
+// Whether the store syncs to storage (commits and renames). On by default;
+// off only for throwaway stores, such as the fuzz target's, whose runs
+// would otherwise wait on the disk.
+void setSyncing(bool on);
+bool syncing();
+
 // Renames `file` and its "-wal"/"-shm" companions to
 // "<file>.damaged-<unix time>" (plus a counter when that name is taken).
 // Returns the new name of the main file, or empty (with a reason) when a

@@ -1,7 +1,9 @@
 // FontRasterizer: see FontRasterizer.h.
 #include "engine/ui/FontRasterizer.h"
 
-#include <stb/stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +14,28 @@
 
 namespace vm {
 
+namespace {
+
+FT_Library freetype() {
+    // One library for the process; it is only used from the main thread
+    // (and from the font fuzz target, which is single-threaded too).
+    static FT_Library library = [] {
+        FT_Library lib = nullptr;
+        return FT_Init_FreeType(&lib) == 0 ? lib : nullptr;
+    }();
+    return library;
+}
+
+}  // namespace
+
 struct LoadedFont {
-    std::vector<unsigned char> data;
-    stbtt_fontinfo info{};
+    std::vector<unsigned char> data;  // FreeType reads the face from here
+    FT_Face face = nullptr;
+    float unitsPerPixelHeight = 0;    // font units from descent to ascent
+    mutable float sizedFor = -1;      // the scale the face is set to now
+    ~LoadedFont() {
+        if (face) FT_Done_Face(face);
+    }
 };
 
 namespace {
@@ -32,21 +53,44 @@ bool isBareName(const std::string& name) {
            name != "." && name != "..";
 }
 
-std::unique_ptr<LoadedFont> openFont(const std::string& name) {
+std::optional<std::vector<unsigned char>> readFontFile(const std::string& name) {
     std::optional<std::vector<unsigned char>> bytes = FileUtils::instance().readBytes(name);
     if (!bytes && isBareName(name)) {
         for (const char* folder : kSystemFontFolders)
             if ((bytes = FileUtils::readFileAtPath(std::string(folder) + name))) break;
     }
-    // Far smaller than any real font: not worth handing to the parser.
-    if (!bytes || bytes->size() < 64) return nullptr;
-    auto font = std::make_unique<LoadedFont>();
-    font->data = std::move(*bytes);
-    int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
-    if (offset < 0 || size_t(offset) >= font->data.size()) return nullptr;
-    if (!stbtt_InitFont(&font->info, font->data.data(), offset)) return nullptr;
+    return bytes;
+}
+
+}  // namespace
+
+void LoadedFontDelete::operator()(LoadedFont* font) const { delete font; }
+
+FontPtr parseFont(std::vector<unsigned char> bytes, std::string& error) {
+    FT_Library lib = freetype();
+    if (!lib) {
+        error = "the font library could not start";
+        return nullptr;
+    }
+    FontPtr font(new LoadedFont);
+    font->data = std::move(bytes);
+    if (font->data.empty() ||
+        FT_New_Memory_Face(lib, font->data.data(), FT_Long(font->data.size()), 0, &font->face) != 0) {
+        font->face = nullptr;
+        error = "not a font file FreeType can read";
+        return nullptr;
+    }
+    FT_Face face = font->face;
+    const long height = long(face->ascender) - long(face->descender);
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || height <= 0 || height > 0x7fff * 2) {
+        error = "the font has no usable outlines or metrics";
+        return nullptr;
+    }
+    font->unitsPerPixelHeight = float(height);
     return font;
 }
+
+namespace {
 
 // Decodes UTF-8; a malformed sequence yields U+FFFD and resynchronises.
 std::vector<uint32_t> decodeUtf8(const std::string& s) {
@@ -85,10 +129,41 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
 
 struct Glyph {
     const LoadedFont* font;
-    int index;
-    float scale;
-    float x;  // pen position of the glyph's origin
+    FT_UInt index;
+    float scale;  // pixels per font unit
+    float x;      // pen position of the glyph's origin
 };
+
+// Sizes the face for `scale` pixels per font unit. Hinting is off: it runs
+// the font's own byte code, and outlines scale evenly without it.
+bool sizeFace(const LoadedFont& f, float scale) {
+    // Setting a size recomputes the face's metrics; glyphs of one text share it.
+    if (f.sizedFor == scale) return true;
+    f.sizedFor = -1;
+    const float em = scale * float(f.face->units_per_EM);
+    const FT_F26Dot6 size = FT_F26Dot6(std::lround(std::clamp(em, 1.0f, 4096.0f) * 64.0f));
+    if (FT_Set_Char_Size(f.face, 0, size, 72, 72) != 0) return false;
+    f.sizedFor = scale;
+    return true;
+}
+
+constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+
+// Horizontal advance in pixels; 0 for a glyph that cannot be loaded.
+float advanceOf(const Glyph& g) {
+    if (!sizeFace(*g.font, g.scale) || FT_Load_Glyph(g.font->face, g.index, kLoadFlags) != 0) return 0;
+    return float(g.font->face->glyph->linearHoriAdvance) / 65536.0f;
+}
+
+float kerningOf(const Glyph& prev, const Glyph& g) {
+    if (!FT_HAS_KERNING(g.font->face)) return 0;
+    FT_Vector k{};
+    if (!sizeFace(*g.font, g.scale) || FT_Get_Kerning(g.font->face, prev.index, g.index, FT_KERNING_UNFITTED, &k) != 0)
+        return 0;
+    return float(k.x) / 64.0f;
+}
+
+float scaleFor(const LoadedFont& f, float pixelHeight) { return pixelHeight / f.unitsPerPixelHeight; }
 
 struct Line {
     std::vector<Glyph> glyphs;
@@ -107,8 +182,13 @@ FontLibrary::~FontLibrary() = default;
 const LoadedFont* FontLibrary::load(const std::string& name, bool warn) {
     auto it = fonts_.find(name);
     if (it != fonts_.end()) return it->second.get();
-    std::unique_ptr<LoadedFont> f = openFont(name);
-    if (!f && warn) AssetReport::instance().missing("font", name);
+    FontPtr f;
+    std::string why = "not found";
+    if (auto bytes = readFontFile(name)) f = parseFont(std::move(*bytes), why);
+    if (!f && warn) {
+        if (name != kDefaultFontName) why += "; drawing with " + std::string(kDefaultFontName);
+        AssetReport::instance().missing("font", name, why);
+    }
     const LoadedFont* raw = f.get();
     fonts_[name] = std::move(f);
     return raw;
@@ -125,24 +205,36 @@ void FontLibrary::clear() { fonts_.clear(); }
 
 RasterizedText rasterizeText(const std::string& utf8, const std::string& fontName, float pixelHeight,
                              TextAlign align) {
-    RasterizedText out;
-    if (utf8.empty() || !(pixelHeight > 0)) return out;
+    if (utf8.empty() || !(pixelHeight > 0)) return {};
     FontLibrary& lib = FontLibrary::instance();
     const LoadedFont* main = lib.font(fontName);
-    if (!main) return out;
+    if (!main) return {};
+    return rasterizeWithFont(*main, [&lib] { return lib.cjkFallback(); }, utf8, pixelHeight, align);
+}
+
+RasterizedText rasterizeWithFont(const LoadedFont& mainFont, const std::function<const LoadedFont*()>& fallback,
+                                 const std::string& utf8, float pixelHeight, TextAlign align) {
+    RasterizedText out;
+    if (utf8.empty() || !(pixelHeight > 0) || pixelHeight > float(kMaxImageSide)) return out;
+    const LoadedFont* main = &mainFont;
     const LoadedFont* extra = nullptr;
     bool extraLooked = false;
 
-    const float mainScale = stbtt_ScaleForPixelHeight(&main->info, pixelHeight);
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&main->info, &ascent, &descent, &gap);
-    const float lineHeight = float(ascent - descent + gap) * mainScale;
-    const float baseline = float(ascent) * mainScale;
+    const float mainScale = scaleFor(*main, pixelHeight);
+    const FT_Face mf = main->face;
+    // A real font's line is a little over its ascent-to-descent height and
+    // a glyph a little over an em wide; a damaged one may claim anything, so
+    // both are held to a few times the text height (this also bounds the
+    // image a few bytes of font can make us allocate).
+    const float maxStep = 4.0f * pixelHeight;
+    const float lineHeight = std::clamp(
+        float(mf->height > 0 ? mf->height : mf->ascender - mf->descender) * mainScale, 1.0f, maxStep);
+    const float baseline = float(mf->ascender) * mainScale;
 
     // Lay the glyphs out line by line.
     std::vector<Line> lines(1);
     const LoadedFont* prevFont = nullptr;  // for kerning within one font
-    int prevIndex = 0;
+    FT_UInt prevIndex = 0;
     for (uint32_t cp : decodeUtf8(utf8)) {
         if (cp == '\n') {
             lines.emplace_back();
@@ -150,24 +242,24 @@ RasterizedText rasterizeText(const std::string& utf8, const std::string& fontNam
             continue;
         }
         if (cp == '\r') continue;
-        Glyph g{main, stbtt_FindGlyphIndex(&main->info, int(cp)), mainScale, 0};
+        Glyph g{main, FT_Get_Char_Index(mf, FT_ULong(cp)), mainScale, 0};
         if (g.index == 0 && cp > 0x7F) {
             if (!extraLooked) {
-                extra = lib.cjkFallback();
+                extra = fallback ? fallback() : nullptr;
                 extraLooked = true;
             }
             if (extra) {
-                int idx = stbtt_FindGlyphIndex(&extra->info, int(cp));
-                if (idx != 0) g = Glyph{extra, idx, stbtt_ScaleForPixelHeight(&extra->info, pixelHeight), 0};
+                const FT_UInt idx = FT_Get_Char_Index(extra->face, FT_ULong(cp));
+                if (idx != 0) g = Glyph{extra, idx, scaleFor(*extra, pixelHeight), 0};
             }
         }
         Line& line = lines.back();
-        if (prevFont == g.font)
-            line.width += float(stbtt_GetGlyphKernAdvance(&g.font->info, prevIndex, g.index)) * g.scale;
+        if (prevFont == g.font) line.width += kerningOf(Glyph{g.font, prevIndex, g.scale, 0}, g);
         g.x = line.width;
-        int advance = 0, bearing = 0;
-        stbtt_GetGlyphHMetrics(&g.font->info, g.index, &advance, &bearing);
-        line.width += float(advance) * g.scale;
+        const float advance = advanceOf(g);
+        // A hostile font can claim any advance; keep the line within an image.
+        line.width += std::clamp(advance, 0.0f, maxStep);
+        line.width = std::min(line.width, float(kMaxImageSide) * 2);
         line.glyphs.push_back(g);
         prevFont = g.font;
         prevIndex = g.index;
@@ -183,7 +275,6 @@ RasterizedText rasterizeText(const std::string& utf8, const std::string& fontNam
     }
     out.coverage.assign(size_t(out.width) * size_t(out.height), 0);
 
-    std::vector<unsigned char> scratch;
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& line = lines[li];
         const float shift = align == TextAlign::Left ? 0.0f
@@ -191,13 +282,21 @@ RasterizedText rasterizeText(const std::string& utf8, const std::string& fontNam
                                                          : std::floor(widest - line.width);
         const int lineBase = int(std::lround(float(li) * lineHeight + baseline));
         for (const Glyph& g : line.glyphs) {
-            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            stbtt_GetGlyphBitmapBox(&g.font->info, g.index, g.scale, g.scale, &x0, &y0, &x1, &y1);
-            const int gw = x1 - x0, gh = y1 - y0;
+            if (!sizeFace(*g.font, g.scale) || FT_Load_Glyph(g.font->face, g.index, kLoadFlags) != 0) continue;
+            const FT_GlyphSlot slot = g.font->face->glyph;
+            if (slot->format != FT_GLYPH_FORMAT_OUTLINE) continue;
+            // Outline points far outside the text's box would make FreeType
+            // draw (and us scan) a huge bitmap for nothing visible.
+            FT_BBox box{};
+            FT_Outline_Get_CBox(&slot->outline, &box);
+            const float limit = 2.0f * maxStep * 64.0f;
+            if (float(box.xMax - box.xMin) > limit || float(box.yMax - box.yMin) > limit) continue;
+            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
+            const FT_Bitmap& bm = slot->bitmap;
+            if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || !bm.buffer) continue;
+            const int gw = int(bm.width), gh = int(bm.rows);
             if (gw <= 0 || gh <= 0 || gw > kMaxImageSide || gh > kMaxImageSide) continue;
-            scratch.assign(size_t(gw) * size_t(gh), 0);
-            stbtt_MakeGlyphBitmap(&g.font->info, scratch.data(), gw, gh, gw, g.scale, g.scale, g.index);
-            const int ox = int(std::floor(g.x + shift)) + x0, oy = lineBase + y0;
+            const int ox = int(std::floor(g.x + shift)) + slot->bitmap_left, oy = lineBase - slot->bitmap_top;
             for (int y = 0; y < gh; ++y) {
                 const int ty = oy + y;
                 if (ty < 0 || ty >= out.height) continue;
@@ -205,7 +304,9 @@ RasterizedText rasterizeText(const std::string& utf8, const std::string& fontNam
                     const int tx = ox + x;
                     if (tx < 0 || tx >= out.width) continue;
                     uint8_t& dst = out.coverage[size_t(ty) * size_t(out.width) + size_t(tx)];
-                    dst = std::max(dst, scratch[size_t(y) * size_t(gw) + size_t(x)]);
+                    const unsigned char* row = bm.pitch >= 0 ? bm.buffer + ptrdiff_t(y) * bm.pitch
+                                                             : bm.buffer + ptrdiff_t(gh - 1 - y) * -bm.pitch;
+                    dst = std::max(dst, row[x]);
                 }
             }
         }

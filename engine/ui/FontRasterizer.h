@@ -1,12 +1,13 @@
-// FontRasterizer: draws UTF-8 text with TrueType fonts (stb_truetype) into
-// an 8-bit coverage image. Fonts are asked for by bare file name: first
+// FontRasterizer: draws UTF-8 text with TrueType/OpenType fonts (FreeType,
+// unhinted) into an 8-bit coverage image. Fonts are asked for by bare file name: first
 // through the asset search folders, then in the system font folders; a
-// missing font falls back to DejaVu Sans (one warning names it). Characters
+// missing or damaged font falls back to DejaVu Sans (one warning names it). Characters
 // the font lacks come from WenQuanYi Micro Hei when it is installed, so
 // Chinese text draws with the default font too.
-// Depends on: base (FileUtils, AssetReport), stb_truetype (velmora_stb).
+// Depends on: base (FileUtils, AssetReport), FreeType.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,6 +26,10 @@ struct RasterizedText {
 };
 
 struct LoadedFont;
+struct LoadedFontDelete {
+    void operator()(LoadedFont* font) const;
+};
+using FontPtr = std::unique_ptr<LoadedFont, LoadedFontDelete>;
 
 class FontLibrary {
 public:
@@ -34,15 +39,26 @@ public:
     const LoadedFont* cjkFallback();
     void clear();
     ~FontLibrary();
+    FontLibrary() = default;
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
 
 private:
     const LoadedFont* load(const std::string& name, bool warn);
-    std::unordered_map<std::string, std::unique_ptr<LoadedFont>> fonts_;  // null entry: not found
+    std::unordered_map<std::string, FontPtr> fonts_;  // null entry: not found
 };
+
+// Reads a font from its file's bytes; null with a reason when FreeType
+// refuses it or it has no usable outlines.
+FontPtr parseFont(std::vector<unsigned char> bytes, std::string& error);
 
 // Lines split at '\n'; each line is placed by `align` within the widest.
 // The image is at most kMaxImageSide on each side (the rest is cut off).
 RasterizedText rasterizeText(const std::string& utf8, const std::string& fontName, float pixelHeight,
                              TextAlign align);
+// The same with a font at hand; `fallback` (may be empty) is asked once, on
+// the first character `font` lacks beyond ASCII.
+RasterizedText rasterizeWithFont(const LoadedFont& font, const std::function<const LoadedFont*()>& fallback,
+                                 const std::string& utf8, float pixelHeight, TextAlign align);
 
 }  // namespace vm

@@ -24,10 +24,11 @@ HexMask anchorsOfParity(HexMask free, const HexShape& shape, bool odd) {
 
 }  // namespace
 
-HexMask fitAnchors(const HexBoard& board, const HexShape& shape) {
-    const HexMask free = board.freeCells();
-    return anchorsOfParity(free, shape, false) | anchorsOfParity(free, shape, true);
+HexMask fitAnchors(HexMask freeCells, const HexShape& shape) {
+    return anchorsOfParity(freeCells, shape, false) | anchorsOfParity(freeCells, shape, true);
 }
+
+HexMask fitAnchors(const HexBoard& board, const HexShape& shape) { return fitAnchors(board.freeCells(), shape); }
 
 bool fitsAt(const HexBoard& board, const HexShape& shape, int row, int col) {
     if (!isHexCell(row, col) || shape.empty()) return false;

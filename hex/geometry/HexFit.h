@@ -12,6 +12,8 @@ namespace velmora::hex {
 
 // Every anchor cell at which the piece fits (bit row * 9 + col).
 HexMask fitAnchors(const HexBoard& board, const HexShape& shape);
+// The same over any set of free grid cells (a board with cells missing).
+HexMask fitAnchors(HexMask freeCells, const HexShape& shape);
 
 // (row, col) may be anywhere; positions off the 61 cells never fit.
 bool fitsAt(const HexBoard& board, const HexShape& shape, int row, int col);

@@ -89,7 +89,7 @@ bool AutoplayRun::prepare(const LauncherOptions& o, vm::desktop::RunOptions& run
             recordPath_ = absolute(o.record);
             recordFile_.open(recordPath_, std::ios::binary | std::ios::trunc);
             if (!recordFile_) {
-                error = "--record: cannot write \"" + recordPath_ + "\"";
+                error = "--record: cannot write " + quoteArgument(recordPath_);
                 return false;
             }
         }

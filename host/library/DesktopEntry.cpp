@@ -10,7 +10,9 @@
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/store/FolderLock.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/store/StoreLocation.h"
 #include "host/library/AssetRoots.h"
 #include "host/library/AutoplayRun.h"
 #include "host/library/LauncherExtras.h"
@@ -33,9 +35,20 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     else roots.resize(1);  // one pack: the installed one wins over a source tree
     vm::FileUtils::instance().setResourceRoots(roots);
 
-    // The store and the files the game writes share one folder.
-    vm::KeyValueStore::instance().open(options.dataDir);
+    // The store and the files the game writes share one folder, and one
+    // running game owns it: two would overwrite each other's saves.
     std::string dataDir = options.dataDir.empty() ? vm::KeyValueStore::defaultDirectory() : options.dataDir;
+    static vm::store::FolderLock folderLock;  // held until the process ends
+    if (!dataDir.empty() && !(options.strictAssets && options.dataDir.empty())) {
+        std::string why;
+        if (vm::store::prepareDirectory(dataDir, why) &&
+            folderLock.acquire(dataDir, why) == vm::store::FolderLock::Result::Busy) {
+            std::fprintf(stderr, "velmora: the data folder %s (close that game or choose another --data-dir)\n",
+                         why.c_str());
+            return kExitFolderInUse;
+        }
+    }
+    vm::KeyValueStore::instance().open(options.dataDir);
     if (!dataDir.empty()) vm::FileUtils::instance().setWritablePath(dataDir);
 
     DesktopHost::install(options.chinese);

@@ -9,6 +9,27 @@
 namespace {
 
 constexpr long kMaxWindowSide = 16384;
+constexpr size_t kMaxQuoted = 80;
+
+}  // namespace
+
+std::string quoteArgument(const std::string& v) {
+    std::string shown = v;
+    bool cut = false;
+    if (shown.size() > kMaxQuoted) {
+        size_t end = kMaxQuoted;
+        while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;
+        shown.resize(end);
+        cut = true;
+    }
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return "\"" + shown + (cut ? "...\"" : "\"");
+}
+
+namespace {
+
+std::string quoted(const std::string& v) { return quoteArgument(v); }
 
 // A whole decimal number (optional sign) that fits a long.
 bool readLong(const std::string& text, long& out) {
@@ -28,7 +49,7 @@ bool readSize(LauncherOptions& o, const std::string& v, std::string& error) {
     if (x == std::string::npos || v[0] == '+' || v[0] == '-' || (x + 1 < v.size() && (v[x + 1] == '+' || v[x + 1] == '-')) ||
         !readLong(v.substr(0, x), w) || !readLong(v.substr(x + 1), h) || w < 1 || h < 1 || w > kMaxWindowSide ||
         h > kMaxWindowSide) {
-        error = "--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + v + "\"";
+        error = "--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), not " + quoted(v);
         return false;
     }
     o.width = int(w);
@@ -47,7 +68,7 @@ bool readDataDir(LauncherOptions& o, const std::string& v, std::string& error) {
 
 bool readLang(LauncherOptions& o, const std::string& v, std::string& error) {
     if (v != "zh" && v != "en") {
-        error = "--lang wants zh or en, not \"" + v + "\"";
+        error = "--lang wants zh or en, not " + quoted(v);
         return false;
     }
     o.chinese = v == "zh";
@@ -57,7 +78,7 @@ bool readLang(LauncherOptions& o, const std::string& v, std::string& error) {
 bool readSeed(LauncherOptions& o, const std::string& v, std::string& error) {
     long seed = 0;
     if (!readLong(v, seed)) {
-        error = "--seed wants a whole number, not \"" + v + "\"";
+        error = "--seed wants a whole number, not " + quoted(v);
         return false;
     }
     o.seed = seed;
@@ -67,7 +88,7 @@ bool readSeed(LauncherOptions& o, const std::string& v, std::string& error) {
 bool readFrames(LauncherOptions& o, const std::string& v, std::string& error) {
     long frames = 0;
     if (!readLong(v, frames) || frames < 1) {
-        error = "--frames wants a whole number of at least 1, not \"" + v + "\"";
+        error = "--frames wants a whole number of at least 1, not " + quoted(v);
         return false;
     }
     o.frames = frames;
@@ -86,7 +107,7 @@ bool readScreenshot(LauncherOptions& o, const std::string& v, std::string& error
 bool readAutoplay(LauncherOptions& o, const std::string& v, std::string& error) {
     long games = 0;
     if (!readLong(v, games) || games < 1 || games > 1000000) {
-        error = "--autoplay wants a number of games from 1 to 1000000, not \"" + v + "\"";
+        error = "--autoplay wants a number of games from 1 to 1000000, not " + quoted(v);
         return false;
     }
     o.autoplayGames = int(games);
@@ -95,7 +116,7 @@ bool readAutoplay(LauncherOptions& o, const std::string& v, std::string& error) 
 
 bool readMode(LauncherOptions& o, const std::string& v, std::string& error) {
     if (v != "0" && v != "1" && v != "3" && v != "4") {
-        error = "--mode wants 0 (classic), 1 (rotate), 3 (bomb) or 4 (hex), not \"" + v + "\"";
+        error = "--mode wants 0 (classic), 1 (rotate), 3 (bomb) or 4 (hex), not " + quoted(v);
         return false;
     }
     o.autoplayMode = v[0] - '0';
@@ -171,7 +192,7 @@ bool parseLauncherOptions(int argc, const char* const* argv, LauncherOptions& op
         for (const LauncherOption& option : launcherOptionTable())
             if (name == option.name) found = &option;
         if (!found) {
-            error = "unknown option \"" + arg + "\"";
+            error = "unknown option " + quoted(arg);
             return false;
         }
         if (!found->placeholder) {
@@ -180,8 +201,12 @@ bool parseLauncherOptions(int argc, const char* const* argv, LauncherOptions& op
                 return false;
             }
         } else if (!inlineValue) {
-            if (i + 1 >= argc || !argv[i + 1]) {
+            // "--data-dir --frames 5" forgot the folder; it does not mean a
+            // folder called "--frames". (--name=--value still can.)
+            const bool nextIsOption = i + 1 < argc && argv[i + 1] && std::strncmp(argv[i + 1], "--", 2) == 0;
+            if (i + 1 >= argc || !argv[i + 1] || nextIsOption) {
                 error = std::string(found->name) + " needs a value (" + found->placeholder + ")";
+                if (nextIsOption) error += ", not the option " + quoted(argv[i + 1]);
                 return false;
             }
             value = argv[++i];

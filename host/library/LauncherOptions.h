@@ -38,5 +38,10 @@ const std::vector<LauncherOption>& launcherOptionTable();
 // False with a one-line reason on an unknown option, a missing or bad value.
 bool parseLauncherOptions(int argc, const char* const* argv, LauncherOptions& options, std::string& error);
 
+// A bad argument as an error line shows it: in quotes, at most 80 bytes
+// (cut on a character boundary, "..." marking the cut), control characters
+// shown as '?', so the message stays one readable line.
+std::string quoteArgument(const std::string& value);
+
 // The --help text: one line per option.
 std::string launcherUsage(const std::string& program);

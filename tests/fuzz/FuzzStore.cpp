@@ -1,6 +1,7 @@
 // The key-value store opening a damaged database file: whatever the file
 // holds, opening, reading, writing and flushing must not crash, and a value
-// written and flushed must read back.
+// written and flushed must read back. Syncing is off: the runs measure the
+// reader, not the disk.
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,10 +16,26 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+fs::path gDir;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("velmora-fuzz-store-" + std::to_string(getpid()));
+        // Memory-backed when the system has it: creating and deleting files
+        // on a disk file system is most of the time of a run otherwise.
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                                  ? fs::path("/dev/shm")
+                                  : fs::temp_directory_path();
+        fs::path d = base / ("velmora-fuzz-store-" + std::to_string(getpid()));
         fs::create_directories(d);
+        vm::KeyValueStore::setSyncing(false);
+        gDir = d;
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(gDir, ignored);
+        });
         return d;
     }();
     for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());

@@ -111,7 +111,15 @@ TEST_F(HexPiecesTest, MatchingAgreesWithThePlainRulesOnRandomBoards) {
                         shape.cellsAt(r, c).forEach([&](int bit) { expected.insert({bit / 9, bit % 9}); });
                         ASSERT_EQ(marked(), expected);
                     }
-                EXPECT_EQ(p->noMatchTiles(), !hx::fitsAnywhere(plain, shape));
+                // Stale marks from a drag are cleared; only the first fit stays marked.
+                for (MosaroGameElement_Hex* cell : {layer->board[4][4], layer->board[0][2]})
+                    if (!cell->isFilled) cell->isMarked = true;
+                const hx::HexFitResult first = hx::firstFit(plain, shape);
+                EXPECT_EQ(p->noMatchTiles(), !first.found);
+                Cells expected;
+                if (first.found)
+                    shape.cellsAt(first.row, first.col).forEach([&](int bit) { expected.insert({bit / 9, bit % 9}); });
+                ASSERT_EQ(marked(), expected);
                 p->removeFromParent();
             }
     }

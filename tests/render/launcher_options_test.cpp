@@ -80,3 +80,50 @@ TEST(LauncherOptions, HelpNamesEveryOption) {
         }
     }
 }
+
+TEST(LauncherOptions, AnOptionWhereAValueBelongsIsRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* names;  // the option missing its value
+    };
+    const Case cases[] = {
+        {{"--data-dir", "--frames", "5"}, "--data-dir"},
+        {{"--screenshot", "--headless"}, "--screenshot"},
+        {{"--seed", "--mute"}, "--seed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        LauncherOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, o, error));
+        EXPECT_EQ(error.rfind(c.names, 0), 0u) << error;
+        EXPECT_NE(error.find("needs a value"), std::string::npos) << error;
+        EXPECT_TRUE(o.dataDir.empty());
+    }
+    // A negative number is a value, and the inline spelling takes anything.
+    LauncherOptions o;
+    std::string error;
+    EXPECT_TRUE(parse({"--seed", "-4", "--data-dir=--odd"}, o, error)) << error;
+    EXPECT_EQ(o.seed, -4);
+    EXPECT_EQ(o.dataDir, "--odd");
+}
+
+TEST(LauncherOptions, ErrorLinesQuoteAtMostEightyCharactersOfTheArgument) {
+    const std::string longValue(5000, 'x');
+    const std::string wide = std::string(79, 'a') + "\xc3\xa9\xc3\xa9";  // a two-byte character across byte 80
+    const std::vector<std::vector<std::string>> bad = {
+        {"--lang", longValue}, {"--" + longValue}, {"--size", longValue}, {"--frames", "12\n34"}, {"--lang", wide},
+    };
+    for (const auto& args : bad) {
+        LauncherOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(args, o, error));
+        EXPECT_LT(error.size(), 200u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_EQ(error.find(std::string(81, 'x')), std::string::npos);
+    }
+    LauncherOptions o;
+    std::string error;
+    EXPECT_FALSE(parse({"--lang", wide}, o, error));
+    EXPECT_NE(error.find(std::string(79, 'a') + "...\""), std::string::npos) << error;
+}

@@ -142,5 +142,85 @@ TEST_F(SquareTest, PreviewAtEveryCellCentreAgreesWithThePlainRules) {
     }
 }
 
+// Fit-anywhere as the layers have always described it: clear the preview and
+// try each position that holds a cell, in row-major order, up to the first fit.
+bool fitsNowhereTryingEveryPosition(MosaroPendingNode& piece, SquareTestBoard& b) {
+    for (int r = 0; r < sq::kBoardSize; ++r) {
+        for (int c = 0; c < sq::kBoardSize; ++c) {
+            if (!b.cellAt(r, c)) continue;
+            b.resetTipsTiles();
+            if (piece.matchTileByRowAndCol(&b, r, c)) return false;
+        }
+    }
+    return true;
+}
+
+// Stale marks from an earlier drag, on free and on filled cells alike.
+void scatterMarks(SquareTestBoard& b, std::mt19937& rng) {
+    std::bernoulli_distribution marked(0.15);
+    for (int r = 0; r < sq::kBoardSize; ++r)
+        for (int c = 0; c < sq::kBoardSize; ++c)
+            if (MosaroGameElement* cell = b.cellAt(r, c); cell && marked(rng)) cell->isMarked = true;
+}
+
+// The answer and every mark fit-anywhere leaves (the first fit's, or the
+// last position's when nothing fits) match trying every position.
+TEST_F(SquareTest, FitAnywhereLeavesThePreviewAsTryingEveryPositionDoes) {
+    const std::vector<MosaroPendingTile> shapes = allTurns();
+    std::mt19937 rng(777);
+    const struct {
+        double density;
+        int holes;
+    } mixes[] = {{0.0, 0}, {0.5, 0}, {0.8, 0}, {0.95, 0}, {0.5, 8}, {1.0, 0}, {0.9, 30}};
+    int nowhere = 0, somewhere = 0;
+    for (const auto& mix : mixes) {
+        for (int n = 0; n < 3; ++n) {
+            SCOPED_TRACE(testing::Message() << "density " << mix.density << " holes " << mix.holes << " board " << n);
+            SquareTestBoard* fast = makeBoard();
+            SquareTestBoard* reference = SquareTestBoard::create();
+            fast->getParent()->addChild(reference);  // kept alive beside the board
+            std::mt19937 layout = rng;
+            randomise(*fast, rng, mix.density, mix.holes);
+            randomise(*reference, layout, mix.density, mix.holes);
+            for (size_t s = 0; s < shapes.size(); s += 5) {
+                SCOPED_TRACE(testing::Message() << "shape " << s);
+                MosaroPendingNode* piece = MosaroPendingNode::create();
+                auto* copy = new MosaroPendingTile();
+                copy->cloneData(shapes[s]);
+                piece->setTile(copy, true);
+                piece->configData();
+                fast->addChild(piece);
+                std::mt19937 marks = rng;
+                scatterMarks(*fast, rng);
+                scatterMarks(*reference, marks);
+                const bool expected = fitsNowhereTryingEveryPosition(*piece, *reference);
+                ASSERT_EQ(piece->noMatchTiles(fast), expected);
+                ASSERT_EQ(fast->marked(), reference->marked());
+                for (int i = 0; i < sq::kCellCount; ++i) {
+                    const MosaroGameElement* cell = fast->cellAt(i / sq::kBoardSize, i % sq::kBoardSize);
+                    if (cell) {
+                        ASSERT_EQ(cell->colorIndex, -1) << "cell " << i;  // the empty look
+                    }
+                }
+                (expected ? nowhere : somewhere)++;
+                piece->removeFromParent();
+            }
+            clearSlots(fast);
+        }
+    }
+    EXPECT_GT(nowhere, 20);
+    EXPECT_GT(somewhere, 20);
+}
+
+TEST_F(SquareTest, FitAnywhereWithoutAShapeOnlyClearsThePreview) {
+    SquareTestBoard* b = makeBoard();
+    b->cellAt(3, 3)->isMarked = true;
+    MosaroPendingNode* piece = MosaroPendingNode::create();
+    b->addChild(piece);
+    EXPECT_TRUE(piece->noMatchTiles(b));
+    EXPECT_EQ(b->marked(), sq::BoardMask{});
+    EXPECT_EQ(b->resets, 1);
+}
+
 }  // namespace
 }  // namespace squaretest

@@ -198,7 +198,7 @@ TEST_F(SquareTest, FitAnywhereStopsAtTheFirstFitWithItsMarks) {
     MosaroPendingNode* piece = makePiece(1, 0);  // horizontal domino, anchor on the right block
     EXPECT_FALSE(piece->comboNoMatchTiles());
     EXPECT_EQ(b->marked(), cellsMask({{0, 3}, {0, 4}}));  // anchor (0,4) is the first in row-major order
-    EXPECT_EQ(b->resets, 5);  // cleared before each try
+    EXPECT_EQ(b->resets, 1);  // cleared once, not before each position
 }
 
 TEST_F(SquareTest, ScorePopupPointIsBelowAndRightOfTheMatch) {

@@ -2,41 +2,12 @@
 #include "tests/support/HeadlessEngine.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/AssetReport.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/FileUtils.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/store/KeyValueStore.h"
 
 namespace testsupport {
-
-std::string sourceDir() {
-    if (const char* s = std::getenv("VELMORA_SOURCE_DIR")) return s;
-#ifdef VELMORA_SOURCE_DIR_DEFAULT
-    return VELMORA_SOURCE_DIR_DEFAULT;
-#else
-    return std::filesystem::current_path().string();
-#endif
-}
-
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (char* p = mkdtemp(buf.data())) path_ = p;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
 
 LogCapture::LogCapture() {
     vm::setLogSink([this](vm::LogLevel level, const std::string& text) {
@@ -54,25 +25,9 @@ size_t LogCapture::countContaining(const std::string& text) const {
     return n;
 }
 
-void HeadlessEngine::SetUp() {
-    vm::Director::destroyInstance();
-    vm::Director* d = vm::Director::getInstance();
-    d->setFrameSize(720, 1280);
-    d->setDesignResolutionSize(720, 1280, vm::ResolutionPolicy::FixedWidth);
-    d->setAnimationInterval(1.0 / 60.0);
-    vm::FileUtils::instance().setResourceRoots({sourceDir() + "/assets/pack", sourceDir() + "/tests/data"});
-    vm::FileUtils::instance().setSearchPaths({});
-    vm::FileUtils::instance().setWritablePath(data_.path());
-    vm::AudioEngine::install(nullptr);
-    vm::AssetReport::instance().clear();
-    vm::KeyValueStore::instance().open(data_.path());
-}
+void HeadlessEngine::SetUp() { startHeadlessEngine({sourceDir() + "/assets/pack", sourceDir() + "/tests/data"}, data_.path()); }
 
-void HeadlessEngine::TearDown() {
-    vm::Director::destroyInstance();
-    vm::AutoreleasePool::instance().drain();
-    vm::KeyValueStore::instance().close();
-}
+void HeadlessEngine::TearDown() { stopHeadlessEngine(); }
 
 vm::Scene* HeadlessEngine::runInScene(vm::Node* content) {
     vm::Scene* s = vm::Scene::create();

@@ -1,6 +1,7 @@
 // Test support: a fresh headless engine per test with a stepped clock,
 // touch injection in canvas coordinates, captured warnings and a private
-// data folder for the key-value store.
+// data folder for the key-value store. The framework-free parts (source
+// folder, temporary folders, the engine set-up) are in HeadlessWorld.h.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "engine/backend/headless/HeadlessRenderer.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace vm {
 class Node;
@@ -17,21 +19,6 @@ class Scene;
 }
 
 namespace testsupport {
-
-// Folder holding the repository (set by CTest; falls back to the build-time path).
-std::string sourceDir();
-
-// A temporary folder removed when the object dies.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-private:
-    std::string path_;
-};
 
 // Collects log lines while alive.
 class LogCapture {

@@ -43,6 +43,7 @@ bool DesktopSession::frame() {
         screenshotAsked_ = true;
         director->saveScreenshot(absolutePath(options_.screenshot), [this](bool ok, const std::string& path) {
             screenshotWritten_ = ok;
+            screenshotRefused_ = !ok;  // the director has said why, in one line
             if (ok) logInfo("screenshot written to " + path);
         });
     }
@@ -62,8 +63,9 @@ int DesktopSession::finish() {
     // objects that are destroyed when the process exits.
     ArmatureDataManager::destroyInstance();
     if (!options_.screenshot.empty() && !screenshotWritten_) {
+        if (screenshotRefused_) return 1;
         logError("no screenshot was written to " + absolutePath(options_.screenshot) +
-                 (screenshotAsked_ ? " (the last frame did not run or the file could not be written)"
+                 (screenshotAsked_ ? " (the last frame did not run)"
                                    : " (the run ended before its last frame)"));
         return 1;
     }

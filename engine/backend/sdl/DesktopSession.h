@@ -45,6 +45,7 @@ private:
     bool stopRequested_ = false;
     bool screenshotAsked_ = false;
     bool screenshotWritten_ = false;
+    bool screenshotRefused_ = false;  // the file could not be written
 };
 
 // `file` as an absolute path (relative names are taken from the current

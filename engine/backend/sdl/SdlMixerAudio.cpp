@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/backend/sdl/QuietAlsa.h"
 #include "engine/base/AssetReport.h"
 #include "engine/base/FileUtils.h"
 
@@ -18,6 +19,7 @@ int mixVolume(float v) { return int(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME +
 }  // namespace
 
 std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open(std::string& reason) {
+    desktop::silenceAlsaDiagnostics();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = SDL_GetError();
         return nullptr;

@@ -119,6 +119,20 @@ inline SMatrixData matrixRecord(uint8_t tag) {
     return r;
 }
 
+// --- "hexmodematrixdata": the same, with cell 37 = 6 (the last hex colour)
+inline Bytes hexImage(uint8_t tag) {
+    ByteImage img(428);
+    putBoard(img, tag);
+    img.put(37 * 4, {0x06, 0x00, 0x00, 0x00});
+    putTray(img, 404);
+    return img.bytes();
+}
+inline SMatrixData hexRecord(uint8_t tag) {
+    SMatrixData r = matrixRecord(tag);
+    r.cells[37] = 6;
+    return r;
+}
+
 // --- "rotatemodematrixdata": bottleCount 2, bottleEnergy 300
 inline Bytes rotateImage(uint8_t tag) {
     ByteImage img(436);
@@ -192,7 +206,7 @@ inline std::vector<KeyImage> allKeyImages() {
             {"bombmatrixdata", bombImage(kBombTag)},
             {"playerdatav2", playerDataV2Image()},
             {"timemodematrixdata", comboImage(kTimeTag)},
-            {"hexmodematrixdata", matrixImage(kHexTag)},
+            {"hexmodematrixdata", hexImage(kHexTag)},
             {"combomodematrixdata", comboImage(kComboTag)},
             {"rotatemodematrixdata", rotateImage(kRotateTag)}};
 }
@@ -203,7 +217,7 @@ inline void expectRecordsMatchImages() {
     EXPECT_EQ(M::playerData, playerDataRecord());
     EXPECT_EQ(M::playerDataV2, playerDataV2Record());
     EXPECT_EQ(M::playerMatrixData, matrixRecord(kMatrixTag));
-    EXPECT_EQ(M::playerHexMatrixData, matrixRecord(kHexTag));
+    EXPECT_EQ(M::playerHexMatrixData, hexRecord(kHexTag));
     EXPECT_EQ(M::playerComboMatrixData, comboRecord(kComboTag));
     EXPECT_EQ(M::playerTimeMatrixData, comboRecord(kTimeTag));
     EXPECT_EQ(M::playerRotateModeMatrixData, rotateRecord(kRotateTag));

@@ -1,10 +1,12 @@
 // Loading and saving every record through the real store.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 
 #include "RecordFixtures.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace records_test {
 namespace {
@@ -49,7 +51,7 @@ TEST_F(RecordStoreTest, EveryRecordRoundTripsAcrossReopen) {
     M::playerData = playerDataRecord();
     M::playerDataV2 = playerDataV2Record();
     M::playerMatrixData = matrixRecord(kMatrixTag);
-    M::playerHexMatrixData = matrixRecord(kHexTag);
+    M::playerHexMatrixData = hexRecord(kHexTag);
     M::playerComboMatrixData = comboRecord(kComboTag);
     M::playerTimeMatrixData = comboRecord(kTimeTag);
     M::playerRotateModeMatrixData = rotateRecord(kRotateTag);
@@ -73,19 +75,130 @@ TEST_F(RecordStoreTest, MissingKeyLeavesItsRecordAsItWas) {
     EXPECT_EQ(M::playerData, playerDataRecord());
 }
 
-TEST_F(RecordStoreTest, ShortDataValueLoadsItsFieldsAndZeroesTheRest) {
-    M::playerData.bombMaxScore = 99;
-    M::playerData.themeType = 3;
-    storeImages({{"data", {0x07, 0x00, 0x00, 0x00, 0xD2, 0x04, 0x00, 0x00}}});
+// A value shorter than its record is not that record: absent, with one
+// warning naming the key. A cut best-score record keeps the bests in
+// memory; a cut board fails its valid rule instead of filling with colour 0.
+struct ShortCase {
+    const char* key;
+    std::size_t length;
+};
+
+void PrintTo(const ShortCase& c, std::ostream* os) { *os << c.key << " " << c.length; }
+
+class ShortValueTest : public RecordStoreTest, public ::testing::WithParamInterface<ShortCase> {};
+
+TEST_P(ShortValueTest, CountsAsAbsentWithOneWarningNamingTheKey) {
+    auto images = allKeyImages();
+    for (auto& ki : images)
+        if (std::string(ki.key) == GetParam().key) ki.image.resize(GetParam().length);
+    storeImages(images);
+    M::clearRecordsInMemory();
+    M::playerData.bombMaxScore = 99;  // what memory held before loading
+    testsupport::LogCapture log;
     M::loadData();
-    EXPECT_EQ(M::playerData.gameTimes, 7);
-    EXPECT_EQ(M::playerData.gameMaxScore, 1234);
-    EXPECT_EQ(M::playerData.bombMaxScore, 0);
-    EXPECT_EQ(M::playerData.themeType, 0);
-    // and it is written back at full size
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_NE(log.warnings()[0].find(std::string("\"") + GetParam().key + "\""), std::string::npos)
+        << log.warnings()[0];
+    const std::string key = GetParam().key;
+    if (key == "data") {
+        EXPECT_EQ(M::playerData.bombMaxScore, 99);
+        EXPECT_EQ(M::playerData.gameMaxScore, 0);
+        EXPECT_EQ(M::playerDataV2, playerDataV2Record());
+    } else {
+        EXPECT_EQ(M::playerData, playerDataRecord());
+    }
+    const std::map<std::string, bool (*)()> valid = {{"combomodematrixdata", &M::validComboModeMatrixData},
+                                                     {"bombmatrixdata", &M::validBombMatrixData},
+                                                     {"hexmodematrixdata", &M::validHexModeMatrixData},
+                                                     {"rotatemodematrixdata", &M::validRotateMatrixData}};
+    if (auto it = valid.find(key); it != valid.end()) {
+        EXPECT_FALSE(it->second());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ShortValueTest,
+                         ::testing::Values(ShortCase{"data", 3}, ShortCase{"data", 15},
+                                           ShortCase{"playerdatav2", 8}, ShortCase{"combomodematrixdata", 435},
+                                           ShortCase{"combomodematrixdata", 1}, ShortCase{"bombmatrixdata", 1231},
+                                           ShortCase{"hexmodematrixdata", 400},
+                                           ShortCase{"rotatemodematrixdata", 428}),
+                         [](const auto& info) {
+                             return std::string(info.param.key) + "_" + std::to_string(info.param.length);
+                         });
+
+// Fields no game could write: a board is not resumed, a best is dropped
+// alone; one warning each, naming the key.
+struct RangeCase {
+    const char* name;
+    const char* key;
+    std::size_t offset;
+    int32_t value;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class OutOfRangeTest : public RecordStoreTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(OutOfRangeTest, IsRejectedWithOneWarning) {
+    const RangeCase& c = GetParam();
+    auto images = allKeyImages();
+    for (auto& ki : images)
+        if (std::string(ki.key) == c.key) {
+            const auto u = static_cast<uint32_t>(c.value);
+            for (int b = 0; b < 4; ++b) ki.image[c.offset + b] = static_cast<uint8_t>(u >> (8 * b));
+        }
+    storeImages(images);
+    M::clearRecordsInMemory();
+    testsupport::LogCapture log;
+    M::loadData();
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_NE(log.warnings()[0].find(std::string("\"") + c.key + "\""), std::string::npos) << log.warnings()[0];
+    const std::string key = c.key;
+    if (key == "data") {
+        EXPECT_EQ(M::playerData.bombMaxScore, 0);
+        EXPECT_EQ(M::playerData.gameMaxScore, playerDataRecord().gameMaxScore);  // the other best stays
+    } else if (key == "playerdatav2") {
+        EXPECT_EQ(M::playerDataV2.hexMaxScore, 0);
+        EXPECT_EQ(M::playerDataV2.comboMaxScore, playerDataV2Record().comboMaxScore);
+    } else if (key == "combomodematrixdata") {
+        EXPECT_FALSE(M::validComboModeMatrixData());
+    } else if (key == "hexmodematrixdata") {
+        EXPECT_FALSE(M::validHexModeMatrixData());
+    } else if (key == "bombmatrixdata") {
+        EXPECT_FALSE(M::validBombMatrixData());
+    } else if (key == "rotatemodematrixdata") {
+        EXPECT_FALSE(M::validRotateMatrixData());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, OutOfRangeTest,
+    ::testing::Values(RangeCase{"NegativeBombBest", "data", 8, -5},
+                      RangeCase{"NegativeHexBest", "playerdatav2", 4, INT32_MIN},
+                      RangeCase{"SquareColourTwelve", "combomodematrixdata", 4 * 10, 12},
+                      RangeCase{"CellBelowEmpty", "combomodematrixdata", 0, -2},
+                      RangeCase{"NegativeScore", "combomodematrixdata", 400, -1},
+                      RangeCase{"BottleOverFull", "combomodematrixdata", 432, 121},
+                      RangeCase{"HexColourSeven", "hexmodematrixdata", 4 * 20, 7},
+                      RangeCase{"BombFlagTwo", "bombmatrixdata", 12 * 45 + 4, 2},
+                      RangeCase{"BombColourThirteen", "bombmatrixdata", 12 * 45, 13},
+                      RangeCase{"NegativeBottles", "rotatemodematrixdata", 428, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordStoreTest, ASaveNeverWritesABestLowerThanTheStoredOne) {
+    storeImages(allKeyImages());
+    M::clearRecordsInMemory();  // as a process that never loaded them
+    M::playerData.bombMaxScore = 5;
+    M::playerDataV2.comboMaxScore = 0x7FFFFFFF;  // higher than stored: kept
     M::saveData();
-    EXPECT_EQ(store().getData("data"),
-              (Bytes{0x07, 0, 0, 0, 0xD2, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    reopen();
+    M::clearRecordsInMemory();
+    M::loadData();
+    EXPECT_EQ(M::playerData.gameMaxScore, playerDataRecord().gameMaxScore);
+    EXPECT_EQ(M::playerData.bombMaxScore, playerDataRecord().bombMaxScore);
+    EXPECT_EQ(M::playerDataV2.timeMaxScore, playerDataV2Record().timeMaxScore);
+    EXPECT_EQ(M::playerDataV2.hexMaxScore, playerDataV2Record().hexMaxScore);
+    EXPECT_EQ(M::playerDataV2.comboMaxScore, 0x7FFFFFFF);
 }
 
 // Values longer than the scratch area are never written by the game, but a

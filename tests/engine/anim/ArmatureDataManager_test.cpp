@@ -153,3 +153,47 @@ TEST_F(ArmatureDataManagerTest, DestroyingTheRegistryWhileLoadingDropsTheCallbac
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(ArmatureDataManager::getInstance()->getArmatureData("anim_sample"), nullptr);
 }
+
+// A progress callback may own reference-counted nodes (a loading screen
+// hands itself over); copying or destroying it off the main thread races
+// on the count. This callback records the thread of every copy, move and
+// destruction.
+struct ThreadWitness {
+    std::shared_ptr<std::vector<std::thread::id>> seen = std::make_shared<std::vector<std::thread::id>>();
+    std::shared_ptr<int> calls = std::make_shared<int>(0);
+    ThreadWitness() = default;
+    ThreadWitness(const ThreadWitness& o) : seen(o.seen), calls(o.calls) { note(); }
+    ThreadWitness(ThreadWitness&& o) noexcept : seen(o.seen), calls(o.calls) { note(); }
+    ThreadWitness& operator=(const ThreadWitness&) = delete;
+    ~ThreadWitness() {
+        if (seen) note();
+    }
+    void note() const { seen->push_back(std::this_thread::get_id()); }
+    void operator()(float) const { ++*calls; }
+};
+
+class ArmatureLoaderModes : public animtest::AnimEngine,
+                            public ::testing::WithParamInterface<ArmatureDataManager::LoaderMode> {};
+
+TEST_P(ArmatureLoaderModes, CallbacksAreCopiedRunAndDestroyedOnTheMainThreadOnALaterFrame) {
+    auto* m = ArmatureDataManager::getInstance();
+    m->setLoaderMode(GetParam());
+    ThreadWitness witness;
+    auto seen = witness.seen;
+    auto calls = witness.calls;
+    const uint64_t requested = vm::Director::getInstance()->getTotalFrames();
+    for (const char* file : {"anim_sample.ExportJson", "anim_second.ExportJson", "anim_bad_json.ExportJson"})
+        m->addArmatureFileInfoAsync(file, witness);
+    EXPECT_EQ(*calls, 0);  // never before a later frame, whichever mode
+    EXPECT_EQ(vm::Director::getInstance()->getTotalFrames(), requested);
+    ASSERT_TRUE(stepUntil([&] { return *calls == 3; }));
+    EXPECT_NE(m->getArmatureData("anim_sample"), nullptr);
+    ArmatureDataManager::destroyInstance();
+    { ThreadWitness dropped = std::move(witness); }
+    ASSERT_FALSE(seen->empty());
+    for (std::thread::id id : *seen) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ArmatureLoaderModes,
+                         ::testing::Values(ArmatureDataManager::LoaderMode::Thread,
+                                           ArmatureDataManager::LoaderMode::Inline));

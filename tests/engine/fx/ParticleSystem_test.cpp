@@ -189,29 +189,36 @@ struct BadParticleFile {
     const char* reason;
 };
 
-// Files are parsed once and kept; a file that changes on disk is read again.
-TEST_F(ParticleSystemTest, AChangedFileIsReadAgain) {
+// Files are parsed once and kept by name; a file that changed on disk is read
+// again once the search folders are set again (as a new screen or data
+// folder does), and a name that now means another folder's file is that file.
+TEST_F(ParticleSystemTest, AChangedFileIsReadAgainWhenTheSearchFoldersChange) {
     testsupport::TempDir dir;
     std::filesystem::copy_file(testsupport::sourceDir() + "/tests/data/fx/fx_spark.png", dir.path() + "/fx_spark.png");
-    auto writeBurst = [&](int maxParticles) {
-        std::ofstream(dir.path() + "/changing.plist", std::ios::trunc)
+    std::filesystem::create_directory(dir.path() + "/other");
+    auto writeBurst = [&](const std::string& at, int maxParticles) {
+        std::ofstream(dir.path() + at + "/changing.plist", std::ios::trunc)
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
             << "<key>maxParticles</key><integer>" << maxParticles << "</integer>"
             << "<key>duration</key><real>0.5</real><key>particleLifespan</key><real>0.25</real>"
             << "<key>textureFileName</key><string>fx_spark.png</string></dict></plist>";
     };
+    auto maxParticlesOfNew = [] {
+        ParticleSystem* p = ParticleSystem::create("changing.plist");
+        return p ? p->getSimulation().config().maxParticles : -1;
+    };
     vm::FileUtils::instance().setResourceRoots({dir.path()});
     vm::FileUtils::instance().setSearchPaths({});
-    writeBurst(7);
-    ParticleSystem* first = ParticleSystem::create("changing.plist");
-    ParticleSystem* again = ParticleSystem::create("changing.plist");
-    ASSERT_TRUE(first && again);
-    EXPECT_EQ(first->getSimulation().config().maxParticles, 7);
-    EXPECT_EQ(again->getSimulation().config().maxParticles, 7);
-    writeBurst(1234);  // another size on disk
-    ParticleSystem* changed = ParticleSystem::create("changing.plist");
-    ASSERT_TRUE(changed);
-    EXPECT_EQ(changed->getSimulation().config().maxParticles, 1234);
+    writeBurst("", 7);
+    EXPECT_EQ(maxParticlesOfNew(), 7);
+    EXPECT_EQ(maxParticlesOfNew(), 7);
+    writeBurst("", 1234);  // another size on disk
+    EXPECT_EQ(maxParticlesOfNew(), 7);  // kept: no file-system look-up per burst
+    vm::FileUtils::instance().setSearchPaths({});
+    EXPECT_EQ(maxParticlesOfNew(), 1234);
+    writeBurst("/other", 55);
+    vm::FileUtils::instance().setSearchPaths({"other"});
+    EXPECT_EQ(maxParticlesOfNew(), 55);
 }
 
 class ParticleFileFaults : public ParticleSystemTest, public ::testing::WithParamInterface<BadParticleFile> {};

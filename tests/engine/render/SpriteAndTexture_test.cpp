@@ -52,9 +52,10 @@ TEST_F(SpriteAndTexture, DecoderRefusesGarbageAndHugeDimensions) {
     const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_FALSE(decodeImage(junk, sizeof junk, error));
     EXPECT_FALSE(error.empty());
-    // A PNG header that claims 9000 x 9000 pixels (above our limit, below the decoder's).
+    // A PNG header (with its checksum) that claims 9000 x 9000 pixels (above
+    // our limit, below the decoder's).
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                0, 0, 0x23, 0x28, 0, 0, 0x23, 0x28, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+                                0, 0, 0x23, 0x28, 0, 0, 0x23, 0x28, 8, 6, 0, 0, 0, 0x6d, 0xd5, 0x72, 0xba};
     error.clear();
     EXPECT_FALSE(decodeImage(png.data(), png.size(), error));
     EXPECT_NE(error.find("out of range"), std::string::npos) << error;

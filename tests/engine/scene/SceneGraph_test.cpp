@@ -2,6 +2,8 @@
 // brackets and the destruction of replaced scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
@@ -88,6 +90,73 @@ TEST_F(SceneGraph, TransformsComposeWithClockwiseRotationAndAnchors) {
     Rect box = child->getBoundingBox();  // rotated 10 x 20 -> 20 x 10 around (10, 0)
     EXPECT_NEAR(box.size.width, 20, 1e-3);
     EXPECT_NEAR(box.size.height, 10, 1e-3);
+}
+
+// The node-to-parent transform is kept between frames: every setter that
+// feeds it must make the next use rebuild it, on the node and in what its
+// children and the drawn quads see.
+TEST_F(SceneGraph, EveryTransformSetterIsSeenAfterTheTransformWasUsed) {
+    struct Setter {
+        const char* name;
+        void (*apply)(Node*);
+    };
+    const Setter setters[] = {
+        {"position", [](Node* n) { n->setPosition(33, -7); }},
+        {"position x", [](Node* n) { n->setPositionX(12); }},
+        {"position y", [](Node* n) { n->setPositionY(-40); }},
+        {"anchor", [](Node* n) { n->setAnchorPoint(Vec2(0.25f, 1.0f)); }},
+        {"ignore anchor", [](Node* n) { n->setIgnoreAnchorPointForPosition(true); }},
+        {"scale", [](Node* n) { n->setScale(1.5f); }},
+        {"scale x", [](Node* n) { n->setScaleX(-2.0f); }},
+        {"scale y", [](Node* n) { n->setScaleY(0.5f); }},
+        {"rotation", [](Node* n) { n->setRotation(30); }},
+        {"content size", [](Node* n) { n->setContentSize(Size(40, 8)); }},
+        {"normalized position", [](Node* n) { n->setNormalizedPosition(Vec2(0.5f, 0.25f)); }},
+    };
+    auto build = [](Node* n) {
+        n->setContentSize(Size(10, 20));
+        n->setAnchorPoint(Vec2(0.5f, 0.5f));
+        n->setPosition(5, 6);
+        n->setRotation(10);
+    };
+    auto same = [](const AffineTransform& a, const AffineTransform& b) {
+        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+    };
+    for (const Setter& s : setters) {
+        SCOPED_TRACE(s.name);
+        Layer* root = Layer::create();
+        root->setContentSize(Size(200, 100));
+        Node* used = Node::create();
+        build(used);
+        used->addChild(ColorLayer::create(Color4B{10, 200, 10, 255}, 10, 20));  // drawn through `used`
+        root->addChild(used);
+        runInScene(root);
+        const Vec2 before = used->convertToWorldSpace(Vec2(1, 1));
+        s.apply(used);
+        step();
+        Node* fresh = Node::create();  // never asked before the setter
+        build(fresh);
+        root->addChild(fresh);
+        s.apply(fresh);
+        EXPECT_TRUE(same(used->getNodeToParentTransform(), fresh->getNodeToParentTransform()));
+        EXPECT_TRUE(same(used->getNodeToWorldTransform(), fresh->getNodeToWorldTransform()));
+        EXPECT_NE(used->convertToWorldSpace(Vec2(1, 1)), before);
+        const auto& frame = renderer().lastFrame();
+        ASSERT_EQ(frame.size(), 1u);
+        const AffineTransform w = fresh->getNodeToWorldTransform();
+        const Vec2 p[4] = {w.apply({0, 0}), w.apply({10, 0}), w.apply({0, 20}), w.apply({10, 20})};
+        float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+        for (const Vec2& q : p) {
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+            minY = std::min(minY, q.y);
+            maxY = std::max(maxY, q.y);
+        }
+        EXPECT_NEAR(frame[0].bounds.origin.x, minX, 1e-3);  // the drawn quad has the new transform
+        EXPECT_NEAR(frame[0].bounds.origin.y, minY, 1e-3);
+        EXPECT_NEAR(frame[0].bounds.size.width, maxX - minX, 1e-3);
+        EXPECT_NEAR(frame[0].bounds.size.height, maxY - minY, 1e-3);
+    }
 }
 
 TEST_F(SceneGraph, OpacityCascadesToChildren) {

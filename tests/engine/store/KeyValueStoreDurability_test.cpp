@@ -108,7 +108,20 @@ TEST_F(StoreDurability, FailedFlushKeepsFileIntactAndChangesPending) {
         if (committed != 1)
             return "the file holds " + (committed ? std::to_string(*committed) : "no score (" + why + ")") +
                    " after the failed flush" + sizes;
+        // Every later save fails the same way while the disk stays full:
+        // still the one warning.
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return "setrlimit failed";
+        for (int i = 0; i < 5; ++i) {
+            store.setInt("score", 3 + i);
+            if (store.flush()) return "a flush over the size limit succeeded";
+        }
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return "setrlimit could not restore the limit";
+        if (log.warnings.size() != 1) return std::to_string(log.warnings.size()) + " warnings for six failed saves";
         if (!store.flush()) return "the retry did not write the changes: " + log.warnings.back();
+        if (log.warnings.size() != 2 || log.warnings.back().find("works again") == std::string::npos)
+            return "no single line saying saving works again";
+        store.setInt("score", 2);
+        if (!store.flush() || log.warnings.size() != 2) return "a good save after recovery was not quiet";
         store.close();
         return "";
     });

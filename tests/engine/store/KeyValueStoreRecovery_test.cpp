@@ -4,6 +4,8 @@
 #include <grp.h>
 #include <sys/stat.h>
 
+#include <sqlite3.h>
+
 #include <random>
 
 #include "tests/engine/store/StoreTestSupport.h"
@@ -27,6 +29,20 @@ std::string realStoreBytes(const std::string& dir) {
     s.flush();
     s.close();
     return readFile(dir + "/store.sqlite");
+}
+
+// A healthy SQLite file made by another program, holding a table of our
+// table's name with other columns.
+std::string foreignStoreBytes(const std::string& dir) {
+    fs::create_directories(dir);
+    const std::string file = dir + "/foreign.sqlite";
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE kv(name TEXT, amount REAL); INSERT INTO kv VALUES('x', 1.5);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    return readFile(file);
 }
 
 std::vector<std::string> damagedFiles(const std::string& dir) {
@@ -105,6 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
                        b.replace(4096, junk.size(), junk);  // keeps the header, breaks the tree
                        return b;
                    },
+                   false},
+        // A valid header whose schema format (bytes 44-47, big-endian) is
+        // newer than any SQLite knows: it refuses the file.
+        DamageCase{"SchemaFormatAboveFour",
+                   [](const std::string& scratch) {
+                       std::string b = realStoreBytes(scratch);
+                       b[44] = 0, b[45] = 0, b[46] = 0, b[47] = 5;
+                       return b;
+                   },
+                   false},
+        DamageCase{"OurTableWithoutOurColumns", [](const std::string& scratch) { return foreignStoreBytes(scratch); },
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 

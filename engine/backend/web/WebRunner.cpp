@@ -1,0 +1,197 @@
+// WebRunner: see WebRunner.h.
+#include "engine/backend/web/WebRunner.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <memory>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudio.h"
+#include "engine/backend/gles2/Gles2Renderer.h"
+#include "engine/backend/sdl/DesktopSession.h"
+#include "engine/backend/sdl/SdlInput.h"
+#include "engine/backend/sdl/SdlMixerAudio.h"
+#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/backend/webcore/FirstFinger.h"
+#include "engine/backend/webcore/FixedStepClock.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace vm::web {
+
+namespace {
+
+// Enough to keep up on a 30 Hz display; more would only make a slow
+// machine slower (each step draws).
+constexpr int kMaxStepsPerCallback = 3;
+
+struct WebRun {
+    WebRun(Application& app, const desktop::RunOptions& o) : options(o), session(app, options) {}
+    desktop::RunOptions options;
+    std::unique_ptr<desktop::SdlWindow> window;
+    std::unique_ptr<Gles2Renderer> renderer;
+    desktop::DesktopSession session;
+    std::unique_ptr<desktop::SdlInput> input;
+    FirstFinger firstFinger;
+    FixedStepClock clock{1.0 / 60.0, kMaxStepsPerCallback};
+    bool ended = false;
+};
+
+WebRun* gRun = nullptr;  // lives as long as the page
+
+// The desktop input code already turns a minimised / restored window into
+// the lifecycle calls (cancelling a held touch first); the page's
+// visibility is handed to it the same way.
+void sendWindowEvent(Uint8 which) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    gRun->input->handle(e);
+}
+
+void end() {
+    if (gRun->ended) return;
+    gRun->ended = true;
+    emscripten_cancel_main_loop();
+    gRun->session.finish();
+}
+
+// SDL resizes the canvas with the page only when the page's CSS size was
+// not the canvas's own size at start (as on a high-density screen); on a
+// plain one the window is told the page's size here. SDL then reports the
+// change like any resize, and the desktop input code relays it.
+void followPageSize(SDL_Window* window) {
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    int canvasW = 0, canvasH = 0;
+    emscripten_get_canvas_element_size("#canvas", &canvasW, &canvasH);
+    const int wantW = int(cssW * ratio + 0.5), wantH = int(cssH * ratio + 0.5);
+    if (wantW <= 0 || wantH <= 0 || (wantW == canvasW && wantH == canvasH)) return;
+    SDL_SetWindowSize(window, int(cssW + 0.5), int(cssH + 0.5));
+}
+
+void tick(void*) {
+    WebRun& run = *gRun;
+    if (run.ended) return;
+    followPageSize(run.window->handle());
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        // The canvas follows the page; focus changes are not a hidden page.
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+            continue;
+        if (run.firstFinger.pass(e)) run.input->handle(e);
+    }
+    int steps = run.clock.stepsAt(emscripten_get_now() / 1000.0);
+    Director* director = Director::getInstance();
+    for (int i = 0; i < steps; ++i) {
+        // The page shows one picture per callback: the steps before the
+        // last one advance the game without drawing.
+        director->setRenderer(i + 1 < steps ? nullptr : run.renderer.get());
+        if (!run.session.frame()) {
+            director->setRenderer(run.renderer.get());
+            end();
+            return;
+        }
+    }
+    director->setRenderer(run.renderer.get());
+}
+
+int canvasCssSize(int& width, int& height) {
+    double w = 0, h = 0;
+    if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return 0;
+    double ratio = emscripten_get_device_pixel_ratio();
+    width = int(w * ratio + 0.5);
+    height = int(h * ratio + 0.5);
+    return width > 0 && height > 0;
+}
+
+void installSound(bool mute) {
+    if (NullAudio* quiet = activeNullAudio()) quiet->setRecording(false);
+    if (mute) return;
+    std::string reason;
+    std::unique_ptr<SdlMixerAudio> audio = SdlMixerAudio::open(reason);
+    if (!audio) {
+        logInfo("no sound (" + reason + ")");
+        return;
+    }
+    AudioEngine::install(std::move(audio));
+}
+
+}  // namespace
+
+// Called by the page (see the listeners below): 0 shown, 1 hidden, 2 closing.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_page_state(int state) {
+    if (!gRun || gRun->ended) return;
+    if (state == 0) {
+        gRun->clock.restart();
+        sendWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        return;
+    }
+    gRun->firstFinger.reset();
+    sendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    if (state == 2) {
+        // Whatever the background handler staged is committed before the
+        // page goes; the copy to IndexedDB starts at once.
+        // (a commit starts its copy to IndexedDB through the store's listener)
+        KeyValueStore::instance().flush();
+        // The copy to IndexedDB may not finish before the page is gone.
+        EM_ASM({
+            if (Module["velmoraStorage"]) Module["velmoraStorage"].keepUnsynced();
+        });
+    }
+}
+
+bool start(Application& app, const desktop::RunOptions& options) {
+    gRun = new WebRun(app, options);
+    WebRun& run = *gRun;
+    int width = options.width, height = options.height;
+    if (width <= 0 || height <= 0) {
+        if (!canvasCssSize(width, height)) width = 720, height = 1280;
+    }
+    std::string error;
+    run.window = desktop::SdlWindow::open(width, height, options.title, error);
+    if (!run.window) {
+        logError("cannot use the page's canvas: " + error);
+        return false;
+    }
+    run.renderer = Gles2Renderer::create(error);
+    if (!run.renderer) {
+        logError("cannot draw with WebGL: " + error);
+        return false;
+    }
+    Director* director = Director::getInstance();
+    int w = 0, h = 0;
+    run.window->drawableSize(w, h);
+    director->setFrameSize(w, h);
+    director->setRenderer(run.renderer.get());
+    installSound(options.mute);
+    run.input = std::make_unique<desktop::SdlInput>(run.session.lifecycle(), run.window->handle());
+    KeyValueStore::instance().setCommitListener([] { syncStorage(); });
+
+    // clang-format off
+    EM_ASM({
+        document.addEventListener('visibilitychange', function() {
+            Module['_velmora_web_page_state'](document.visibilityState === 'hidden' ? 1 : 0);
+        });
+        // pagehide is the last moment a closing or navigated-away page runs code.
+        window.addEventListener('pagehide', function() { Module['_velmora_web_page_state'](2); });
+        window.addEventListener('beforeunload', function() { Module['_velmora_web_page_state'](2); });
+    });
+    // clang-format on
+    run.session.launch();
+    emscripten_set_main_loop_arg(tick, nullptr, 0, 0);
+    return true;
+}
+
+void syncStorage() {
+    EM_ASM({
+        if (Module["velmoraStorage"]) Module["velmoraStorage"].sync();
+    });
+}
+
+}  // namespace vm::web

@@ -1,0 +1,24 @@
+// WebRunner: runs an Application in a browser page. The page's canvas is the
+// window (SDL2, WebGL 1 as OpenGL ES 2), SDL_mixer plays the sound, and the
+// browser's frame callback drives the same fixed 1/60 s steps as the
+// desktop from real time, a few per callback at most. Only the first finger
+// plays; the mouse is a finger too. The page hidden calls the background
+// handler and shown again the foreground one; the page closing calls the
+// background handler synchronously (so the game is saved) and flushes the
+// store. Every committed save is copied to the browser's lasting storage.
+#pragma once
+#include "engine/backend/sdl/DesktopRunner.h"
+
+namespace vm::web {
+
+// Starts the page's loop and returns at once (the browser calls back for
+// every frame); what it made lives as long as the page. False when the
+// canvas or its drawing context could not be made (logged).
+bool start(Application& app, const desktop::RunOptions& options);
+
+// Copies the page's saved files (the IndexedDB-backed folder the page
+// mounted) to IndexedDB now; calls made while a copy runs are folded into
+// one more copy after it.
+void syncStorage();
+
+}  // namespace vm::web

@@ -1,0 +1,77 @@
+// PageProbe: what the running screen shows, for the page's own tests in a
+// real browser: which screen is up, where its buttons are, where a finger
+// picks up a tray piece and lets go so it lands on the board, the board and
+// the score. Positions are in the page's CSS pixels, so the test touches
+// the page exactly as a finger would; it never touches the game itself.
+#include <emscripten.h>
+
+#include <string>
+
+#include "engine/scene/Director.h"
+#include "host/library/AutoplayScreen.h"
+
+namespace {
+
+// Canvas points to CSS pixels, by inverting the director's own mapping.
+std::string cssPoint(vm::Vec2 canvas) {
+    vm::Director* d = vm::Director::getInstance();
+    const vm::Vec2 o = d->windowToCanvas(vm::Vec2(0, 0));
+    const vm::Vec2 ex = d->windowToCanvas(vm::Vec2(1, 0)) - o;
+    const vm::Vec2 ey = d->windowToCanvas(vm::Vec2(0, 1)) - o;
+    const float det = ex.x * ey.y - ex.y * ey.x;
+    const vm::Vec2 c = canvas - o;
+    float px = det != 0 ? (c.x * ey.y - c.y * ey.x) / det : 0;
+    float py = det != 0 ? (ex.x * c.y - ex.y * c.x) / det : 0;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    return "[" + std::to_string(px / ratio) + "," + std::to_string(py / ratio) + "]";
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+// JSON, valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_probe() {
+    static std::string json;
+    vm::Director* d = vm::Director::getInstance();
+    json = "{\"frames\":" + std::to_string(d->getTotalFrames());
+    vm::Node* screen = autoplay::settledScreen();
+    const autoplay::LiveGame game = screen ? autoplay::liveGame() : autoplay::LiveGame{};
+    const char* kind = !screen ? "changing" : autoplay::mainMenu() ? "menu" : game ? "game" : "other";
+    json += ",\"screen\":\"" + std::string(kind) + "\",\"buttons\":{";
+    bool first = true;
+    const char* classic = autoplay::modeButtonName(0);
+    for (const char* name : {classic, "btnplay", "btn_jump", "btnno", "btnreplay"}) {
+        if (!name || !screen) continue;
+        if (vm::Button* b = autoplay::visibleButton(name)) {
+            json += std::string(first ? "" : ",") + quoted(name == classic ? "classic" : name) + ":" +
+                    cssPoint(autoplay::buttonCentre(b));
+            first = false;
+        }
+    }
+    json += "}";
+    if (game) {
+        json += ",\"mode\":" + std::to_string(game.mode) + ",\"board\":" + quoted(autoplay::boardText(game)) +
+                ",\"score\":" + std::to_string(autoplay::scoreOf(game)) +
+                ",\"tutorial\":" + (autoplay::tutorialRunning(game) ? "true" : "false");
+        const bool ready = autoplay::turnReady(game);
+        json += std::string(",\"turnReady\":") + (ready ? "true" : "false");
+        if (ready && !autoplay::overLayerOf(game) && !autoplay::pauseLayerOf(game)) {
+            if (auto plan = autoplay::planDrop(game))
+                json += ",\"drop\":{\"from\":" + cssPoint(plan->from) + ",\"to\":" + cssPoint(plan->to) + "}";
+        }
+    }
+    json += "}";
+    return json.c_str();
+}

@@ -1,0 +1,27 @@
+// Velmora's service worker: keeps the page and its files (code, WebAssembly,
+// preloaded data, manifest, icons) in a cache so the game starts with the
+// network off. The cache name changes with every build, and the old one is
+// dropped once the new one is complete.
+const CACHE = 'velmora-@BUILD@';
+const FILES = ['./', 'index.html', 'index.js', 'index.wasm', 'index.data', 'manifest.webmanifest',
+               'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((n) => n.startsWith('velmora-') && n !== CACHE).map((n) => caches.delete(n))))
+    .then(() => self.clients.claim()));
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  // The page's options ride in its query string (?seed=5): any of them is the same page.
+  const ignoreSearch = request.mode === 'navigate';
+  event.respondWith(caches.open(CACHE)
+    .then((cache) => cache.match(request, { ignoreSearch }))
+    .then((hit) => hit || fetch(request)));
+});

@@ -1,0 +1,85 @@
+// FileUtils: the search order over roots and folders, and the remembered
+// paths: a found name is not looked up again until the roots or folders
+// change, a missing name is looked for every time.
+#include "engine/base/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/HeadlessEngine.h"
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir.path() + "/a");
+        std::filesystem::create_directories(dir.path() + "/b");
+        files.setResourceRoots({dir.path()});
+        files.setSearchPaths({"a", "b"});
+    }
+    void write(const std::string& relative) { std::ofstream(dir.path() + "/" + relative) << relative; }
+    std::string found(const std::string& name) const {
+        const std::string p = files.fullPathForFilename(name);
+        return p.empty() ? std::string() : p.substr(dir.path().size() + 1);
+    }
+
+    testsupport::TempDir dir;
+    vm::FileUtils files;
+};
+
+TEST_F(FileUtilsTest, FoldersAreSearchedInOrderThenTheRoot) {
+    const struct {
+        const char* name;
+        const char* existing[3];
+        const char* expected;
+    } cases[] = {
+        {"x.png", {"b/x.png", "x.png", nullptr}, "b/x.png"},
+        {"y.png", {"a/y.png", "b/y.png", nullptr}, "a/y.png"},
+        {"z.png", {"z.png", nullptr, nullptr}, "z.png"},
+        {"w.png", {nullptr, nullptr, nullptr}, ""},
+        {"b/v.png", {"b/v.png", nullptr, nullptr}, "b/v.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* e : c.existing)
+            if (e) write(e);
+        EXPECT_EQ(found(c.name), c.expected);
+    }
+}
+
+TEST_F(FileUtilsTest, AFoundPathIsRememberedUntilTheFoldersChange) {
+    write("b/pic.png");
+    EXPECT_EQ(found("pic.png"), "b/pic.png");
+    const uint64_t before = files.searchGeneration();
+    write("a/pic.png");  // would now win the search
+    EXPECT_EQ(found("pic.png"), "b/pic.png");
+    EXPECT_EQ(files.searchGeneration(), before);
+    files.setSearchPaths({"a", "b"});
+    EXPECT_NE(files.searchGeneration(), before);
+    EXPECT_EQ(found("pic.png"), "a/pic.png");
+    files.setSearchPaths({"b"});
+    EXPECT_EQ(found("pic.png"), "b/pic.png");
+    files.setResourceRoots({});
+    EXPECT_EQ(found("pic.png"), "");
+}
+
+TEST_F(FileUtilsTest, AMissingNameIsLookedForAgain) {
+    EXPECT_EQ(found("late.png"), "");
+    write("b/late.png");
+    EXPECT_EQ(found("late.png"), "b/late.png");
+}
+
+TEST_F(FileUtilsTest, PurgingForgetsRememberedPaths) {
+    write("a/gone.png");
+    EXPECT_EQ(found("gone.png"), "a/gone.png");
+    std::filesystem::remove(dir.path() + "/a/gone.png");
+    write("b/gone.png");
+    files.purgeCachedPaths();
+    EXPECT_EQ(found("gone.png"), "b/gone.png");
+}
+
+}  // namespace

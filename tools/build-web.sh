@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the browser version: the libraries once (tools/build-web-deps.sh,
+# reused from the machine's cache when present), then the game with the
+# `web` preset. The site to serve lands in build/web/site/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+for tool in emcc pyftsubset; do
+  command -v "$tool" >/dev/null || { echo "build-web: $tool is missing (run tools/install-deps.sh)" >&2; exit 1; }
+done
+VELMORA_WEB_DEPS=$(bash tools/build-web-deps.sh | tail -n1)
+export VELMORA_WEB_DEPS
+# A tree configured against another dependency folder starts afresh.
+if [ -f build/web/CMakeCache.txt ] && ! grep -qF "CMAKE_FIND_ROOT_PATH:UNINITIALIZED=$VELMORA_WEB_DEPS" build/web/CMakeCache.txt &&
+   ! grep -qF "CMAKE_FIND_ROOT_PATH:STRING=$VELMORA_WEB_DEPS" build/web/CMakeCache.txt; then
+  rm -rf build/web
+fi
+mkdir -p build
+cmake --preset web >build/web-configure.log 2>&1 || { mkdir -p build; cat build/web-configure.log >&2; exit 1; }
+cmake --build --preset web -j "$jobs" --target velmora_web
+out=build/web/host/web
+site=build/web/site
+rm -rf "$site"
+mkdir -p "$site"
+cp "$out"/index.html "$out"/index.js "$out"/index.wasm "$out"/index.data "$out"/sw.js "$out"/manifest.webmanifest \
+   "$out"/icon-192.png "$out"/icon-512.png "$out"/icon-maskable-512.png "$site/"
+echo "build-web: site in $site ($(du -sh "$site" | cut -f1))"
