@@ -1,9 +1,10 @@
 // Real drawing, under Xvfb with Mesa's software rasteriser: one rendered
-// frame of the busy classic screen at 720 x 1280 with its draw calls, and
-// the 300-sprite scene drawn by our renderer and by SDL's SDL_Renderer;
-// the ratio of the two is printed at the end of the run. Frames are timed
-// up to and including the buffer swap, in wall time (the rasteriser works
-// on threads of its own).
+// frame of the busy classic screen at 720 x 1280 with its draw calls and the
+// pixels it covers, against the floor of one full-screen picture drawn in one
+// call in the same run; and the 300-sprite scene drawn by our renderer and by
+// SDL's SDL_Renderer, both filtering linearly. Frames are timed up to and
+// including the buffer swap, in wall time (the rasteriser works on threads
+// of its own), from a start where the GL has finished the set-up frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "engine/backend/gles2/Gles2Renderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -34,9 +36,25 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFramesTimed = 60;
 constexpr float kTurnPerFrame = 1.5f;
+constexpr int kCanvasWidth = 720, kCanvasHeight = 1280;
 
+// The targets.
+constexpr double kTargetDrawCalls = 40;
+constexpr double kTargetFloorRatio = 1.5;   // busy frame against one full-screen picture
+constexpr double kTargetScreens = 2.5;      // pixels covered, in screens
+constexpr double kTargetSpriteRatio = 1.2;  // SDL_Renderer's frame time over ours
+
+// Figures for the summary printed at the end.
+double gBusyMedian = 0, gBusyP99 = 0, gFloorMedian = 0, gScreens = 0, gDrawCalls = 0;
 // Seconds per frame of the sprite scene: ours, SDL's batched and unbatched.
 double gOursSpriteFrame = 0, gSdlSpriteFrame = 0, gSdlUnbatchedFrame = 0;
+
+double percentile(std::vector<double> samples, double p) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto last = double(samples.size() - 1);
+    return samples[size_t(std::min(last, p * last + 0.5))];
+}
 
 // Our window and renderer installed in the director of `world`.
 struct OurDrawing {
@@ -44,7 +62,7 @@ struct OurDrawing {
     std::unique_ptr<vm::Gles2Renderer> renderer;
 
     bool open(std::string& error) {
-        window = vm::desktop::SdlWindow::open(720, 1280, "velmora bench", error);
+        window = vm::desktop::SdlWindow::open(kCanvasWidth, kCanvasHeight, "velmora bench", error);
         if (!window) return false;
         renderer = vm::Gles2Renderer::create(error);
         if (!renderer) return false;
@@ -54,9 +72,32 @@ struct OurDrawing {
         vm::Director::getInstance()->setRenderer(renderer.get());
         return true;
     }
+    // The frames drawn so far are finished and shown: timing starts clean.
+    void settle() {
+        renderer->finishGpuWork();
+        window->swap();
+        renderer->finishGpuWork();
+    }
     double frame() {
         const auto t0 = Clock::now();
         vm::Director::getInstance()->mainLoop();
+        window->swap();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    // The floor: one full-screen picture, one draw call, then the swap.
+    double pictureFrame(const vm::Texture* picture) {
+        const auto t0 = Clock::now();
+        vm::FrameInfo info;
+        info.canvasSize = vm::Size(kCanvasWidth, kCanvasHeight);
+        window->drawableSize(info.windowWidth, info.windowHeight);
+        renderer->beginFrame(info);
+        vm::QuadCommand q;
+        q.texture = picture;
+        const float xs[4] = {0, kCanvasWidth, 0, kCanvasWidth}, ys[4] = {0, 0, kCanvasHeight, kCanvasHeight};
+        const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
+        for (int i = 0; i < 4; ++i) q.corners[i] = vm::Vertex{xs[i], ys[i], us[i], vs[i], vm::Color4B{}};
+        renderer->drawQuad(q);
+        renderer->endFrame();
         window->swap();
         return std::chrono::duration<double>(Clock::now() - t0).count();
     }
@@ -65,6 +106,8 @@ struct OurDrawing {
     }
 };
 
+// Busy frames and floor frames alternate one by one, so a busy machine
+// slows both alike; medians and the 99th percentile over every frame.
 void BM_BusyClassicFrameRendered(benchmark::State& state) {
     OurDrawing drawing;  // outlives the world, whose textures it uploaded
     auto world = std::make_unique<BenchWorld>();
@@ -77,31 +120,56 @@ void BM_BusyClassicFrameRendered(benchmark::State& state) {
         state.SkipWithError("the main menu never came");
         return;
     }
-    double worst = 0, drawCalls = 0, maxDrawCalls = 0, frames = 0;
+    vm::Texture* picture = vm::TextureCache::instance().addImage("KS_ground.jpg");
+    if (!picture) {
+        state.SkipWithError("the full-screen picture is missing");
+        return;
+    }
+    picture->retain();
+    std::vector<double> busy, floor;
+    double drawCalls = 0, maxDrawCalls = 0, screens = 0;
+    int frames = 0, w = 0, h = 0;
+    drawing.window->drawableSize(w, h);
     for (auto _ : state) {
         const char* failed = nullptr;
         if (!startSixLineClearing(*world, failed)) {
             state.SkipWithError(failed);
+            picture->release();
             return;
         }
-        double sum = 0;
+        drawing.pictureFrame(picture);  // uploaded before timing
+        drawing.settle();
+        std::vector<double> iteration;
         for (int i = 0; i < kFramesTimed; ++i) {
-            const double s = drawing.frame();
-            sum += s;
-            worst = std::max(worst, s);
+            iteration.push_back(drawing.frame());
             const double calls = drawing.renderer->drawCallCount();
             drawCalls += calls;
             maxDrawCalls = std::max(maxDrawCalls, calls);
-            frames += 1;
+            screens += double(drawing.renderer->coveredPixelCount()) / (double(w) * double(h));
+            ++frames;
+            floor.push_back(drawing.pictureFrame(picture));
         }
-        state.SetIterationTime(sum / kFramesTimed);
+        busy.insert(busy.end(), iteration.begin(), iteration.end());
+        state.SetIterationTime(percentile(iteration, 0.5));
     }
+    picture->release();
     world.reset();
-    state.counters["worst_frame_ms"] = worst * 1e3;
-    state.counters["draw_calls"] = drawCalls / std::max(frames, 1.0);
+    gBusyMedian = percentile(busy, 0.5);
+    gBusyP99 = percentile(busy, 0.99);
+    gFloorMedian = percentile(floor, 0.5);
+    gDrawCalls = drawCalls / std::max(frames, 1);
+    gScreens = screens / std::max(frames, 1);
+    state.counters["median_ms"] = gBusyMedian * 1e3;
+    state.counters["p99_ms"] = gBusyP99 * 1e3;
+    state.counters["floor_ms"] = gFloorMedian * 1e3;
+    state.counters["floor_ratio"] = gBusyMedian / gFloorMedian;
+    state.counters["target_floor_ratio"] = kTargetFloorRatio;
+    state.counters["screens"] = gScreens;
+    state.counters["target_screens"] = kTargetScreens;
+    state.counters["draw_calls"] = gDrawCalls;
     state.counters["max_draw_calls"] = maxDrawCalls;
-    state.counters["target_draw_calls"] = 40;
-    reportTarget(state, "target_ms", 8, "<= 8 ms and <= 40 draw calls per frame");
+    state.counters["target_draw_calls"] = kTargetDrawCalls;
+    state.SetLabel("target median <= 1.5 x one full-screen picture, <= 2.5 screens of pixels, <= 40 draw calls");
 }
 BENCHMARK(BM_BusyClassicFrameRendered)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -144,6 +212,7 @@ void BM_SpriteSceneOursAgainstSdlRenderer(benchmark::State& state) {
     unbatched->drawFrame(0);
     ours.restore();
     drawing.frame();
+    drawing.settle();
 
     std::vector<double> ourRounds, sdlRounds, unbatchedRounds;
     for (auto _ : state) {
@@ -181,7 +250,8 @@ void BM_SpriteSceneOursAgainstSdlRenderer(benchmark::State& state) {
     state.counters["ratio_unbatched"] = gSdlUnbatchedFrame / gOursSpriteFrame;
     state.counters["draw_calls"] = drawing.renderer->drawCallCount();
     state.counters["sprites"] = kSceneSprites;
-    state.SetLabel("target ratio >= 1.0 (aim 1.5); SDL driver " + sdl->driverName());
+    state.counters["target_ratio"] = kTargetSpriteRatio;
+    state.SetLabel("target ratio >= 1.2, both filtering linearly; SDL driver " + sdl->driverName());
     unbatched.reset();
     sdl.reset();
     world.reset();
@@ -195,10 +265,16 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (gBusyMedian > 0 && gFloorMedian > 0)
+        std::printf("busy classic frame: median %.2f ms, p99 %.2f ms; one full-screen picture %.2f ms; "
+                    "ratio %.2f (target <= %.1f); %.2f screens of pixels (target <= %.1f); "
+                    "%.1f draw calls (target <= %.0f)\n",
+                    gBusyMedian * 1e3, gBusyP99 * 1e3, gFloorMedian * 1e3, gBusyMedian / gFloorMedian,
+                    kTargetFloorRatio, gScreens, kTargetScreens, gDrawCalls, kTargetDrawCalls);
     if (gOursSpriteFrame > 0 && gSdlSpriteFrame > 0 && gSdlUnbatchedFrame > 0)
-        std::printf("300-sprite scene per frame: ours %.3f ms; SDL_Renderer batched %.3f ms (ours %.2fx as fast), "
-                    "unbatched %.3f ms (ours %.2fx as fast); target >= 1.0x, aim 1.5x\n",
+        std::printf("300-sprite scene per frame, both linear: ours %.3f ms; SDL_Renderer batched %.3f ms "
+                    "(ours %.2fx as fast, target >= %.1fx), unbatched %.3f ms (ours %.2fx as fast)\n",
                     gOursSpriteFrame * 1e3, gSdlSpriteFrame * 1e3, gSdlSpriteFrame / gOursSpriteFrame,
-                    gSdlUnbatchedFrame * 1e3, gSdlUnbatchedFrame / gOursSpriteFrame);
+                    kTargetSpriteRatio, gSdlUnbatchedFrame * 1e3, gSdlUnbatchedFrame / gOursSpriteFrame);
     return 0;
 }

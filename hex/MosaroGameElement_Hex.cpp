@@ -39,7 +39,7 @@ void MosaroGameElement_Hex::setMyColor(int n) {
         if (!isTipShown) tipColor = -1;
         return;
     }
-    colorSprite = vm::Sprite::create(blockPicture(n));
+    colorSprite = vm::Sprite::createWithPicture(blockPicture(n));
     if (!colorSprite) return;
     colorSprite->setPosition(kColorPictureAt);
     addChild(colorSprite, kColorPictureZ);
@@ -50,13 +50,13 @@ void MosaroGameElement_Hex::showCrushTips(int n) {
     isTipShown = true;
     if (tipColor != -1 || !colorSprite) return;
     tipColor = n;
-    colorSprite->setTexture(blockPicture(n));
+    colorSprite->setPicture(blockPicture(n));
 }
 
 void MosaroGameElement_Hex::hideCrushTips() {
     if (tipColor != -1) {
         tipColor = -1;
-        if (colorSprite) colorSprite->setTexture(blockPicture(colorIndex));
+        if (colorSprite) colorSprite->setPicture(blockPicture(colorIndex));
     }
     isTipShown = false;
 }

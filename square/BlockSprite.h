@@ -2,6 +2,8 @@
 // square and the hex boards and in their pieces: the (row, col) it stands
 // at, the flags the layers keep on it, the fallback to a bare sprite of the
 // block's size when its picture is missing, and the drop shadow under it.
+// Pictures come from the loaded element sheet when it holds them, so a whole
+// board of cells, shadows and blocks draws from one texture.
 // Depends on: engine Sprite.
 #pragma once
 #include <string>
@@ -38,7 +40,7 @@ public:
     int displayMode = 0;
 
 protected:
-    // Shows `file`; without it the sprite is empty but keeps `size`, so the
+    // Shows `file` (a sheet frame or the file); without it the sprite is empty but keeps `size`, so the
     // pictures centred on it and the layout around it stay where they belong.
     bool initPicture(const std::string& file, const vm::Size& size);
     // The drop shadow `file` under `parent`, its lower left corner at `at`;

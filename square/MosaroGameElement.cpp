@@ -74,7 +74,7 @@ void MosaroGameElement::setMyColor(int color) {
     shadowSprite = nullptr;
     if (color == -1) return;
 
-    colorSprite = vm::Sprite::create(blockPicture(color));
+    colorSprite = vm::Sprite::createWithPicture(blockPicture(color));
     if (colorSprite) {
         colorSprite->setPosition(kCellCentre);
         addChild(colorSprite, kColorPictureZ);
@@ -87,7 +87,7 @@ void MosaroGameElement::setMyColor(int color) {
 void MosaroGameElement::showCrushTips(int color) {
     if (tipColor == -1 && colorSprite) {
         tipColor = color;
-        colorSprite->setTexture(blockPicture(color));
+        colorSprite->setPicture(blockPicture(color));
     }
     isTipShown = true;
 }
@@ -95,7 +95,7 @@ void MosaroGameElement::showCrushTips(int color) {
 void MosaroGameElement::hideCrushTips() {
     if (tipColor != -1) {
         tipColor = -1;
-        if (colorSprite) colorSprite->setTexture(blockPicture(colorIndex));
+        if (colorSprite) colorSprite->setPicture(blockPicture(colorIndex));
     }
     isTipShown = false;
 }

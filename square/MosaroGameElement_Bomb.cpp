@@ -55,7 +55,7 @@ void MosaroGameElement::changeToBomb() {
         bombLabel->setPosition(kCellCentre);
         addChild(bombLabel, kLabelZ);
     }
-    shadowSprite = vm::Sprite::create("ICON_yz.png");
+    shadowSprite = vm::Sprite::createWithPicture("ICON_yz.png");
     if (shadowSprite) {
         shadowSprite->setAnchorPoint(vm::Vec2(0, 0));
         shadowSprite->setPosition(kShadowAt);

@@ -16,5 +16,5 @@ bool MosaroPendingElement::init(int r, int c) {
 
 void MosaroPendingElement::setMyColor(int color) {
     // A missing colour picture keeps the current one.
-    initWithFile(MosaroGameElement::blockPicture(color));
+    initWithPicture(MosaroGameElement::blockPicture(color));
 }

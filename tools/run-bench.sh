@@ -69,7 +69,7 @@ for name in "${wanted[@]}"; do
         'BEGIN {printf "%-58s %d drops in %.1f s: %.0f drops/s (target >= 100)\n", "headless autoplay throughput", d, s, d/s}'
       if command -v xvfb-run >/dev/null; then
         rm -rf "${data:?}"/*
-        peak "windowed under Xvfb, autoplay for 900 frames (target <= 150 MB)" \
+        peak "windowed under Xvfb, autoplay for 900 frames (target <= 130 MB)" \
           xvfb-run -a -s "-screen 0 800x1400x24" -- \
           build/release/host/velmora --seed 1 --autoplay 1 --frames 900 --data-dir "$data"
       fi

@@ -68,6 +68,8 @@ std::unique_ptr<SdlSpriteScene> SdlSpriteScene::open(const std::vector<SpritePla
         }
         SDL_UpdateTexture(t, nullptr, image->rgba.data(), image->width * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        // Ours filters linearly; so must the yardstick.
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         s.textures.push_back(t);
         s.widths.push_back(image->width);
         s.heights.push_back(image->height);

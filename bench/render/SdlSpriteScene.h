@@ -1,6 +1,6 @@
 // SdlSpriteScene: the sprite scene of the renderer comparison drawn by SDL's
 // own SDL_Renderer (its OpenGL ES 2 driver, no vsync) in a window of its
-// own, with SDL's batching on (SDL at its best) or off (one draw call per
+// own, filtering linearly as ours does, with SDL's batching on (SDL at its best) or off (one draw call per
 // sprite, SDL's default once a driver is named). It is the yardstick our renderer is measured against,
 // so it is kept apart from the game and draws exactly what the scene of
 // SpriteLayout holds.

@@ -68,7 +68,10 @@ public:
     virtual std::vector<uint8_t> readPixels(int& width, int& height) = 0;
     // Statistics of the last frame.
     virtual int drawCallCount() const = 0;
-    virtual int quadCount() const = 0;
+    virtual int quadCount() const = 0;  // quads submitted, drawn or not
+    // Window pixels covered by the quads drawn, each quad in full (so
+    // overdraw counts every layer); hidden quads left out count nothing.
+    virtual int64_t coveredPixelCount() const { return 0; }
 };
 
 }  // namespace vm

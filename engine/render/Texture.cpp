@@ -1,6 +1,10 @@
 // Texture: see Texture.h.
 #include "engine/render/Texture.h"
 
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+
 namespace vm {
 
 static void premultiply(std::vector<uint8_t>& rgba) {
@@ -27,10 +31,37 @@ bool Texture::init(const std::string& name, int w, int h, std::vector<uint8_t> r
 void Texture::updatePixels(int w, int h, std::vector<uint8_t> rgba) {
     if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) return;
     premultiply(rgba);
+    opaque_.build(rgba, w, h);
     width_ = w;
     height_ = h;
     pixels_ = std::move(rgba);
+    fromFile_ = false;
     ++generation_;
+}
+
+void Texture::dropPixels() {
+    if (!fromFile_) return;
+    std::vector<uint8_t>().swap(pixels_);
+}
+
+bool Texture::reloadPixels() {
+    if (!pixels_.empty()) return true;
+    if (!fromFile_) return false;
+    auto bytes = FileUtils::instance().readBytes(name_);
+    std::string error = "the file is gone";
+    std::optional<DecodedImage> img;
+    if (bytes) img = decodeImage(bytes->data(), bytes->size(), error);
+    if (img && (img->width != width_ || img->height != height_)) error = "its size changed";
+    if (!img || img->width != width_ || img->height != height_) {
+        logWarning("picture " + name_ + " could not be decoded again: " + error);
+        // It shows transparent from now on; nothing may count on it hiding.
+        opaque_ = OpaqueMap{};
+        fromFile_ = false;
+        return false;
+    }
+    premultiply(img->rgba);
+    pixels_ = std::move(img->rgba);
+    return true;
 }
 
 Texture::~Texture() {

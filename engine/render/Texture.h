@@ -1,6 +1,8 @@
 // Texture: an RGBA8 picture (premultiplied alpha) that sprites draw from.
 // Decoded on the CPU so sizes are known headless; a rendering backend uploads
-// it on first use and keeps its own handle in `backendHandle`.
+// it on first use and keeps its own handle in `backendHandle`. A texture
+// decoded from a file may let the backend drop its pixels once the GPU holds
+// them; they are decoded from the file again when needed (a lost context).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/OpaqueMap.h"
 
 namespace vm {
 
@@ -24,8 +27,24 @@ public:
     Size size() const { return Size(float(width_), float(height_)); }
     const std::vector<uint8_t>& pixels() const { return pixels_; }  // premultiplied RGBA8
     // Replaces the pixels (same size or new size); the backend re-uploads.
+    // The texture no longer stands for its file.
     void updatePixels(int width, int height, std::vector<uint8_t> straightRGBA);
+
+    // The pixels are those of the image file `name` (set by the texture cache).
+    void setDecodedFromFile(bool fromFile) { fromFile_ = fromFile; }
+    bool isDecodedFromFile() const { return fromFile_; }
+    // Frees the pixels of a texture decoded from a file (no-op otherwise).
+    void dropPixels();
+    bool hasPixels() const { return !pixels_.empty(); }
+    // Decodes the file again after dropPixels; false (pixels stay empty,
+    // and the texture no longer counts as opaque anywhere) when it is gone,
+    // unreadable or no longer of the same size.
+    bool reloadPixels();
     uint64_t generation() const { return generation_; }
+    // Every pixel has full alpha: drawn over anything, it hides it.
+    bool isOpaque() const { return opaque_.allOpaque(); }
+    // Which pixels are fully opaque (kept when the pixels are dropped).
+    const OpaqueMap& opaqueMap() const { return opaque_; }
 
     // Backend bookkeeping (only backends touch these).
     uint32_t backendHandle = 0;
@@ -39,6 +58,8 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t generation_ = 1;
+    OpaqueMap opaque_;
+    bool fromFile_ = false;
 };
 
 // Implemented by a backend that holds GPU resources for textures.
@@ -46,6 +67,9 @@ class TextureReleaser {
 public:
     virtual ~TextureReleaser() = default;
     virtual void releaseTexture(Texture& texture) = 0;
+    // Another backend took the texture over: forget it without touching
+    // the handle (it may belong to a context that is not current).
+    virtual void disownTexture(Texture&) {}
 };
 
 }  // namespace vm

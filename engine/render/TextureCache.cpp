@@ -32,6 +32,7 @@ Texture* TextureCache::addImage(const std::string& name) {
     }
     Texture* tex = Texture::createFromRGBA(name, img->width, img->height, std::move(img->rgba));
     if (!tex) return nullptr;
+    tex->setDecodedFromFile(true);
     tex->retain();
     textures_[name] = tex;
     return tex;

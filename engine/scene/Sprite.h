@@ -22,6 +22,9 @@ public:
     static Sprite* createWithSpriteFrame(const SpriteFrame& frame);
     // A frame of a sprite sheet loaded into the SpriteFrameCache.
     static Sprite* createWithSpriteFrameName(const std::string& frameName);
+    // A picture by bare name: the frame of that name when a loaded sheet has
+    // one (pictures sharing a sheet draw in one batch), else the image file.
+    static Sprite* createWithPicture(const std::string& name);
 
     bool init() override;
     bool init(const std::string& file) { return initWithFile(file); }
@@ -29,12 +32,16 @@ public:
     virtual bool initWithFile(const std::string& file);
     bool initWithTexture(Texture* texture);
     bool initWithSpriteFrame(const SpriteFrame& frame);
+    // As initWithFile, for a picture named as in createWithPicture.
+    bool initWithPicture(const std::string& name);
 
     // Changes the picture; false (and no change) when it cannot be found.
     bool setTexture(const std::string& file);
     void setTexture(Texture* texture);
     bool setSpriteFrame(const SpriteFrame& frame);
     bool setSpriteFrame(const std::string& frameName);
+    // As setTexture(file), for a picture named as in createWithPicture.
+    bool setPicture(const std::string& name);
     Texture* getTexture() const { return texture_; }
     const SpriteFrame& getSpriteFrame() const { return frame_; }
     // Which part of the texture is shown (pixels, y down).

@@ -24,4 +24,31 @@ bool Sprite::setSpriteFrame(const std::string& frameName) {
     return setSpriteFrame(*f);
 }
 
+Sprite* Sprite::createWithPicture(const std::string& name) {
+    if (const SpriteFrame* f = SpriteFrameCache::instance().getSpriteFrame(name))
+        if (Sprite* s = createWithSpriteFrame(*f)) return s;
+    return create(name);
+}
+
+bool Sprite::initWithPicture(const std::string& name) {
+    if (const SpriteFrame* f = SpriteFrameCache::instance().getSpriteFrame(name)) {
+        // A frame whose sheet texture is missing falls back to the file too.
+        const SpriteFrame frame = *f;
+        if (initWithSpriteFrame(frame)) return true;
+    }
+    return initWithFile(name);
+}
+
+bool Sprite::setPicture(const std::string& name) {
+    if (const SpriteFrame* f = SpriteFrameCache::instance().getSpriteFrame(name)) {
+        const SpriteFrame frame = *f;
+        if (setSpriteFrame(frame)) {
+            // Like setTexture(file): the picture's own size and the centre anchor.
+            setAnchorPoint(Vec2(0.5f, 0.5f));
+            return true;
+        }
+    }
+    return setTexture(name);
+}
+
 }  // namespace vm

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/anim/Armature.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/TextAtlas.h"
 #include "tests/square/SquareFixture.h"
@@ -87,6 +88,63 @@ TEST_F(CellTest, SetMyColorShowsOneBlockWithItsShadow) {
         EXPECT_EQ(cell->shadowSprite->getAnchorPoint(), vm::Vec2(0, 0));
         EXPECT_EQ(cell->shadowSprite->getPosition(), vm::Vec2(-16, -16));
     }
+}
+
+TEST_F(CellTest, WithTheElementSheetLoadedABoardDrawsInOneCall) {
+    // Every cell picture as a frame of one sheet texture (the test image),
+    // as the loading screen's element sheet holds them.
+    struct ForgetFrames {
+        ~ForgetFrames() { vm::SpriteFrameCache::instance().removeAll(); }
+    } forget;
+    addPictures();
+    std::filesystem::copy_file(testsupport::sourceDir() + "/tests/data/ui/img.png", assets_.path() + "/sheet.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    vm::SpriteFrame frame;
+    frame.textureFile = "sheet.png";
+    frame.rect = vm::Rect(0, 0, 1, 1);
+    frame.originalSize = vm::Size(70, 70);
+    std::vector<std::string> names = {"ICON_DI.png", "ICON_yz.png"};
+    for (int i = 0; i < 12; ++i) names.push_back(MosaroGameElement::blockPicture(i));
+    for (const std::string& name : names) vm::SpriteFrameCache::instance().addSpriteFrame(name, frame);
+
+    vm::Node* holder = vm::Node::create();
+    runInScene(holder);
+    std::vector<MosaroGameElement*> cells;
+    for (int i = 0; i < 30; ++i) {
+        MosaroGameElement* cell = MosaroGameElement::create(i / 10, i % 10);
+        ASSERT_NE(cell, nullptr);
+        cell->setPosition(float(i % 10) * 70, float(i / 10) * 70);
+        holder->addChild(cell);
+        if (i % 3) cell->setMyColor(i % 12);
+        if (i % 5 == 0 && cell->colorSprite) cell->showCrushTips(7);
+        cells.push_back(cell);
+    }
+    cells[10]->hideCrushTips();
+    step();
+    int sheetQuads = 0;
+    for (const auto& q : renderer().lastFrame())
+        if (q.textureName == "sheet.png") ++sheetQuads;
+    EXPECT_EQ(sheetQuads, 30 + 20 * 2) << "wells, blocks and their shadows";
+    EXPECT_EQ(renderer().drawCallCount(), 1);
+    for (MosaroGameElement* cell : cells) {
+        EXPECT_EQ(pictureOf(cell), "sheet.png");
+        if (cell->colorSprite) {
+            EXPECT_EQ(pictureOf(cell->colorSprite), "sheet.png");
+        }
+        if (cell->shadowSprite) {
+            EXPECT_EQ(pictureOf(cell->shadowSprite), "sheet.png");
+        }
+    }
+    cells[4]->changeToBomb();
+    ASSERT_NE(cells[4]->shadowSprite, nullptr);
+    EXPECT_EQ(pictureOf(cells[4]->shadowSprite), "sheet.png");
+    // Without the sheet the same cells still come from the picture files.
+    vm::SpriteFrameCache::instance().removeAll();
+    MosaroGameElement* loose = MosaroGameElement::create(0, 0);
+    ASSERT_NE(loose, nullptr);
+    loose->setMyColor(3);
+    EXPECT_EQ(pictureOf(loose), "ICON_DI.png");
+    EXPECT_EQ(pictureOf(loose->colorSprite), "block_3.png");
 }
 
 TEST_F(CellTest, SetMyColorClearsCrushingOnlyForAColour) {

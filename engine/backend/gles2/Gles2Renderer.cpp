@@ -66,65 +66,24 @@ Gles2Renderer::~Gles2Renderer() {
 // ---- recording ----
 void Gles2Renderer::beginFrame(const FrameInfo& info) {
     info_ = info;
-    vertices_.clear();
-    steps_.clear();
-    recordingMask_.clear();
-    recordingThreshold_.clear();
-    quads_ = 0;
+    frame_.begin(info);
 }
 
-void Gles2Renderer::drawQuad(const QuadCommand& q) {
-    bool inMask = !recordingMask_.empty() && recordingMask_.back();
-    float threshold = inMask ? recordingThreshold_.back() : 1.0f;
-    bool extend = !steps_.empty() && steps_.back().op == Op::Draw && steps_.back().texture == q.texture &&
-                  steps_.back().blend == q.blend && steps_.back().program == q.program;
-    if (!extend) {
-        Step s;
-        s.texture = q.texture;
-        s.blend = q.blend;
-        s.program = q.program;
-        s.mask = inMask;
-        s.alphaThreshold = threshold;
-        s.first = GLint(vertices_.size());
-        steps_.push_back(s);
-    }
-    // Corners are bottom-left, bottom-right, top-left, top-right.
-    static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
-    for (int i : kOrder) vertices_.push_back(q.corners[i]);
-    steps_.back().count += 6;
-    ++quads_;
-}
+void Gles2Renderer::drawQuad(const QuadCommand& q) { frame_.add(q); }
 
-void Gles2Renderer::beginClip(const ClipInfo& clip) {
-    Step s;
-    s.op = Op::BeginMask;
-    s.clip = clip;
-    steps_.push_back(s);
-    recordingMask_.push_back(true);
-    recordingThreshold_.push_back(clip.alphaThreshold);
-}
+void Gles2Renderer::beginClip(const ClipInfo& clip) { frame_.beginClip(clip); }
 
-void Gles2Renderer::beginClippedContent() {
-    Step s;
-    s.op = Op::BeginContent;
-    steps_.push_back(s);
-    if (!recordingMask_.empty()) recordingMask_.back() = false;
-}
+void Gles2Renderer::beginClippedContent() { frame_.beginClippedContent(); }
 
-void Gles2Renderer::endClip() {
-    Step s;
-    s.op = Op::EndClip;
-    steps_.push_back(s);
-    if (!recordingMask_.empty()) {
-        recordingMask_.pop_back();
-        recordingThreshold_.pop_back();
-    }
-}
+void Gles2Renderer::endClip() { frame_.endClip(); }
 
 void Gles2Renderer::endFrame() {
+    frame_.finish();
     executeFrame();
     lastInfo_ = info_;
-    lastQuads_ = quads_;
+    lastQuads_ = frame_.quadsSubmitted();
+    lastDrawCalls_ = frame_.drawCalls();
+    lastCovered_ = frame_.coveredPixels();
 }
 
 // ---- execution ----
@@ -137,12 +96,21 @@ void Gles2Renderer::executeFrame() {
     VM_GL(glDisable(GL_SCISSOR_TEST));
     VM_GL(glDisable(GL_STENCIL_TEST));
     VM_GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
-    VM_GL(glStencilMask(0xFF));
-    const Color4B& c = info_.clearColor;
-    VM_GL(glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f));
-    VM_GL(glClearStencil(0));
-    VM_GL(glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+    // The stencil is cleared with the colour only in frames that clip; a
+    // frame whose first quad hides every pixel needs no colour clear.
+    GLbitfield clear = frame_.coversWindow() ? 0 : GL_COLOR_BUFFER_BIT;
+    const bool clips = frame_.clips() && stencilBits_ > 0;
+    if (clips) clear |= GL_STENCIL_BUFFER_BIT;
+    stencilWritten_ = 0;
+    if (clear) {
+        const Color4B& c = info_.clearColor;
+        VM_GL(glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f));
+        VM_GL(glClearStencil(0));
+        VM_GL(glStencilMask(0xFF));
+        VM_GL(glClear(clear));
+    }
     VM_GL(glEnable(GL_BLEND));
+    blending_ = true;
 
     // Canvas units to clip space: the visible canvas fills the viewport.
     float cw = info_.canvasSize.width > 0 ? info_.canvasSize.width : float(w);
@@ -155,13 +123,13 @@ void Gles2Renderer::executeFrame() {
     mvp_[13] = -1.0f - 2.0f * info_.canvasOrigin.y / ch;
     mvp_[15] = 1.0f;
 
-    lastDrawCalls_ = 0;
     clips_.clear();
     boundProgram_ = 0;
-    if (vertices_.empty()) return;
+    const std::vector<Vertex>& vertices = frame_.vertices();
+    if (vertices.empty()) return;
 
     VM_GL(glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_));
-    VM_GL(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+    VM_GL(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
                        GL_STREAM_DRAW));
     VM_GL(glEnableVertexAttribArray(gles2::kPosition));
     VM_GL(glEnableVertexAttribArray(gles2::kTexCoord));
@@ -175,28 +143,14 @@ void Gles2Renderer::executeFrame() {
                                 reinterpret_cast<const void*>(offsetof(Vertex, color))));
     VM_GL(glActiveTexture(GL_TEXTURE0));
 
-    for (const Step& s : steps_) {
+    for (const Step& s : frame_.batches()) {
         switch (s.op) {
             case Op::Draw:
                 executeDraw(s);
                 break;
-            case Op::BeginMask: {
-                ClipLevel level;
-                level.info = s.clip;
-                int depth = int(clips_.size()) + 1;
-                if (depth <= stencilBits_ && depth <= 8) {
-                    level.bit = 1u << (depth - 1);
-                    // Clear only this level's bit; outer levels keep theirs.
-                    VM_GL(glStencilMask(level.bit));
-                    VM_GL(glClear(GL_STENCIL_BUFFER_BIT));
-                } else if (!warnedDepth_ && stencilBits_ > 0) {
-                    warnedDepth_ = true;
-                    logWarning("clipping nested deeper than the stencil buffer allows: the inner levels draw unclipped");
-                }
-                clips_.push_back(level);
-                applyClipState();
+            case Op::BeginMask:
+                beginMask(s);
                 break;
-            }
             case Op::BeginContent:
                 if (!clips_.empty()) clips_.back().drawingMask = false;
                 applyClipState();
@@ -210,6 +164,28 @@ void Gles2Renderer::executeFrame() {
     VM_GL(glDisable(GL_STENCIL_TEST));
     VM_GL(glStencilMask(0xFF));
     VM_GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    if (!blending_) VM_GL(glEnable(GL_BLEND));
+}
+
+void Gles2Renderer::beginMask(const Step& s) {
+    ClipLevel level;
+    level.info = s.clip;
+    int depth = int(clips_.size()) + 1;
+    if (depth <= stencilBits_ && depth <= 8) {
+        level.bit = 1u << (depth - 1);
+        // The frame started with a clear stencil; a level used again clears
+        // only its own bit, so outer levels keep theirs.
+        if (stencilWritten_ & level.bit) {
+            VM_GL(glStencilMask(level.bit));
+            VM_GL(glClear(GL_STENCIL_BUFFER_BIT));
+        }
+        stencilWritten_ |= level.bit;
+    } else if (!warnedDepth_ && stencilBits_ > 0) {
+        warnedDepth_ = true;
+        logWarning("clipping nested deeper than the stencil buffer allows: the inner levels draw unclipped");
+    }
+    clips_.push_back(level);
+    applyClipState();
 }
 
 void Gles2Renderer::applyClipState() {
@@ -249,16 +225,23 @@ void Gles2Renderer::applyClipState() {
 }
 
 void Gles2Renderer::executeDraw(const Step& s) {
-    ++lastDrawCalls_;
     useProgram(programFor(s.program, s.mask));
     if (s.mask) VM_GL(glUniform1f(mask_.alphaThreshold, s.alphaThreshold >= 1.0f ? -1.0f : s.alphaThreshold));
     VM_GL(glBindTexture(GL_TEXTURE_2D, textureHandle(s.texture)));
+    // Opaque quads replace what is under them: the same pixels without
+    // reading the framebuffer back.
+    const bool blend = !s.opaque;
+    if (blend != blending_) {
+        if (blend) VM_GL(glEnable(GL_BLEND));
+        else VM_GL(glDisable(GL_BLEND));
+        blending_ = blend;
+    }
     if (s.blend == BlendMode::Additive) {
         VM_GL(glBlendFunc(GL_ONE, GL_ONE));
     } else {
         VM_GL(glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
     }
-    VM_GL(glDrawArrays(GL_TRIANGLES, s.first, s.count));
+    VM_GL(glDrawArrays(GL_TRIANGLES, s.firstVertex, s.vertexCount));
 }
 
 void Gles2Renderer::useProgram(const gles2::LinkedProgram& p) {
@@ -297,6 +280,7 @@ GLuint Gles2Renderer::textureHandle(const Texture* constTexture) {
     auto* t = const_cast<Texture*>(constTexture);
     if (t->backendHandle && t->releaser == this && t->uploadedGeneration == t->generation()) return t->backendHandle;
     if (!t->backendHandle || t->releaser != this) {
+        if (t->releaser && t->releaser != this) t->releaser->disownTexture(*t);
         GLuint id = 0;
         VM_GL(glGenTextures(1, &id));
         t->backendHandle = id;
@@ -309,11 +293,23 @@ GLuint Gles2Renderer::textureHandle(const Texture* constTexture) {
     // Sizes need not be powers of two in ES 2 with clamping and no mipmaps.
     VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
     VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-    VM_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                       t->pixels().data()));
+    // Pixels dropped after an upload to an earlier renderer come back from
+    // the file; if they cannot, the texture shows transparent, not garbage.
+    if (!t->hasPixels() && !t->reloadPixels()) {
+        const std::vector<uint8_t> clear(size_t(t->width()) * size_t(t->height()) * 4, 0);
+        VM_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                           clear.data()));
+    } else {
+        VM_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                           t->pixels().data()));
+    }
     t->uploadedGeneration = t->generation();
+    // The GL driver keeps its own copy; the file can give the pixels again.
+    t->dropPixels();
     return t->backendHandle;
 }
+
+void Gles2Renderer::finishGpuWork() { glFinish(); }
 
 void Gles2Renderer::releaseTexture(Texture& texture) {
     if (texture.backendHandle) glDeleteTextures(1, &texture.backendHandle);
@@ -322,8 +318,7 @@ void Gles2Renderer::releaseTexture(Texture& texture) {
     textures_.erase(&texture);
     // A texture dying between recording and execution draws as white
     // rather than touching freed memory.
-    for (Step& s : steps_)
-        if (s.texture == &texture) s.texture = nullptr;
+    frame_.forgetTexture(&texture);
 }
 
 void Gles2Renderer::releaseOffscreen() {
@@ -362,9 +357,7 @@ bool Gles2Renderer::redrawOffscreen(int width, int height) {
     }
     VM_GL(glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo_));
     // The recorded frame is kept until the next one begins.
-    int drawCalls = lastDrawCalls_;
     executeFrame();
-    lastDrawCalls_ = drawCalls;
     return true;
 }
 

@@ -1,12 +1,14 @@
 // Gles2Renderer: the Renderer on OpenGL ES 2. Quads are collected for the
-// whole frame into one vertex array and uploaded once at endFrame; runs of
-// quads that share texture, blend mode and program (with no clip bracket
-// between them) become one draw call. Colours are premultiplied, so Normal
-// blending is ONE, ONE_MINUS_SRC_ALPHA. Clip brackets use one stencil bit
-// per nesting level; a mask quad counts where its alpha is above the clip's
-// threshold (threshold 1: the whole quad counts). Screenshots draw the last
-// frame again into an off-screen framebuffer of the window size, so they do
-// not depend on the window being visible.
+// whole frame (DrawList: hidden quads left out, runs that share texture,
+// blend mode and program made one draw call) and uploaded once at endFrame.
+// Colours are premultiplied, so Normal blending is ONE, ONE_MINUS_SRC_ALPHA;
+// batches of opaque quads draw with blending off. Clip brackets use one
+// stencil bit per nesting level, and only frames that clip touch the
+// stencil; a mask quad counts where its alpha is above the clip's threshold
+// (threshold 1: the whole quad counts). Pixels of textures decoded from
+// files are dropped once uploaded (decoded again for a later renderer).
+// Screenshots draw the last frame again into an off-screen framebuffer of
+// the window size, so they do not depend on the window being visible.
 //
 // Needs a current ES 2 context for its whole life (create, draw, destroy).
 #pragma once
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "engine/backend/gles2/GlProgram.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -41,8 +44,16 @@ public:
     std::vector<uint8_t> readPixels(int& width, int& height) override;
     int drawCallCount() const override { return lastDrawCalls_; }
     int quadCount() const override { return lastQuads_; }
+    int64_t coveredPixelCount() const override { return lastCovered_; }
+
+    // Waits until the GL has finished every command given so far (benchmarks
+    // time frames from a settled start).
+    void finishGpuWork();
+    // Off: every quad drawn as submitted (DrawList::setLeavingOut).
+    void setLeavingOut(bool on) { frame_.setLeavingOut(on); }
 
     void releaseTexture(Texture& texture) override;
+    void disownTexture(Texture& texture) override { textures_.erase(&texture); }
     int stencilBits() const { return stencilBits_; }
     size_t uploadedTextureCount() const { return textures_.size(); }
 
@@ -50,17 +61,8 @@ private:
     Gles2Renderer() = default;
     bool initialise(std::string& error);
 
-    enum class Op : uint8_t { Draw, BeginMask, BeginContent, EndClip };
-    struct Step {
-        Op op = Op::Draw;
-        const Texture* texture = nullptr;
-        BlendMode blend = BlendMode::Normal;
-        ShaderProgram* program = nullptr;
-        bool mask = false;          // drawn into a clip mask
-        float alphaThreshold = 1;   // of the mask being drawn
-        GLint first = 0, count = 0;  // vertices
-        ClipInfo clip;
-    };
+    using Op = DrawList::Op;
+    using Step = DrawList::Batch;
     struct ClipLevel {
         ClipInfo info;
         GLuint bit = 0;  // 0: too deep for the stencil buffer, not clipped
@@ -73,6 +75,7 @@ private:
     bool redrawOffscreen(int width, int height);
     void releaseOffscreen();
     void executeDraw(const Step& step);
+    void beginMask(const Step& step);
     void applyClipState();
     GLuint textureHandle(const Texture* texture);
     const gles2::LinkedProgram& programFor(ShaderProgram* program, bool mask);
@@ -90,13 +93,13 @@ private:
 
     FrameInfo info_, lastInfo_;
     float mvp_[16] = {};
-    std::vector<Vertex> vertices_;
-    std::vector<Step> steps_;
-    std::vector<bool> recordingMask_;  // per open bracket while recording
-    std::vector<float> recordingThreshold_;
-    std::vector<ClipLevel> clips_;     // while executing
+    DrawList frame_;
+    std::vector<ClipLevel> clips_;  // while executing
+    GLuint stencilWritten_ = 0;     // bits written since the last clear, while executing
     GLuint boundProgram_ = 0;
-    int quads_ = 0, lastQuads_ = 0, lastDrawCalls_ = 0;
+    bool blending_ = true;
+    int lastQuads_ = 0, lastDrawCalls_ = 0;
+    int64_t lastCovered_ = 0;
 };
 
 }  // namespace vm

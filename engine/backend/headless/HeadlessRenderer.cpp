@@ -11,20 +11,12 @@ void HeadlessRenderer::beginFrame(const FrameInfo& info) {
     info_ = info;
     current_.clear();
     clips_.clear();
-    drawCalls_ = 0;
-    batchOpen_ = false;
+    frame_.setCountingOnly(true);
+    frame_.begin(info);
 }
 
 void HeadlessRenderer::drawQuad(const QuadCommand& q) {
-    // Same batching rule as the GPU backend: a new draw call whenever the
-    // texture, blend mode or program changes, or a clip bracket intervenes.
-    if (!batchOpen_ || q.texture != batchTexture_ || q.blend != batchBlend_ || q.program != batchProgram_) {
-        ++drawCalls_;
-        batchOpen_ = true;
-        batchTexture_ = q.texture;
-        batchBlend_ = q.blend;
-        batchProgram_ = q.program;
-    }
+    frame_.add(q);
     if (!recording) return;
     RecordedQuad r;
     r.textureName = q.texture ? q.texture->name() : std::string();
@@ -46,24 +38,28 @@ void HeadlessRenderer::drawQuad(const QuadCommand& q) {
 
 void HeadlessRenderer::beginClip(const ClipInfo& clip) {
     clips_.push_back({clip, true});
-    batchOpen_ = false;
+    frame_.beginClip(clip);
 }
 
 void HeadlessRenderer::beginClippedContent() {
     if (!clips_.empty()) clips_.back().drawingMask = false;
-    batchOpen_ = false;
+    frame_.beginClippedContent();
 }
 
 void HeadlessRenderer::endClip() {
     if (!clips_.empty()) clips_.pop_back();
-    batchOpen_ = false;
+    frame_.endClip();
 }
 
 void HeadlessRenderer::endFrame() {
+    frame_.finish();
+    for (size_t i = 0; i < current_.size(); ++i) current_[i].drawn = frame_.quadDrawn(i);
+    lastDrawCalls_ = frame_.drawCalls();
+    lastQuads_ = frame_.quadsSubmitted();
+    lastCovered_ = frame_.coveredPixels();
     lastFrame_.swap(current_);
     current_.clear();
     lastInfo_ = info_;
-    lastDrawCalls_ = drawCalls_;
     ++frames_;
 }
 

@@ -1,10 +1,13 @@
 // HeadlessRenderer: a real Renderer that draws nothing and records every
 // command of the last frame, so tests can check draw order, colours and
-// clipping without a window. Counts batches the way the GPU backend does.
+// clipping without a window. Counts draw calls and covered pixels through
+// the same DrawList as the GPU backend, so hidden quads count nothing; the
+// recording still holds them, marked.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 
 namespace vm {
@@ -16,6 +19,7 @@ struct RecordedQuad {
     int clipDepth = 0;        // nesting of clip brackets it was drawn in
     bool stencil = false;     // drawn as a mask (between beginClip and beginClippedContent)
     bool clipInverted = false;
+    bool drawn = true;        // false: hidden, transparent or off the canvas, so left out
     const void* source = nullptr;
 };
 
@@ -29,7 +33,8 @@ public:
     void endFrame() override;
     std::vector<uint8_t> readPixels(int& width, int& height) override;
     int drawCallCount() const override { return lastDrawCalls_; }
-    int quadCount() const override { return int(lastFrame_.size()); }
+    int quadCount() const override { return lastQuads_; }
+    int64_t coveredPixelCount() const override { return lastCovered_; }
 
     const std::vector<RecordedQuad>& lastFrame() const { return lastFrame_; }
     const FrameInfo& lastFrameInfo() const { return lastInfo_; }
@@ -43,11 +48,9 @@ private:
     std::vector<ClipState> clips_;
     FrameInfo info_, lastInfo_;
     int frames_ = 0;
-    int drawCalls_ = 0, lastDrawCalls_ = 0;
-    const Texture* batchTexture_ = nullptr;
-    BlendMode batchBlend_ = BlendMode::Normal;
-    const ShaderProgram* batchProgram_ = nullptr;
-    bool batchOpen_ = false;
+    DrawList frame_;
+    int lastDrawCalls_ = 0, lastQuads_ = 0;
+    int64_t lastCovered_ = 0;
 };
 
 }  // namespace vm

@@ -3,14 +3,20 @@
 // stencil clipping, texture upload and release, custom programs, read-back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "engine/backend/headless/HeadlessRenderer.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "tests/engine/backend/DriverLeaks.h"
 #include "tests/engine/backend/GlesFixture.h"
+#include "tests/support/HeadlessEngine.h"
 
 using backendtest::GlesFixture;
 using backendtest::kSide;
@@ -47,6 +53,19 @@ vm::Texture* solidTexture(const char* name, Color4B c) {
     std::vector<uint8_t> px;
     for (int i = 0; i < 16; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
     return vm::Texture::createFromRGBA(name, 4, 4, px);
+}
+
+// A picture whose every pixel differs, opaque but for a `rim` round it.
+vm::Texture* patternTexture(const char* name, int side, int rim, uint8_t tint) {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const bool edge = x < rim || y < rim || x >= side - rim || y >= side - rim;
+            px.insert(px.end(), {uint8_t(x * 255 / side), uint8_t(y * 255 / side), tint, uint8_t(edge ? 90 : 255)});
+        }
+    vm::Texture* t = vm::Texture::createFromRGBA(name, side, side, px);
+    t->retain();
+    return t;
 }
 
 }  // namespace
@@ -333,4 +352,121 @@ TEST_F(Gles2Renderer, ReadsBackOpaqueRowsFromTheTop) {
     size_t lastRow = size_t(kSide - 1) * kSide * 4;
     EXPECT_EQ(pixels_[lastRow], 0);
     EXPECT_EQ(pixels_[lastRow + 3], 255);
+}
+
+TEST_F(Gles2Renderer, WhatItLeavesOutAndReordersChangesNoPixel) {
+    vm::Texture* ground = patternTexture("ground", 64, 0, 40);
+    vm::Texture* well = patternTexture("well", 16, 3, 200);
+    vm::Texture* block = patternTexture("block", 16, 2, 120);
+    vm::Texture* glow = patternTexture("glow", 8, 3, 255);
+    vm::Texture* spark = patternTexture("spark", 8, 2, 10);
+    auto scene = [&](vm::Renderer& r) {
+        r.drawQuad(quad(0, 0, kSide, kSide, {60, 0, 0, 120}));  // under the ground
+        r.drawQuad(quad(0, 0, kSide, kSide, {255, 255, 255, 255}, ground));
+        r.drawQuad(quad(5, 5, 40, 30, {30, 30, 60, 100}));
+        // Cells: a well, a shadow and a block, upright, some scaled and
+        // off the pixel grid, as a board and a tray are.
+        const float cells[][3] = {{10, 50, 14}, {24, 50, 14}, {10.3f, 70.6f, 8.4f}, {19.7f, 70.6f, 8.4f}, {60, 60, 30}};
+        for (const auto& c : cells) {
+            r.drawQuad(quad(c[0], c[1], c[2], c[2], {255, 255, 255, 255}, well));
+            r.drawQuad(quad(c[0] - 2, c[1] - 2, c[2], c[2], {0, 0, 0, 110}));
+            r.drawQuad(quad(c[0], c[1], c[2], c[2], {255, 255, 255, 255}, block));
+        }
+        // Bursts of two pictures, alternating, overlapping, some saturating.
+        for (int i = 0; i < 12; ++i) {
+            const float x = 8.0f + float(i % 6) * 7.5f, y = 12.0f + float(i / 6) * 4.0f;
+            vm::QuadCommand q = quad(x, y, 12, 12, {200, 160, 120, 255}, i % 2 ? spark : glow);
+            q.blend = vm::BlendMode::Additive;
+            r.drawQuad(q);
+        }
+        r.drawQuad(quad(70, 10, 20, 20, {0, 0, 0, 0}, block));  // transparent
+        r.drawQuad(quad(-30, 10, 20, 20, {255, 255, 255, 255}, block));  // off the canvas
+        r.beginClip({});
+        r.drawQuad(quad(50, 0, 40, 40, {0, 0, 0, 0}));
+        r.beginClippedContent();
+        r.drawQuad(quad(40, 5, 50, 30, {0, 90, 0, 160}));
+        r.endClip();
+        r.drawQuad(quad(60, 40, 30, 30, {255, 255, 255, 255}, block));
+    };
+    begin();
+    gl().setLeavingOut(false);
+    scene(gl());
+    end();
+    const std::vector<uint8_t> everything = pixels_;
+    const int allCalls = gl().drawCallCount();
+    gl().setLeavingOut(true);
+    begin();
+    scene(gl());
+    end();
+    EXPECT_LT(gl().drawCallCount(), allCalls);
+    ASSERT_EQ(pixels_.size(), everything.size());
+    int differing = 0;
+    for (size_t i = 0; i < pixels_.size(); ++i)
+        if (pixels_[i] != everything[i]) ++differing;
+    EXPECT_EQ(differing, 0) << "channels that differ";
+    for (vm::Texture* t : {ground, well, block, glow, spark}) t->release();
+}
+
+TEST_F(Gles2Renderer, DropsFilePixelsOnceUploadedAndDecodesThemAgainForTheNextRenderer) {
+    namespace fs = std::filesystem;
+    char dirTemplate[] = "/tmp/velmora-gl-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const fs::path dir = dirTemplate;
+    std::vector<uint8_t> red;
+    for (int i = 0; i < 16; ++i) red.insert(red.end(), {255, 0, 0, 255});
+    ASSERT_TRUE(vm::writePng((dir / "gl_red.png").string(), 4, 4, red));
+    vm::FileUtils& files = vm::FileUtils::instance();
+    const auto roots = files.resourceRoots();
+    files.setResourceRoots({dir.string()});
+    vm::Texture* t = vm::TextureCache::instance().addImage("gl_red.png");
+    ASSERT_NE(t, nullptr);
+    vm::Texture* made = vm::Texture::createFromRGBA("made", 4, 4, red);
+    made->retain();
+    EXPECT_TRUE(t->hasPixels());
+
+    auto drawBoth = [&](vm::Renderer& r) {
+        r.drawQuad(quad(0, 0, 50, 100, {255, 255, 255, 255}, t));
+        r.drawQuad(quad(50, 0, 50, 100, {255, 255, 255, 255}, made));
+    };
+    begin();
+    drawBoth(gl());
+    end();
+    EXPECT_TRUE(colourIs(at(25, 50), kRed));
+    EXPECT_FALSE(t->hasPixels()) << "the GL holds them";
+    EXPECT_TRUE(made->hasPixels()) << "pixels made in memory cannot be decoded again";
+
+    {
+        // A lost context: the next renderer uploads again, from the file.
+        std::string error;
+        auto lost = vm::Gles2Renderer::create(error);
+        ASSERT_TRUE(lost) << error;
+        lost->beginFrame(vm::FrameInfo{vm::Size(kSide, kSide), {}, kSide, kSide, {0, 0, 0, 255}});
+        drawBoth(*lost);
+        lost->endFrame();
+        int w = 0, h = 0;
+        const std::vector<uint8_t> px = lost->readPixels(w, h);
+        ASSERT_EQ(px.size(), size_t(kSide * kSide * 4));
+        const size_t left = (size_t(50) * kSide + 25) * 4, right = (size_t(50) * kSide + 75) * 4;
+        EXPECT_TRUE(colourIs(Color4B{px[left], px[left + 1], px[left + 2], 255}, kRed));
+        EXPECT_TRUE(colourIs(Color4B{px[right], px[right + 1], px[right + 2], 255}, kRed));
+        EXPECT_FALSE(t->hasPixels());
+
+        // Gone from the disk: one warning, and from the next frame on it
+        // draws transparent (the frame that found out had counted on it).
+        t->releaser->releaseTexture(*t);
+        fs::remove(dir / "gl_red.png");
+        testsupport::LogCapture log;
+        for (int frame = 0; frame < 2; ++frame) {
+            lost->beginFrame(vm::FrameInfo{vm::Size(kSide, kSide), {}, kSide, kSide, {0, 0, 255, 255}});
+            lost->drawQuad(quad(0, 0, 100, 100, {255, 255, 255, 255}, t));
+            lost->endFrame();
+        }
+        EXPECT_EQ(log.countContaining("gl_red.png"), 1u);
+        const std::vector<uint8_t> gone = lost->readPixels(w, h);
+        EXPECT_TRUE(colourIs(Color4B{gone[left], gone[left + 1], gone[left + 2], 255}, kBlue));
+    }
+    vm::TextureCache::instance().removeTextureForKey("gl_red.png");
+    made->release();
+    files.setResourceRoots(roots);
+    fs::remove_all(dir);
 }

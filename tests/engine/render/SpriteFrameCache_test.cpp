@@ -78,6 +78,37 @@ TEST_F(SpriteFrameCacheTest, UnknownFrameNameIsNullWithOneWarning) {
     EXPECT_EQ(log.countContaining("render_purple.png"), 1u);
 }
 
+TEST_F(SpriteFrameCacheTest, PicturesAreSheetFramesWhenLoadedElseFiles) {
+    testsupport::LogCapture log;
+    // No sheet yet: a frame name is looked for as a file (and missing).
+    EXPECT_EQ(Sprite::createWithPicture("render_red.png"), nullptr);
+    EXPECT_EQ(log.countContaining("render_red.png"), 1u);
+    Sprite* file = Sprite::createWithPicture("render_sheet.png");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->getContentSize(), vm::Size(32, 16));
+
+    ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("render_sheet.plist"));
+    Sprite* red = Sprite::createWithPicture("render_red.png");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->getTexture(), file->getTexture()) << "the frame draws from the sheet's texture";
+    EXPECT_EQ(red->getContentSize(), vm::Size(16, 16));
+
+    // Changing the picture: a frame, a file, and a missing one (no change).
+    red->setAnchorPoint(vm::Vec2(0, 0));
+    EXPECT_TRUE(red->setPicture("render_green_bar.png"));
+    EXPECT_EQ(red->getContentSize(), vm::Size(16, 8));
+    EXPECT_EQ(red->getAnchorPoint(), vm::Vec2(0.5f, 0.5f)) << "as setTexture(file) does";
+    EXPECT_TRUE(red->setPicture("render_sheet.png"));
+    EXPECT_EQ(red->getContentSize(), vm::Size(32, 16));
+    EXPECT_FALSE(red->setPicture("render_purple.png"));
+    EXPECT_EQ(red->getContentSize(), vm::Size(32, 16));
+
+    Sprite* block = Sprite::create();
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->initWithPicture("render_green_bar.png"));
+    EXPECT_EQ(block->getContentSize(), vm::Size(16, 8));
+}
+
 struct BadSheet {
     const char* file;
     const char* reason;

@@ -1,0 +1,584 @@
+// DrawList: see DrawList.h.
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/render/Texture.h"
+
+namespace vm {
+
+namespace {
+
+struct Point {
+    float x, y;
+};
+
+// The quad's outline in order round its edge: BL, BR, TR, TL.
+void outline(const Vertex (&c)[4], Point* p) {
+    p[0] = {c[0].x, c[0].y};
+    p[1] = {c[1].x, c[1].y};
+    p[2] = {c[3].x, c[3].y};
+    p[3] = {c[2].x, c[2].y};
+}
+
+double shoelace(const Point* p, int n) {
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const Point& a = p[i];
+        const Point& b = p[(i + 1) % n];
+        twice += double(a.x) * double(b.y) - double(b.x) * double(a.y);
+    }
+    return std::fabs(twice) * 0.5;
+}
+
+// Sutherland-Hodgman against one edge: keeps the side where inside(p) holds.
+template <typename Inside, typename Cross>
+int clipEdge(const Point* in, int n, Point* out, Inside inside, Cross cross) {
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const Point& a = in[i];
+        const Point& b = in[(i + 1) % n];
+        const bool ia = inside(a), ib = inside(b);
+        if (ia) out[m++] = a;
+        if (ia != ib) out[m++] = cross(a, b);
+    }
+    return m;
+}
+
+bool transparent(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+
+// Pictures at least this large (pixels) hide what is under them anywhere
+// earlier in the frame; smaller ones only the next few quads (a cell's well
+// and shadow under its block).
+constexpr double kLargeHider = 128.0 * 128.0;
+constexpr int kNearbyQuads = 3;
+constexpr int kMostPieces = 12;
+
+bool upright(const Vertex (&c)[4]) {
+    return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x && c[0].x != c[1].x &&
+           c[0].y != c[2].y;
+}
+
+// Texture coordinates change evenly across the quad (as a sprite's do).
+bool evenTexCoords(const Vertex (&c)[4]) {
+    return std::fabs(c[3].u - (c[1].u + c[2].u - c[0].u)) < 1e-6f && std::fabs(c[3].v - (c[1].v + c[2].v - c[0].v)) < 1e-6f;
+}
+
+bool oneColour(const Vertex (&c)[4]) {
+    return c[0].color == c[1].color && c[0].color == c[2].color && c[0].color == c[3].color;
+}
+
+}  // namespace
+
+void DrawList::begin(const FrameInfo& info) {
+    info_ = info;
+    const float w = float(std::max(1, info.windowWidth)), h = float(std::max(1, info.windowHeight));
+    const float cw = info.canvasSize.width > 0 ? info.canvasSize.width : w;
+    const float ch = info.canvasSize.height > 0 ? info.canvasSize.height : h;
+    vx0_ = info.canvasOrigin.x;
+    vy0_ = info.canvasOrigin.y;
+    vx1_ = vx0_ + cw;
+    vy1_ = vy0_ + ch;
+    pixelsPerUnitX_ = w / cw;
+    pixelsPerUnitY_ = h / ch;
+    quads_.clear();
+    pieces_.clear();
+    entries_.clear();
+    recordingMask_.clear();
+    recordingThreshold_.clear();
+    batches_.clear();
+    vertices_.clear();
+    drawCalls_ = quadsDrawn_ = 0;
+    coveredPixels_ = 0;
+    coversWindow_ = clips_ = false;
+}
+
+void DrawList::add(const QuadCommand& q) {
+    Quad quad;
+    quad.texture = q.texture;
+    quad.program = q.program;
+    quad.blend = q.blend;
+    quad.mask = !recordingMask_.empty() && recordingMask_.back();
+    quad.keep = true;
+    quad.alphaThreshold = quad.mask ? recordingThreshold_.back() : 1.0f;
+    std::copy(std::begin(q.corners), std::end(q.corners), std::begin(quad.corners));
+    quad.opaque = isOpaque(quad);
+    quad.upright = upright(quad.corners);
+    quad.box = Box{quad.corners[0].x, quad.corners[0].y, quad.corners[0].x, quad.corners[0].y};
+    for (const Vertex& v : quad.corners) {
+        quad.box.x0 = std::min(quad.box.x0, v.x);
+        quad.box.x1 = std::max(quad.box.x1, v.x);
+        quad.box.y0 = std::min(quad.box.y0, v.y);
+        quad.box.y1 = std::max(quad.box.y1, v.y);
+    }
+    quad.occludes = findHiddenBox(quad, quad.hides);
+    entries_.push_back(Entry{Op::Draw, int(quads_.size()), ClipInfo{}, true});
+    quads_.push_back(quad);
+}
+
+void DrawList::beginClip(const ClipInfo& clip) {
+    entries_.push_back(Entry{Op::BeginMask, -1, clip, true});
+    recordingMask_.push_back(true);
+    recordingThreshold_.push_back(clip.alphaThreshold);
+}
+
+void DrawList::beginClippedContent() {
+    entries_.push_back(Entry{Op::BeginContent, -1, ClipInfo{}, true});
+    if (!recordingMask_.empty()) recordingMask_.back() = false;
+}
+
+void DrawList::endClip() {
+    entries_.push_back(Entry{Op::EndClip, -1, ClipInfo{}, true});
+    if (!recordingMask_.empty()) {
+        recordingMask_.pop_back();
+        recordingThreshold_.pop_back();
+    }
+}
+
+bool DrawList::isOpaque(const Quad& q) const {
+    if (q.mask || q.blend != BlendMode::Normal || q.program) return false;
+    for (const Vertex& v : q.corners)
+        if (v.color.a != 255) return false;
+    return !q.texture || q.texture->isOpaque();
+}
+
+bool DrawList::coversCanvas(const Quad& q) const {
+    // Every pixel centre inside: the canvas shrunk by a quarter pixel.
+    const float ix = 0.25f / pixelsPerUnitX_, iy = 0.25f / pixelsPerUnitY_;
+    const Point targets[4] = {{vx0_ + ix, vy0_ + iy}, {vx1_ - ix, vy0_ + iy}, {vx1_ - ix, vy1_ - iy}, {vx0_ + ix, vy1_ - iy}};
+    Point p[4];
+    outline(q.corners, p);
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Point& a = p[i];
+        const Point& b = p[(i + 1) % 4];
+        for (const Point& t : targets) {
+            const double cross = double(b.x - a.x) * double(t.y - a.y) - double(b.y - a.y) * double(t.x - a.x);
+            const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+            if (s == 0) return false;
+            if (sign == 0) sign = s;
+            if (s != sign) return false;
+        }
+    }
+    return true;
+}
+
+bool DrawList::outsideCanvas(const Quad& q) const {
+    float minX = q.corners[0].x, maxX = minX, minY = q.corners[0].y, maxY = minY;
+    for (const Vertex& v : q.corners) {
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    return maxX <= vx0_ || minX >= vx1_ || maxY <= vy0_ || minY >= vy1_;
+}
+
+double DrawList::boxArea(const Box& b) const {
+    const double w = std::min(b.x1, vx1_) - std::max(b.x0, vx0_), h = std::min(b.y1, vy1_) - std::max(b.y0, vy0_);
+    return w > 0 && h > 0 ? w * h * double(pixelsPerUnitX_) * double(pixelsPerUnitY_) : 0.0;
+}
+
+double DrawList::pixelArea(const Vertex (&corners)[4]) const {
+    Point a[8], b[8];
+    outline(corners, a);
+    int n = 4;
+    bool inside = true;
+    for (int i = 0; i < 4; ++i)
+        if (a[i].x < vx0_ || a[i].x > vx1_ || a[i].y < vy0_ || a[i].y > vy1_) inside = false;
+    if (!inside) {
+        auto atX = [](float x) {
+            return [x](const Point& p, const Point& r) {
+                const float t = (x - p.x) / (r.x - p.x);
+                return Point{x, p.y + (r.y - p.y) * t};
+            };
+        };
+        auto atY = [](float y) {
+            return [y](const Point& p, const Point& r) {
+                const float t = (y - p.y) / (r.y - p.y);
+                return Point{p.x + (r.x - p.x) * t, y};
+            };
+        };
+        const float x0 = vx0_, x1 = vx1_, y0 = vy0_, y1 = vy1_;
+        n = clipEdge(a, n, b, [x0](const Point& p) { return p.x >= x0; }, atX(x0));
+        n = clipEdge(b, n, a, [x1](const Point& p) { return p.x <= x1; }, atX(x1));
+        n = clipEdge(a, n, b, [y0](const Point& p) { return p.y >= y0; }, atY(y0));
+        n = clipEdge(b, n, a, [y1](const Point& p) { return p.y <= y1; }, atY(y1));
+        if (n < 3) return 0;
+    }
+    return shoelace(a, n) * double(pixelsPerUnitX_) * double(pixelsPerUnitY_);
+}
+
+void DrawList::cull() {
+    // Nesting depth at each entry, to find quads outside every bracket.
+    std::vector<int> depth(entries_.size(), 0);
+    int open = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        depth[i] = open;
+        if (entries_[i].op == Op::BeginMask) ++open;
+        if (entries_[i].op == Op::EndClip && open > 0) --open;
+    }
+    for (size_t i = entries_.size(); i-- > 0;) {
+        const Entry& e = entries_[i];
+        if (e.op != Op::Draw || depth[i] != 0) continue;
+        const Quad& q = quads_[size_t(e.quad)];
+        if (!q.opaque || !coversCanvas(q)) continue;
+        for (size_t j = 0; j < i; ++j) entries_[j].keep = false;
+        coversWindow_ = true;
+        break;
+    }
+    for (Entry& e : entries_) {
+        if (!e.keep || e.op != Op::Draw) continue;
+        const Quad& q = quads_[size_t(e.quad)];
+        const bool adds_nothing = !q.mask && !q.program && transparent(q.corners[0].color) &&
+                                  transparent(q.corners[1].color) && transparent(q.corners[2].color) &&
+                                  transparent(q.corners[3].color);
+        if (adds_nothing || outsideCanvas(q)) e.keep = false;
+    }
+    dropEmptyBrackets();
+    cutHiddenParts(depth);
+    for (const Entry& e : entries_)
+        if (e.op == Op::Draw) quads_[size_t(e.quad)].keep = e.keep;
+}
+
+bool DrawList::findHiddenBox(const Quad& q, Box& hides) const {
+    if (q.mask || q.blend != BlendMode::Normal || q.program || !q.upright) return false;
+    for (const Vertex& v : q.corners)
+        if (v.color.a != 255) return false;
+    const float px = 1.0f / pixelsPerUnitX_, py = 1.0f / pixelsPerUnitY_;
+    if (!q.texture) {
+        hides = Box{q.box.x0 + px, q.box.y0 + py, q.box.x1 - px, q.box.y1 - py};
+        return !hides.empty();
+    }
+    if (!evenTexCoords(q.corners)) return false;
+    const OpaqueMap& map = q.texture->opaqueMap();
+    if (map.noneOpaque()) return false;
+    const float tw = float(q.texture->width()), th = float(q.texture->height());
+    float u0 = q.corners[0].u, u1 = u0, v0 = q.corners[0].v, v1 = v0;
+    for (const Vertex& v : q.corners) {
+        u0 = std::min(u0, v.u);
+        u1 = std::max(u1, v.u);
+        v0 = std::min(v0, v.v);
+        v1 = std::max(v1, v.v);
+    }
+    std::array<int, 4> inset{};
+    if (!map.opaqueInset(int(std::floor(u0 * tw + 1e-3f)), int(std::floor(v0 * th + 1e-3f)),
+                         int(std::ceil(u1 * tw - 1e-3f)), int(std::ceil(v1 * th - 1e-3f)), inset))
+        return false;
+    // One texel in: filtering there reads opaque texels only.
+    const float iu0 = float(inset[0] + 1) / tw, iu1 = float(inset[2] - 1) / tw;
+    const float iv0 = float(inset[1] + 1) / th, iv1 = float(inset[3] - 1) / th;
+    if (iu1 <= iu0 || iv1 <= iv0) return false;
+    // Texture coordinates back to canvas: u and v change along the quad's
+    // two edges (c0 -> c1 is x, c0 -> c2 is y).
+    const Vertex& c0 = q.corners[0];
+    const float us = q.corners[1].u - c0.u, ut = q.corners[2].u - c0.u;
+    const float vs = q.corners[1].v - c0.v, vt = q.corners[2].v - c0.v;
+    const float det = us * vt - ut * vs;
+    if (std::fabs(det) < 1e-12f) return false;
+    Box out{1e30f, 1e30f, -1e30f, -1e30f};
+    const float cu[2] = {iu0, iu1}, cv[2] = {iv0, iv1};
+    for (float u : cu)
+        for (float v : cv) {
+            const float du = u - c0.u, dv = v - c0.v;
+            const float sx = (du * vt - ut * dv) / det, ty = (us * dv - du * vs) / det;
+            const float x = c0.x + sx * (q.corners[1].x - c0.x), y = c0.y + ty * (q.corners[2].y - c0.y);
+            out.x0 = std::min(out.x0, x);
+            out.x1 = std::max(out.x1, x);
+            out.y0 = std::min(out.y0, y);
+            out.y1 = std::max(out.y1, y);
+        }
+    // And a pixel in, for where the rasteriser puts the edge.
+    hides = Box{std::max(out.x0, q.box.x0) + px, std::max(out.y0, q.box.y0) + py, std::min(out.x1, q.box.x1) - px,
+                std::min(out.y1, q.box.y1) - py};
+    return !hides.empty();
+}
+
+void DrawList::cutHiddenParts(const std::vector<int>& depth) {
+    // Pictures that hide: drawn, outside every bracket.
+    auto hider = [&](size_t i) {
+        const Entry& e = entries_[i];
+        return e.keep && e.op == Op::Draw && depth[i] == 0 && quads_[size_t(e.quad)].occludes;
+    };
+    std::vector<size_t> large;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!hider(i)) continue;
+        if (isLarge(quads_[size_t(entries_[i].quad)].hides)) large.push_back(i);
+    }
+    std::vector<const Box*> above;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (!e.keep || e.op != Op::Draw) continue;
+        Quad& q = quads_[size_t(e.quad)];
+        if (q.mask || q.program) continue;
+        above.clear();
+        int nearby = 0;
+        for (size_t j = i + 1; j < entries_.size() && nearby < kNearbyQuads; ++j) {
+            if (entries_[j].op != Op::Draw) break;
+            ++nearby;
+            if (hider(j)) above.push_back(&quads_[size_t(entries_[j].quad)].hides);
+        }
+        for (auto it = std::upper_bound(large.begin(), large.end(), i); it != large.end(); ++it)
+            if (*it > i + size_t(nearby)) above.push_back(&quads_[size_t(entries_[*it].quad)].hides);
+        if (above.empty()) continue;
+        cut(q, above);
+        if (q.firstPiece >= 0 && q.pieceCount == 0) e.keep = false;
+    }
+}
+
+void DrawList::cut(Quad& q, const std::vector<const Box*>& above) {
+    if (!q.upright) {
+        // Only dropped whole, when some picture hides all of it.
+        for (const Box* h : above)
+            if (q.box.x0 >= h->x0 && q.box.x1 <= h->x1 && q.box.y0 >= h->y0 && q.box.y1 <= h->y1) {
+                q.firstPiece = int(pieces_.size());
+                q.pieceCount = 0;
+                return;
+            }
+        return;
+    }
+    std::vector<Box>& parts = cutParts_;
+    std::vector<Box>& next = cutNext_;
+    parts.assign(1, q.box);
+    bool changed = false;
+    for (const Box* h : above) {
+        next.clear();
+        for (const Box& p : parts) {
+            if (h->x1 <= p.x0 || h->x0 >= p.x1 || h->y1 <= p.y0 || h->y0 >= p.y1) {
+                next.push_back(p);
+                continue;
+            }
+            changed = true;
+            // What lies outside the hidden box: below, above, left, right.
+            const float y0 = std::max(p.y0, h->y0), y1 = std::min(p.y1, h->y1);
+            if (h->y0 > p.y0) next.push_back(Box{p.x0, p.y0, p.x1, h->y0});
+            if (h->y1 < p.y1) next.push_back(Box{p.x0, h->y1, p.x1, p.y1});
+            if (h->x0 > p.x0) next.push_back(Box{p.x0, y0, h->x0, y1});
+            if (h->x1 < p.x1) next.push_back(Box{h->x1, y0, p.x1, y1});
+        }
+        parts.swap(next);
+        if (parts.empty()) break;
+    }
+    if (!changed) return;
+    if (!parts.empty() && (parts.size() > size_t(kMostPieces) || !oneColour(q.corners) || !evenTexCoords(q.corners)))
+        return;  // drawn whole: too many pieces, or corners that do not cut evenly
+    q.firstPiece = int(pieces_.size());
+    q.pieceCount = int(parts.size());
+    pieces_.insert(pieces_.end(), parts.begin(), parts.end());
+}
+
+void DrawList::pieceCorners(const Quad& q, const Box& piece, Vertex (&out)[4]) const {
+    const Vertex& c0 = q.corners[0];
+    const float dx = q.corners[1].x - c0.x, dy = q.corners[2].y - c0.y;
+    const float xs[4] = {piece.x0, piece.x1, piece.x0, piece.x1};
+    const float ys[4] = {piece.y0, piece.y0, piece.y1, piece.y1};
+    for (int i = 0; i < 4; ++i) {
+        const float sx = (xs[i] - c0.x) / dx, ty = (ys[i] - c0.y) / dy;
+        out[i].x = xs[i];
+        out[i].y = ys[i];
+        out[i].u = c0.u + sx * (q.corners[1].u - c0.u) + ty * (q.corners[2].u - c0.u);
+        out[i].v = c0.v + sx * (q.corners[1].v - c0.v) + ty * (q.corners[2].v - c0.v);
+        out[i].color = c0.color;
+    }
+}
+
+void DrawList::dropEmptyBrackets() {
+    struct Open {
+        size_t begin;
+        bool inContent = false;
+        bool shows = false;  // some content is drawn
+    };
+    std::vector<Open> stack;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (!e.keep) continue;
+        switch (e.op) {
+            case Op::BeginMask:
+                stack.push_back(Open{i});
+                break;
+            case Op::BeginContent:
+                if (!stack.empty()) stack.back().inContent = true;
+                break;
+            case Op::Draw:
+                if (!stack.empty() && stack.back().inContent) stack.back().shows = true;
+                break;
+            case Op::EndClip: {
+                if (stack.empty()) break;
+                const Open done = stack.back();
+                stack.pop_back();
+                if (!done.shows) {
+                    for (size_t j = done.begin; j <= i; ++j) entries_[j].keep = false;
+                } else if (!stack.empty()) {
+                    stack.back().shows = true;
+                }
+                break;
+            }
+        }
+    }
+}
+
+std::vector<int> DrawList::drawOrder() {
+    std::vector<int> order;
+    order.reserve(entries_.size());
+    auto groupable = [this](const Entry& e) {
+        if (e.op != Op::Draw) return false;
+        const Quad& q = quads_[size_t(e.quad)];
+        return !q.mask && q.blend == BlendMode::Additive;
+    };
+    std::vector<int> run;
+    std::vector<std::pair<const Texture*, ShaderProgram*>> keys;
+    auto flush = [&]() {
+        // Stable grouping by first appearance of each texture and program.
+        keys.clear();
+        for (int i : run) {
+            const Quad& q = quads_[size_t(entries_[size_t(i)].quad)];
+            const std::pair<const Texture*, ShaderProgram*> key{q.texture, q.program};
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        }
+        for (const auto& key : keys)
+            for (int i : run) {
+                const Quad& q = quads_[size_t(entries_[size_t(i)].quad)];
+                if (q.texture == key.first && q.program == key.second) order.push_back(i);
+            }
+        run.clear();
+    };
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.keep) continue;
+        if (groupable(e)) {
+            run.push_back(int(i));
+            continue;
+        }
+        flush();
+        order.push_back(int(i));
+    }
+    flush();
+    return order;
+}
+
+void DrawList::emit(const Entry& e) {
+    if (e.op != Op::Draw) {
+        Batch b;
+        b.op = e.op;
+        b.clip = e.clip;
+        b.firstVertex = int(vertices_.size());
+        if (e.op == Op::BeginMask) clips_ = true;
+        batches_.push_back(b);
+        return;
+    }
+    const Quad& q = quads_[size_t(e.quad)];
+    // A large picture with an opaque middle: the middle draws on its own
+    // without blending (it replaces what is under it), the rim blends.
+    if (!leavingOut_) {
+        Batch& b = batchFor(q, false);
+        b.opaque = false;
+        appendCorners(q.corners, b);
+        ++quadsDrawn_;
+        return;
+    }
+    if (q.firstPiece < 0 && !q.opaque && q.occludes && isLarge(q.hides) && oneColour(q.corners) &&
+        evenTexCoords(q.corners)) {
+        const Box& h = q.hides;
+        const Box& p = q.box;
+        const Box rim[4] = {{p.x0, p.y0, p.x1, h.y0}, {p.x0, h.y1, p.x1, p.y1}, {p.x0, h.y0, h.x0, h.y1},
+                            {h.x1, h.y0, p.x1, h.y1}};
+        Batch& edge = batchFor(q, false);
+        edge.opaque = false;
+        for (const Box& r : rim)
+            if (!r.empty()) appendBox(q, r, edge);
+        Batch& middle = batchFor(q, true);
+        appendBox(q, h, middle);
+        middle.opaque = true;
+        middle.sealed = true;
+        ++quadsDrawn_;
+        return;
+    }
+    Batch& b = batchFor(q, false);
+    b.opaque = b.opaque && q.opaque;
+    if (q.firstPiece < 0) {
+        appendCorners(q.corners, b);
+    } else {
+        for (int p = 0; p < q.pieceCount; ++p) appendBox(q, pieces_[size_t(q.firstPiece + p)], b);
+    }
+    ++quadsDrawn_;
+}
+
+DrawList::Batch& DrawList::batchFor(const Quad& q, bool alone) {
+    const bool extend = !alone && !batches_.empty() && batches_.back().op == Op::Draw && !batches_.back().sealed &&
+                        batches_.back().texture == q.texture && batches_.back().blend == q.blend &&
+                        batches_.back().program == q.program && batches_.back().mask == q.mask;
+    if (!extend) {
+        Batch b;
+        b.texture = q.texture;
+        b.blend = q.blend;
+        b.program = q.program;
+        b.mask = q.mask;
+        b.alphaThreshold = q.alphaThreshold;
+        b.opaque = true;
+        b.firstVertex = int(vertices_.size());
+        batches_.push_back(b);
+        ++drawCalls_;
+    }
+    return batches_.back();
+}
+
+void DrawList::appendCorners(const Vertex (&corners)[4], Batch& b) {
+    b.vertexCount += 6;
+    if (countingOnly_) return;
+    // Corners are bottom-left, bottom-right, top-left, top-right.
+    static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
+    for (int i : kOrder) vertices_.push_back(corners[i]);
+}
+
+void DrawList::appendBox(const Quad& q, const Box& box, Batch& b) {
+    if (countingOnly_) {
+        b.vertexCount += 6;
+        return;
+    }
+    Vertex corners[4];
+    pieceCorners(q, box, corners);
+    appendCorners(corners, b);
+}
+
+bool DrawList::isLarge(const Box& box) const {
+    return double(box.x1 - box.x0) * double(box.y1 - box.y0) * pixelsPerUnitX_ * pixelsPerUnitY_ >= kLargeHider;
+}
+
+void DrawList::finish() {
+    batches_.clear();
+    vertices_.clear();
+    drawCalls_ = quadsDrawn_ = 0;
+    coveredPixels_ = 0;
+    coversWindow_ = clips_ = false;
+    std::vector<int> order;
+    if (leavingOut_) {
+        cull();
+        order = drawOrder();
+    } else {
+        for (size_t i = 0; i < entries_.size(); ++i) order.push_back(int(i));
+    }
+    double covered = 0;
+    for (int i : order) {
+        const Entry& e = entries_[size_t(i)];
+        emit(e);
+        if (e.op != Op::Draw) continue;
+        const Quad& q = quads_[size_t(e.quad)];
+        if (q.firstPiece < 0) {
+            covered += q.upright ? boxArea(q.box) : pixelArea(q.corners);
+            continue;
+        }
+        for (int p = 0; p < q.pieceCount; ++p) covered += boxArea(pieces_[size_t(q.firstPiece + p)]);
+    }
+    coveredPixels_ = int64_t(std::llround(covered));
+}
+
+void DrawList::forgetTexture(const Texture* texture) {
+    for (Quad& q : quads_)
+        if (q.texture == texture) q.texture = nullptr;
+    for (Batch& b : batches_)
+        if (b.texture == texture) b.texture = nullptr;
+}
+
+}  // namespace vm

@@ -1,0 +1,33 @@
+// OpaqueMap: which pixels of a picture are fully opaque, one bit each, kept
+// after the pixels themselves are dropped, so a renderer can tell where a
+// picture hides what lies under it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace vm {
+
+class OpaqueMap {
+public:
+    // From RGBA8 rows (row 0 at the top); alpha 255 counts as opaque.
+    void build(const std::vector<uint8_t>& rgba, int width, int height);
+    bool allOpaque() const { return all_; }
+    bool noneOpaque() const { return none_; }
+    // The largest rectangle inside [x0, x1) x [y0, y1) (pixels, y down),
+    // shrunk by the same amount on every side, whose pixels are all opaque;
+    // false when there is none. Answers are remembered per rectangle.
+    bool opaqueInset(int x0, int y0, int x1, int y1, std::array<int, 4>& inset) const;
+
+private:
+    bool rowOpaque(int y, int x0, int x1) const;
+    bool rectOpaque(int x0, int y0, int x1, int y1) const;
+
+    int width_ = 0, height_ = 0, words_ = 0;  // words per row
+    std::vector<uint64_t> bits_;
+    bool all_ = false, none_ = true;
+    mutable std::map<std::array<int, 4>, std::array<int, 5>> cache_;  // rect -> found, inset
+};
+
+}  // namespace vm
