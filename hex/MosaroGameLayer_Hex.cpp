@@ -71,7 +71,6 @@ bool MosaroGameLayer_Hex::init() {
         slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotWidth, kSlotHeight));
 
     screenparts::listenToTouches(this);
-    screens::onBackKey(this, [this] { enterBtnRefresh(nullptr, vm::touchphase::kEnded); });
 
     score = shownScore = 0;
     scheduleUpdate();

@@ -229,7 +229,15 @@ void KeyTurnDriver::back() {
         release(board_->putBackPoint());
         return;
     }
-    if (canAct()) board_->pause();
+    if (mayPause()) board_->pause();
+}
+
+bool KeyTurnDriver::mayPause() const {
+    // The pause button keeps its own guards (none after game over) and
+    // works between the steps of a turn too, so only a dialog or a scene
+    // change in front holds the key back.
+    vm::Director* director = vm::Director::getInstance();
+    return !director->isInTransition() && !director->getFocusNavigator().activeScope();
 }
 
 void KeyTurnDriver::turnChosen() {
@@ -324,7 +332,7 @@ bool KeyTurnDriver::padPressed(int button) {
         case kY: tapBottle(); return true;
         case kBack: showHint(); return true;
         case kStart:
-            if (!fingerDown_ && canAct()) board_->pause();
+            if (!fingerDown_ && mayPause()) board_->pause();
             return true;
         default: return false;
     }

@@ -80,6 +80,7 @@ public:
 
 private:
     bool canAct() const;
+    bool mayPause() const;
     // The screen's hint button, beside its pause button.
     void addHintButton();
     void placeHintButton();

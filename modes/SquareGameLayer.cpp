@@ -79,7 +79,6 @@ bool SquareGameLayer::init() {
         slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotSide, kSlotSide));
 
     screenparts::listenToTouches(this);
-    screens::onBackKey(this, [this] { enterBtnRefresh(nullptr, vm::touchphase::kEnded); });
 
     score = shownScore = 0;
     buildExtras();

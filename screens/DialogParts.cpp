@@ -42,7 +42,9 @@ void onBackKey(vm::Node* node, std::function<void()> onBack) {
     vm::KeyListener* keys = vm::KeyListener::create();
     if (!keys || !node) return;
     keys->swallowKeys = true;
-    keys->onKeyReleased = [onBack = std::move(onBack)](int code) {
+    // On the press, as the game screens' own back key opens the pause
+    // dialog on the press: the release that follows must not undo it.
+    keys->onKeyPressed = [onBack = std::move(onBack)](int code) {
         if (code == vm::keycode::kBack && onBack) onBack();
     };
     vm::Director::getInstance()->getKeyboardDispatcher().addListener(keys, node);

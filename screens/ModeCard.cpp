@@ -1,8 +1,12 @@
 #include "screens/ModeCard.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/input/Touch.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
@@ -48,7 +52,15 @@ bool ModeCard::init(int mode, bool holdsParent) {
     touches->onTouchEnded = [this](vm::Touch*, vm::TouchEvent*) { dismiss(); };
     vm::Director::getInstance()->getTouchDispatcher().addListener(touches, this);
     screens::onBackKey(this, [this] { dismiss(); });
+    vm::Director::getInstance()->getFocusNavigator().addScope(this);
     return true;
+}
+
+vm::Rect ModeCard::focusBox() const {
+    if (!panel_) return vm::Rect(vm::Vec2(0, 0), vm::Director::getInstance()->getVisibleSize());
+    const vm::Size s = panel_->getContentSize();
+    const vm::Vec2 a = panel_->convertToWorldSpace(vm::Vec2(0, 0)), b = panel_->convertToWorldSpace(vm::Vec2(s.width, s.height));
+    return vm::Rect(vm::Vec2(std::min(a.x, b.x), std::min(a.y, b.y)), vm::Size(std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
 }
 
 void ModeCard::onEnter() {

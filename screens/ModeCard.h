@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 
+#include "engine/input/Focusable.h"
 #include "engine/scene/Layer.h"
 
 namespace vm {
@@ -13,7 +14,7 @@ class Node;
 class Sprite;
 }
 
-class ModeCard : public vm::Layer {
+class ModeCard : public vm::Layer, public vm::Focusable {
 public:
     // Null for a mode without a card. `holdsParent`: pause what it is added
     // to (a game) while it is shown.
@@ -23,6 +24,11 @@ public:
     void onExit() override;
 
     void dismiss();
+    // Keys and pads: the card is the one target of its own focus group,
+    // so Return, Space or the pad's A button dismiss it as a tap does.
+    bool canTakeFocus() const override { return !dismissed_; }
+    vm::Rect focusBox() const override;
+    void pressFromFocus() override { dismiss(); }
     int getMode() const { return mode_; }
     vm::Node* getPanel() const { return panel_; }
     // Runs once the card has gone.

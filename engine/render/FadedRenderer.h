@@ -24,6 +24,7 @@ public:
     std::vector<uint8_t> readPixels(int& width, int& height) override { return target_.readPixels(width, height); }
     int drawCallCount() const override { return target_.drawCallCount(); }
     int quadCount() const override { return target_.quadCount(); }
+    int64_t coveredPixelCount() const override { return target_.coveredPixelCount(); }
 
 private:
     Renderer& target_;

@@ -16,6 +16,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Widget.h"
 #include "screens/MosaroLoadingLayer.h"
+#include "screens/ModeCards.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroPauseLayer.h"
 #include "tests/screens/ScreenFixture.h"
@@ -46,6 +47,7 @@ protected:
         vm::FileUtils::instance().setResourceRoots({testsupport::sourceDir() + "/assets/pack"});
         vm::Director::getInstance()->setFrameSize(GetParam().width, GetParam().height);
         vm::KeyValueStore::instance().setInt("guide", 1);  // the tutorial has its own test
+        for (const int mode : {1, 3, 4}) screens::modecards::markSeen(mode);  // so are the first-visit cards
     }
     vm::Node* screen() {
         vm::Scene* scene = settledScene();
