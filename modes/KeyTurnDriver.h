@@ -41,6 +41,7 @@ public:
     static KeyTurnDriver* create(std::unique_ptr<keyturn::KeyTurnBoard> board);
     // The driver of a game screen (null if it has none).
     static KeyTurnDriver* of(vm::Node* layer);
+    using vm::Node::init;
     bool init(std::unique_ptr<keyturn::KeyTurnBoard> board);
     ~KeyTurnDriver() override;
 

@@ -12,6 +12,7 @@ namespace vm {
 class BackdropSprite : public Sprite {
 public:
     static BackdropSprite* create(const std::string& file) { return makeObject<BackdropSprite>(file); }
+    using Sprite::init;  // the plain sprite init stays visible beside this one
     bool init(const std::string& file) { return initWithFile(file); }
     // Fits itself to the bounds of the frame being drawn.
     void visit(DrawContext& ctx) override;
