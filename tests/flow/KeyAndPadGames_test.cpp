@@ -33,6 +33,7 @@
 #include "hex/geometry/HexFit.h"
 #include "modes/KeyTurnDriver.h"
 #include "modes/SquareGameLayer.h"
+#include "screens/ModeCard.h"
 #include "screens/MosaroLoadingLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
@@ -240,6 +241,18 @@ TEST_P(KeyAndPadGamesTest, MenuToGameOverAndAgainWithoutAPointer) {
     vm::Node* game = screen();
     ASSERT_NE(KeyTurnDriver::of(game), nullptr);
     stepSeconds(1.0f);
+    // A first visit's rule card goes with Return or the pad's A, as with a tap.
+    auto card = [game] {
+        for (vm::Node* child : game->getChildren())
+            if (dynamic_cast<ModeCard*>(child)) return true;
+        return false;
+    };
+    if (c.mode != 0) {
+        ASSERT_TRUE(card()) << "a first visit shows the mode's card";
+        press(vm::keycode::kReturn, vm::padbutton::kA);
+        stepSeconds(0.5f);
+    }
+    ASSERT_FALSE(card());
 
     // Play until the game-over screen is up (the first drop asks for a hint).
     int drops = 0;

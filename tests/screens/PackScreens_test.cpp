@@ -158,6 +158,7 @@ TEST_F(PackScreensTest, FirstGameOfRotateBombAndHexOpensUnderItsRuleCardOnce) {
 TEST_F(PackScreensTest, BackKeyTakesTheCardAwayWithoutPausing) {
     vm::Node* game = play(openMenu(), "btn_bomb");
     ASSERT_NE(childOf<ModeCard>(game), nullptr);
+    vm::Director::getInstance()->getKeyboardDispatcher().keyPressed(vm::keycode::kBack);
     vm::Director::getInstance()->getKeyboardDispatcher().keyReleased(vm::keycode::kBack);
     step();
     EXPECT_EQ(childOf<ModeCard>(game), nullptr);

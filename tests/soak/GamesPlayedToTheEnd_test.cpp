@@ -37,8 +37,18 @@ TEST_F(GamesPlayedToTheEnd, EveryModeEndsAndEveryButtonIsPressed) {
         vm::Node* top = topScreen();
         const std::string kind = soak::screenKind(top);
         playToTheEnd_ = true;
+        const bool foldedAway = kind == "menu" && !freshOnTop() && buttonsLeft() && [&] {
+            // Buttons seen in the settings fold-out, which a dialog or a
+            // tap elsewhere folded away before each had its turn.
+            for (const std::string& id : buttonsSeen_)
+                if (!buttonsTapped_.count(id) && id.rfind("menu/", 0) == 0) return true;
+            return false;
+        }();
         if (kind == "menu" && freshOnTop()) {
             tapSomeButton();
+        } else if (foldedAway) {
+            for (const soak::Target& t : buttonsOnTop())
+                if (t.id == "menu/btnset") pressButton(t, false);
         } else if (kind == "menu") {
             // The next mode that has not ended yet, or any once all have.
             for (int i = 0; i < 4 && ended.size() < 4; ++i, ++nextMode)
