@@ -19,6 +19,7 @@ public:
     // Null for a mode without a card. `holdsParent`: pause what it is added
     // to (a game) while it is shown.
     static ModeCard* create(int mode, bool holdsParent);
+    using vm::Layer::init;
     bool init(int mode, bool holdsParent);
     void onEnter() override;
     void onExit() override;
