@@ -6,6 +6,21 @@
 
 namespace vm {
 
+std::shared_ptr<const EffectSound> EffectSound::fromStereo(const int16_t* interleaved, size_t count) {
+    auto sound = std::make_shared<EffectSound>();
+    count -= count % 2;
+    bool sidesEqual = true;
+    for (size_t i = 0; i < count && sidesEqual; i += 2) sidesEqual = interleaved[i] == interleaved[i + 1];
+    if (sidesEqual) {
+        sound->channels = 1;
+        sound->samples.resize(count / 2);
+        for (size_t f = 0; f < count / 2; ++f) sound->samples[f] = interleaved[2 * f];
+    } else {
+        sound->samples.assign(interleaved, interleaved + count);
+    }
+    return sound;
+}
+
 EffectMixer::EffectMixer(MixRules rules) : rules_(rules) {
     rules_.maxCopies = std::max(1, rules_.maxCopies);
     rules_.maxVoices = std::max(1, rules_.maxVoices);
@@ -17,7 +32,7 @@ size_t EffectMixer::playingCopies(const std::string& name) const {
 }
 
 unsigned EffectMixer::play(const std::string& name, Samples samples, bool loop, float gain, float pan) {
-    if (!samples || samples->size() < 2) return 0;
+    if (!samples || samples->frames() == 0) return 0;
     // The oldest copy of the same sound gives way first, then the oldest sound.
     if (playingCopies(name) >= size_t(rules_.maxCopies)) {
         auto oldest = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.name == name; });
@@ -49,20 +64,22 @@ void EffectMixer::mixInto(int16_t* stereo, size_t frames) {
     for (size_t i = 0; i < frames * 2; ++i) sum_[i] = float(stereo[i]) / 32768.0f;
     const float scale = volume_ * rules_.effectsHeadroom / 32768.0f;
     for (Voice& v : voices_) {
-        const std::vector<int16_t>& s = *v.samples;
-        const size_t length = s.size() / 2;
+        const std::vector<int16_t>& s = v.samples->samples;
+        const size_t length = v.samples->frames();
+        // A one-channel sound feeds both sides from the same sample.
+        const size_t step = v.samples->channels == 1 ? 1 : 2, second = step - 1;
         for (size_t f = 0; f < frames; ++f) {
             if (v.frame >= length) {
                 if (!v.loop) break;
                 v.frame = 0;
             }
-            sum_[2 * f] += float(s[2 * v.frame]) * scale * v.left;
-            sum_[2 * f + 1] += float(s[2 * v.frame + 1]) * scale * v.right;
+            sum_[2 * f] += float(s[step * v.frame]) * scale * v.left;
+            sum_[2 * f + 1] += float(s[step * v.frame + second]) * scale * v.right;
             ++v.frame;
         }
     }
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [](const Voice& v) { return !v.loop && v.frame >= v.samples->size() / 2; }),
+                                 [](const Voice& v) { return !v.loop && v.frame >= v.samples->frames(); }),
                   voices_.end());
     // Peak limiter: the gain drops at once to what the loudest side of a
     // frame needs and recovers smoothly, so loud stacks duck instead of

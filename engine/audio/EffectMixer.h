@@ -7,9 +7,10 @@
 //   - a peak limiter holds the sum of music and effects under `ceiling`
 //     (instant attack, smooth release), so nothing clips however many
 //     sounds stack.
-// Samples are interleaved stereo 16-bit at the device rate. Pure
-// arithmetic, no device: the SDL backend calls mixInto from its audio
-// thread under its own lock.
+// Output samples are interleaved stereo 16-bit at the device rate; a sound
+// is kept in one channel or two (see EffectSound). Pure arithmetic, no
+// device: the SDL backend calls mixInto from its audio thread under its
+// own lock.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +29,22 @@ struct MixRules {
     int sampleRate = 44100;
 };
 
+// One decoded effect at the device rate. A sound whose two sides are the
+// same in every frame (a mono file the decoder spread over both) is kept as
+// one channel: half the memory, and it mixes to exactly the same output.
+struct EffectSound {
+    std::vector<int16_t> samples;  // interleaved when stereo
+    int channels = 2;              // 1 or 2
+    size_t frames() const { return samples.size() / size_t(channels == 1 ? 1 : 2); }
+
+    // From interleaved stereo (`count` values), folded to one channel when
+    // both sides are equal throughout.
+    static std::shared_ptr<const EffectSound> fromStereo(const int16_t* interleaved, size_t count);
+};
+
 class EffectMixer {
 public:
-    using Samples = std::shared_ptr<const std::vector<int16_t>>;  // interleaved stereo
+    using Samples = std::shared_ptr<const EffectSound>;
 
     explicit EffectMixer(MixRules rules = {});
 

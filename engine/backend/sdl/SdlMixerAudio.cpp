@@ -67,9 +67,9 @@ EffectMixer::Samples SdlMixerAudio::effect(const std::string& file) {
     } else if (!(chunk = Mix_LoadWAV(path.c_str()))) {
         AssetReport::instance().missing("sound", file, std::string("does not decode: ") + Mix_GetError());
     } else {
-        // Decoded in the device's layout (16-bit stereo): kept as samples.
-        const auto* first = reinterpret_cast<const int16_t*>(chunk->abuf);
-        samples = std::make_shared<const std::vector<int16_t>>(first, first + chunk->alen / sizeof(int16_t));
+        // Decoded in the device's layout (16-bit stereo); a mono file comes
+        // out with equal sides and is kept as one channel.
+        samples = EffectSound::fromStereo(reinterpret_cast<const int16_t*>(chunk->abuf), chunk->alen / sizeof(int16_t));
         Mix_FreeChunk(chunk);
     }
     effects_[file] = samples;

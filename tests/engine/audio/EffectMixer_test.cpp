@@ -15,16 +15,30 @@ namespace {
 
 using vm::EffectMixer;
 
-// A stereo tone of `seconds` at `amplitude` (of full scale).
-EffectMixer::Samples tone(float hz, float amplitude, float seconds, bool square = false) {
+// A tone of `seconds` at `amplitude` (of full scale), interleaved stereo
+// with equal sides, as the decoder gives a mono file.
+std::vector<int16_t> toneSamples(float hz, float amplitude, float seconds, bool square = false) {
     const size_t frames = size_t(seconds * 44100);
-    auto s = std::make_shared<std::vector<int16_t>>(frames * 2);
+    std::vector<int16_t> s(frames * 2);
     for (size_t f = 0; f < frames; ++f) {
         double phase = std::fmod(double(f) * hz / 44100.0, 1.0);
         double v = square ? (phase < 0.5 ? 1.0 : -1.0) : std::sin(phase * 6.283185307179586);
-        (*s)[2 * f] = (*s)[2 * f + 1] = int16_t(std::lround(v * amplitude * 32767.0));
+        s[2 * f] = s[2 * f + 1] = int16_t(std::lround(v * amplitude * 32767.0));
     }
     return s;
+}
+
+EffectMixer::Samples tone(float hz, float amplitude, float seconds, bool square = false) {
+    const std::vector<int16_t> s = toneSamples(hz, amplitude, seconds, square);
+    return vm::EffectSound::fromStereo(s.data(), s.size());
+}
+
+// The same samples kept as two channels, as a sound whose sides differ is.
+EffectMixer::Samples asStereo(const std::vector<int16_t>& interleaved) {
+    auto sound = std::make_shared<vm::EffectSound>();
+    sound->samples = interleaved;
+    sound->channels = 2;
+    return sound;
 }
 
 std::vector<int16_t> music(size_t frames, float amplitude) {
@@ -111,8 +125,38 @@ TEST(EffectMixer, LoopingEffectWrapsAndVolumeZeroSilencesIt) {
 TEST(EffectMixer, EmptySoundIsRefused) {
     EffectMixer mixer;
     EXPECT_EQ(mixer.play("none", nullptr, false, 1, 0), 0u);
-    EXPECT_EQ(mixer.play("empty", std::make_shared<std::vector<int16_t>>(), false, 1, 0), 0u);
+    EXPECT_EQ(mixer.play("empty", vm::EffectSound::fromStereo(nullptr, 0), false, 1, 0), 0u);
     EXPECT_EQ(mixer.playingCount(), 0u);
+}
+
+TEST(EffectMixer, ASoundWithEqualSidesIsKeptInOneChannelAndMixesTheSame) {
+    const std::vector<int16_t> equal = toneSamples(441, 0.6f, 0.05f);
+    const auto folded = vm::EffectSound::fromStereo(equal.data(), equal.size());
+    ASSERT_EQ(folded->channels, 1);
+    EXPECT_EQ(folded->samples.size(), equal.size() / 2);
+    EXPECT_EQ(folded->frames(), equal.size() / 2);
+
+    // Panned over music, with a loop wrapping inside the buffer: the folded
+    // sound and the two-channel one give the same output, sample for sample.
+    const std::vector<int16_t> base = music(4410, 0.3f);
+    std::vector<int16_t> out[2] = {base, base};
+    const EffectMixer::Samples sounds[2] = {folded, asStereo(equal)};
+    for (int i = 0; i < 2; ++i) {
+        EffectMixer mixer;
+        mixer.play("a", sounds[i], true, 0.8f, -0.5f);
+        mixer.play("b", sounds[i], false, 1.0f, 0.7f);
+        mixer.mixInto(out[i].data(), 4410);
+    }
+    EXPECT_EQ(out[0], out[1]);
+    EXPECT_GT(peakOf(out[0]), peakOf(base));
+
+    // One differing sample keeps both channels; an odd trailing value is dropped.
+    std::vector<int16_t> differs = equal;
+    differs[2 * 100 + 1] = int16_t(differs[2 * 100] + 1);
+    differs.push_back(7);
+    const auto kept = vm::EffectSound::fromStereo(differs.data(), differs.size());
+    EXPECT_EQ(kept->channels, 2);
+    EXPECT_EQ(kept->frames(), equal.size() / 2);
 }
 
 }  // namespace
