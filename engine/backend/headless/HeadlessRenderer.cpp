@@ -8,6 +8,8 @@
 namespace vm {
 
 void HeadlessRenderer::beginFrame(const FrameInfo& info) {
+    // A last frame nobody asked about is dropped unfinished.
+    unsettled_ = false;
     info_ = info;
     current_.clear();
     clips_.clear();
@@ -52,15 +54,38 @@ void HeadlessRenderer::endClip() {
 }
 
 void HeadlessRenderer::endFrame() {
-    frame_.finish();
-    for (size_t i = 0; i < current_.size(); ++i) current_[i].drawn = frame_.quadDrawn(i);
-    lastDrawCalls_ = frame_.drawCalls();
-    lastQuads_ = frame_.quadsSubmitted();
-    lastCovered_ = frame_.coveredPixels();
     lastFrame_.swap(current_);
     current_.clear();
+    lastQuads_ = frame_.quadsSubmitted();
     lastInfo_ = info_;
+    unsettled_ = true;
     ++frames_;
+}
+
+void HeadlessRenderer::settle() const {
+    if (!unsettled_) return;
+    unsettled_ = false;
+    frame_.finish();
+    for (size_t i = 0; i < lastFrame_.size(); ++i) lastFrame_[i].drawn = frame_.quadDrawn(i);
+    lastDrawCalls_ = frame_.drawCalls();
+    lastCovered_ = frame_.coveredPixels();
+}
+
+int HeadlessRenderer::drawCallCount() const {
+    settle();
+    return lastDrawCalls_;
+}
+
+int HeadlessRenderer::quadCount() const { return lastQuads_; }
+
+int64_t HeadlessRenderer::coveredPixelCount() const {
+    settle();
+    return lastCovered_;
+}
+
+const std::vector<RecordedQuad>& HeadlessRenderer::lastFrame() const {
+    settle();
+    return lastFrame_;
 }
 
 std::vector<uint8_t> HeadlessRenderer::readPixels(int& width, int& height) {

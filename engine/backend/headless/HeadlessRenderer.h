@@ -2,7 +2,9 @@
 // command of the last frame, so tests can check draw order, colours and
 // clipping without a window. Counts draw calls and covered pixels through
 // the same DrawList as the GPU backend, so hidden quads count nothing; the
-// recording still holds them, marked.
+// recording still holds them, marked. Nothing is drawn, so the list is
+// culled and batched only when the last frame's counts or marks are asked
+// for: a headless game that never asks pays nothing for them.
 #pragma once
 #include <string>
 #include <vector>
@@ -32,11 +34,11 @@ public:
     void endClip() override;
     void endFrame() override;
     std::vector<uint8_t> readPixels(int& width, int& height) override;
-    int drawCallCount() const override { return lastDrawCalls_; }
-    int quadCount() const override { return lastQuads_; }
-    int64_t coveredPixelCount() const override { return lastCovered_; }
+    int drawCallCount() const override;
+    int quadCount() const override;
+    int64_t coveredPixelCount() const override;
 
-    const std::vector<RecordedQuad>& lastFrame() const { return lastFrame_; }
+    const std::vector<RecordedQuad>& lastFrame() const;
     const FrameInfo& lastFrameInfo() const { return lastInfo_; }
     int framesDrawn() const { return frames_; }
     // Set to false to skip recording (benchmarks of the scene walk itself).
@@ -44,13 +46,20 @@ public:
 
 private:
     struct ClipState { ClipInfo info; bool drawingMask; };
-    std::vector<RecordedQuad> current_, lastFrame_;
+    // Culls and batches the last frame if nobody has asked since it ended.
+    void settle() const;
+
+    std::vector<RecordedQuad> current_;
+    mutable std::vector<RecordedQuad> lastFrame_;
     std::vector<ClipState> clips_;
     FrameInfo info_, lastInfo_;
     int frames_ = 0;
-    DrawList frame_;
-    int lastDrawCalls_ = 0, lastQuads_ = 0;
-    int64_t lastCovered_ = 0;
+    // The last frame's list, analysed as its quads came (while their
+    // textures were alive), finished on demand (it reads no texture then).
+    mutable DrawList frame_;
+    mutable bool unsettled_ = false;
+    mutable int lastDrawCalls_ = 0, lastQuads_ = 0;
+    mutable int64_t lastCovered_ = 0;
 };
 
 }  // namespace vm

@@ -1,0 +1,100 @@
+// The headless renderer works out a frame's draw calls, covered pixels and
+// which recorded quads are drawn only when asked: the answers must be those
+// of the frame just ended, also once its pictures are gone, and a frame
+// nobody asked about must not leak into the next one's answers.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/backend/headless/HeadlessRenderer.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/Texture.h"
+
+namespace {
+
+constexpr int kSide = 100;  // canvas units = window pixels
+
+vm::QuadCommand quad(float x, float y, float w, float h, const vm::Texture* t = nullptr) {
+    vm::QuadCommand q;
+    q.texture = t;
+    const float xs[4] = {x, x + w, x, x + w}, ys[4] = {y, y, y + h, y + h};
+    const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) q.corners[i] = vm::Vertex{xs[i], ys[i], us[i], vs[i], vm::Color4B{255, 255, 255, 255}};
+    return q;
+}
+
+vm::Texture* opaquePicture(const char* name) {
+    const std::vector<uint8_t> px(8 * 8 * 4, 255);
+    vm::Texture* t = vm::Texture::createFromRGBA(name, 8, 8, px);
+    t->retain();
+    return t;
+}
+
+class HeadlessCounts : public ::testing::Test {
+protected:
+    void TearDown() override { vm::AutoreleasePool::instance().drain(); }
+    void begin(vm::HeadlessRenderer& r) {
+        vm::FrameInfo info;
+        info.canvasSize = vm::Size(kSide, kSide);
+        info.windowWidth = info.windowHeight = kSide;
+        r.beginFrame(info);
+    }
+    void begin() { begin(renderer); }
+    vm::HeadlessRenderer renderer;
+};
+
+struct Answers {
+    int quads, drawCalls;
+    int64_t covered;
+    std::vector<bool> drawn;
+    bool operator==(const Answers&) const = default;
+};
+
+Answers answersOf(const vm::HeadlessRenderer& r) {
+    Answers a{r.quadCount(), r.drawCallCount(), r.coveredPixelCount(), {}};
+    for (const vm::RecordedQuad& q : r.lastFrame()) a.drawn.push_back(q.drawn);
+    return a;
+}
+
+TEST_F(HeadlessCounts, AnswersAreTheLastFramesEvenAfterItsPicturesAreGone) {
+    vm::Texture* a = opaquePicture("a");
+    vm::Texture* b = opaquePicture("b");
+    vm::HeadlessRenderer askedAtOnce;
+    for (vm::HeadlessRenderer* r : {&askedAtOnce, &renderer}) {
+        begin(*r);
+        r->drawQuad(quad(10, 10, 20, 20, a));      // hidden by the full-canvas picture after it
+        r->drawQuad(quad(0, 0, kSide, kSide, b));  // covers the canvas
+        r->drawQuad(quad(40, 40, 10, 10, a));      // on top
+        r->endFrame();
+    }
+    const Answers expected = answersOf(askedAtOnce);
+    EXPECT_EQ(expected.quads, 3);
+    EXPECT_EQ(expected.drawCalls, 2);
+    EXPECT_GT(expected.covered, kSide * kSide - 100);
+    EXPECT_EQ(expected.drawn, (std::vector<bool>{false, true, true}));
+
+    a->release();  // both pictures die before the second renderer is asked
+    b->release();
+    vm::AutoreleasePool::instance().drain();
+    EXPECT_EQ(answersOf(renderer), expected);
+    EXPECT_EQ(answersOf(renderer), expected);  // asking again changes nothing
+}
+
+TEST_F(HeadlessCounts, AFrameNobodyAskedAboutLeavesNothingInTheNext) {
+    vm::Texture* a = opaquePicture("a");
+    begin();
+    for (int i = 0; i < 5; ++i) renderer.drawQuad(quad(float(i) * 10, 0, 10, 10, i % 2 ? a : nullptr));
+    renderer.endFrame();  // five draw calls, never asked for
+
+    begin();
+    renderer.drawQuad(quad(0, 0, 10, 10, a));
+    renderer.endFrame();
+    EXPECT_EQ(renderer.quadCount(), 1);
+    EXPECT_EQ(renderer.drawCallCount(), 1);
+    EXPECT_EQ(renderer.coveredPixelCount(), 100);
+    EXPECT_EQ(renderer.lastFrame().size(), 1u);
+    EXPECT_EQ(renderer.framesDrawn(), 2);
+    a->release();
+}
+
+}  // namespace
