@@ -2,23 +2,22 @@
 #include "engine/backend/headless/HeadlessRenderer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/render/Texture.h"
 
 namespace vm {
 
 void HeadlessRenderer::beginFrame(const FrameInfo& info) {
-    // A last frame nobody asked about is dropped unfinished.
-    unsettled_ = false;
     info_ = info;
     current_.clear();
     clips_.clear();
-    frame_.setCountingOnly(true);
-    frame_.begin(info);
+    recording_.setCountingOnly(true);
+    recording_.begin(info);
 }
 
 void HeadlessRenderer::drawQuad(const QuadCommand& q) {
-    frame_.add(q);
+    recording_.add(q);
     if (!recording) return;
     RecordedQuad r;
     r.textureName = q.texture ? q.texture->name() : std::string();
@@ -40,47 +39,46 @@ void HeadlessRenderer::drawQuad(const QuadCommand& q) {
 
 void HeadlessRenderer::beginClip(const ClipInfo& clip) {
     clips_.push_back({clip, true});
-    frame_.beginClip(clip);
+    recording_.beginClip(clip);
 }
 
 void HeadlessRenderer::beginClippedContent() {
     if (!clips_.empty()) clips_.back().drawingMask = false;
-    frame_.beginClippedContent();
+    recording_.beginClippedContent();
 }
 
 void HeadlessRenderer::endClip() {
     if (!clips_.empty()) clips_.pop_back();
-    frame_.endClip();
+    recording_.endClip();
 }
 
 void HeadlessRenderer::endFrame() {
+    // A last frame nobody asked about is dropped unfinished.
+    std::swap(recording_, last_);
+    unsettled_ = true;
     lastFrame_.swap(current_);
     current_.clear();
-    lastQuads_ = frame_.quadsSubmitted();
     lastInfo_ = info_;
-    unsettled_ = true;
     ++frames_;
 }
 
 void HeadlessRenderer::settle() const {
     if (!unsettled_) return;
     unsettled_ = false;
-    frame_.finish();
-    for (size_t i = 0; i < lastFrame_.size(); ++i) lastFrame_[i].drawn = frame_.quadDrawn(i);
-    lastDrawCalls_ = frame_.drawCalls();
-    lastCovered_ = frame_.coveredPixels();
+    last_.finish();
+    for (size_t i = 0; i < lastFrame_.size(); ++i) lastFrame_[i].drawn = last_.quadDrawn(i);
 }
 
 int HeadlessRenderer::drawCallCount() const {
     settle();
-    return lastDrawCalls_;
+    return last_.drawCalls();
 }
 
-int HeadlessRenderer::quadCount() const { return lastQuads_; }
+int HeadlessRenderer::quadCount() const { return last_.quadsSubmitted(); }
 
 int64_t HeadlessRenderer::coveredPixelCount() const {
     settle();
-    return lastCovered_;
+    return last_.coveredPixels();
 }
 
 const std::vector<RecordedQuad>& HeadlessRenderer::lastFrame() const {

@@ -54,12 +54,12 @@ private:
     std::vector<ClipState> clips_;
     FrameInfo info_, lastInfo_;
     int frames_ = 0;
-    // The last frame's list, analysed as its quads came (while their
-    // textures were alive), finished on demand (it reads no texture then).
-    mutable DrawList frame_;
+    // The frame being recorded and the last one ended. Each quad is analysed
+    // as it comes (while its texture is alive); the ended list is finished
+    // on demand, which reads no texture.
+    DrawList recording_;
+    mutable DrawList last_;
     mutable bool unsettled_ = false;
-    mutable int lastDrawCalls_ = 0, lastQuads_ = 0;
-    mutable int64_t lastCovered_ = 0;
 };
 
 }  // namespace vm

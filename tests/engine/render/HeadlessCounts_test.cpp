@@ -1,7 +1,8 @@
 // The headless renderer works out a frame's draw calls, covered pixels and
 // which recorded quads are drawn only when asked: the answers must be those
-// of the frame just ended, also once its pictures are gone, and a frame
-// nobody asked about must not leak into the next one's answers.
+// of the frame last ended (also while the next is being drawn, and once its
+// pictures are gone), and a frame nobody asked about must not leak into the
+// next one's answers.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -88,6 +89,9 @@ TEST_F(HeadlessCounts, AFrameNobodyAskedAboutLeavesNothingInTheNext) {
 
     begin();
     renderer.drawQuad(quad(0, 0, 10, 10, a));
+    // Asked during the next frame: the answers are still the ended one's.
+    EXPECT_EQ(renderer.quadCount(), 5);
+    EXPECT_EQ(renderer.drawCallCount(), 5);
     renderer.endFrame();
     EXPECT_EQ(renderer.quadCount(), 1);
     EXPECT_EQ(renderer.drawCallCount(), 1);
