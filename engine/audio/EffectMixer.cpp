@@ -67,7 +67,7 @@ void EffectMixer::mixInto(int16_t* stereo, size_t frames) {
         const std::vector<int16_t>& s = v.samples->samples;
         const size_t length = v.samples->frames();
         // A one-channel sound feeds both sides from the same sample.
-        const size_t step = v.samples->channels == 1 ? 1 : 2, second = step - 1;
+        const size_t step = v.samples->stride(), second = step - 1;
         for (size_t f = 0; f < frames; ++f) {
             if (v.frame >= length) {
                 if (!v.loop) break;

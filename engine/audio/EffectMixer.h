@@ -35,7 +35,8 @@ struct MixRules {
 struct EffectSound {
     std::vector<int16_t> samples;  // interleaved when stereo
     int channels = 2;              // 1 or 2
-    size_t frames() const { return samples.size() / size_t(channels == 1 ? 1 : 2); }
+    size_t stride() const { return channels == 1 ? 1 : 2; }  // values per frame
+    size_t frames() const { return samples.size() / stride(); }
 
     // From interleaved stereo (`count` values), folded to one channel when
     // both sides are equal throughout.

@@ -166,14 +166,7 @@ bool DrawList::coversCanvas(const Quad& q) const {
 }
 
 bool DrawList::outsideCanvas(const Quad& q) const {
-    float minX = q.corners[0].x, maxX = minX, minY = q.corners[0].y, maxY = minY;
-    for (const Vertex& v : q.corners) {
-        minX = std::min(minX, v.x);
-        maxX = std::max(maxX, v.x);
-        minY = std::min(minY, v.y);
-        maxY = std::max(maxY, v.y);
-    }
-    return maxX <= vx0_ || minX >= vx1_ || maxY <= vy0_ || minY >= vy1_;
+    return q.box.x1 <= vx0_ || q.box.x0 >= vx1_ || q.box.y1 <= vy0_ || q.box.y0 >= vy1_;
 }
 
 double DrawList::boxArea(const Box& b) const {
