@@ -9,11 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/GameApplication.h"
@@ -34,13 +32,12 @@
 #include "modes/KeyTurnDriver.h"
 #include "modes/SquareGameLayer.h"
 #include "screens/ModeCard.h"
-#include "screens/MosaroLoadingLayer.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
 #include "square/MosaroPendingNode.h"
 #include "square/SquareBoard.h"
 #include "square/rules/SquareFit.h"
-#include "tests/screens/ScreenFixture.h"
+#include "tests/flow/FlowFixture.h"
 
 namespace {
 
@@ -63,7 +60,7 @@ struct EventTally : gameevents::Observer {
     void onGameOver(const gameevents::GameOverEvent& e) override { overModes.push_back(e.mode); }
 };
 
-class KeyAndPadGamesTest : public screentest::ScreenFixture, public ::testing::WithParamInterface<GameCase> {
+class KeyAndPadGamesTest : public screentest::FlowFixture, public ::testing::WithParamInterface<GameCase> {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
@@ -73,21 +70,6 @@ protected:
     void TearDown() override {
         gameevents::unsubscribe(&events_);
         ScreenFixture::TearDown();
-    }
-
-    vm::Node* screen() {
-        vm::Scene* scene = settledScene();
-        return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
-    }
-
-    void launchToMenu() {
-        velmoraNativeStart()->applicationDidFinishLaunching();
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!MosaroLoadingLayer::bChangeLayer && std::chrono::steady_clock::now() < giveUp) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        step();
     }
 
     // Whether the game on `layer` is still on and takes a move now; waits

@@ -4,10 +4,8 @@
 // screen it leaves.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 #include "core/GameApplication.h"
 #include "core/GameLayerHooks.h"
@@ -21,7 +19,7 @@
 #include "screens/MosaroOverLayer.h"
 #include "screens/ModeCard.h"
 #include "screens/MosaroPauseLayer.h"
-#include "tests/screens/ScreenFixture.h"
+#include "tests/flow/FlowFixture.h"
 
 // The host's advert event, exactly as the host's bridge class calls it.
 extern "C" void Java_com_Zendal_Sdk_ZendalJavaBridge_callFunctionFullAdEvent(void* env, void* cls, int32_t code);
@@ -41,7 +39,7 @@ const ModeCase kModes[] = {
     {4, "btn_hexmode", "btnreplay"},
 };
 
-class ScreenFlowTest : public screentest::ScreenFixture {
+class ScreenFlowTest : public screentest::FlowFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
@@ -53,11 +51,6 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    // The one layer of the settled running scene.
-    vm::Node* screen() {
-        vm::Scene* scene = settledScene();
-        return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
-    }
     vm::Widget* layoutOf(vm::Node* layer) {
         for (vm::Node* child : layer->getChildren())
             if (auto* w = dynamic_cast<vm::Widget*>(child)) return w;
@@ -82,14 +75,7 @@ protected:
         velmoraNativeStart()->applicationDidFinishLaunching();
         vm::RefPtr<vm::Node> loading(screen());
         EXPECT_NE(dynamic_cast<MosaroLoadingLayer*>(loading.get()), nullptr);
-        // The animation data is parsed on the loader thread, so the frames
-        // wait for it in real time too (the bound only ends a hung loader).
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!MosaroLoadingLayer::bChangeLayer && std::chrono::steady_clock::now() < giveUp) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        step();
+        waitForLoading();
         auto* menu = dynamic_cast<MosaroMainMenuLayer*>(screen());
         EXPECT_NE(menu, nullptr);
         EXPECT_TRUE(destroyedButForUs(loading));

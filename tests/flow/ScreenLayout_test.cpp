@@ -6,20 +6,17 @@
 // its middle, also after the window is resized during a game.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "core/GameApplication.h"
 #include "core/GameLayerHooks.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Widget.h"
-#include "screens/MosaroLoadingLayer.h"
 #include "screens/ModeCards.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroPauseLayer.h"
-#include "tests/screens/ScreenFixture.h"
+#include "tests/flow/FlowFixture.h"
 #include "tests/support/ScreenItems.h"
 
 namespace {
@@ -40,7 +37,7 @@ struct Mode {
 
 const Mode kModes[] = {{0, "btn_classic"}, {1, "btn_time"}, {3, "btn_bomb"}, {4, "btn_hexmode"}};
 
-class ScreenLayoutTest : public screentest::ScreenFixture, public ::testing::WithParamInterface<Window> {
+class ScreenLayoutTest : public screentest::FlowFixture, public ::testing::WithParamInterface<Window> {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
@@ -48,20 +45,6 @@ protected:
         vm::Director::getInstance()->setFrameSize(GetParam().width, GetParam().height);
         vm::KeyValueStore::instance().setInt("guide", 1);  // the tutorial has its own test
         for (const int mode : {1, 3, 4}) screens::modecards::markSeen(mode);  // so are the first-visit cards
-    }
-    vm::Node* screen() {
-        vm::Scene* scene = settledScene();
-        return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
-    }
-    MosaroMainMenuLayer* launchToMenu() {
-        velmoraNativeStart()->applicationDidFinishLaunching();
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!MosaroLoadingLayer::bChangeLayer && std::chrono::steady_clock::now() < giveUp) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        step();
-        return dynamic_cast<MosaroMainMenuLayer*>(screen());
     }
     // Pictures against handlers, overlaps, and everything inside the window.
     void check(const std::string& kind, const vm::Node* root) {
