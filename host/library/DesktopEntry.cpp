@@ -66,7 +66,9 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     run.mute = options.mute;
     run.frames = options.frames;
     run.screenshot = options.screenshot;
-    run.icon = "velmora_icon.png";
+    // The window opens before the game sets its search folders: the icon
+    // is named by its place in the pack.
+    run.icon = "common/velmora_icon.png";
     std::optional<long> seed = options.seed;
     // The launch handler seeds from the clock; a fixed seed replaces it.
     run.afterLaunch = [seed] {

@@ -69,6 +69,8 @@ TEST_F(LauncherPictures, FirstFramesAreRealDrawing) {
                         std::to_string(frames), "--screenshot", shot},
                        dir.path());
         ASSERT_EQ(r.exitCode, 0) << r.err;
+        // Nothing the window needs is missing, its icon included.
+        EXPECT_EQ(r.err.find("missing"), std::string::npos) << r.err;
         vm::DecodedImage img = loadPicture(shot);
         ASSERT_EQ(img.width, 360) << r.err;
         ASSERT_EQ(img.height, 640);
