@@ -96,6 +96,8 @@ void DrawList::begin(const FrameInfo& info) {
 }
 
 void DrawList::add(const QuadCommand& q) {
+    // Only what the command says is kept here; what its picture hides is
+    // worked out in finish, while the caller keeps the pictures alive.
     Quad quad;
     quad.texture = q.texture;
     quad.program = q.program;
@@ -104,6 +106,11 @@ void DrawList::add(const QuadCommand& q) {
     quad.keep = true;
     quad.alphaThreshold = quad.mask ? recordingThreshold_.back() : 1.0f;
     std::copy(std::begin(q.corners), std::end(q.corners), std::begin(quad.corners));
+    entries_.push_back(Entry{Op::Draw, int(quads_.size()), ClipInfo{}, true});
+    quads_.push_back(quad);
+}
+
+void DrawList::analyse(Quad& quad) const {
     quad.opaque = isOpaque(quad);
     quad.upright = upright(quad.corners);
     quad.box = Box{quad.corners[0].x, quad.corners[0].y, quad.corners[0].x, quad.corners[0].y};
@@ -114,8 +121,12 @@ void DrawList::add(const QuadCommand& q) {
         quad.box.y1 = std::max(quad.box.y1, v.y);
     }
     quad.occludes = findHiddenBox(quad, quad.hides);
-    entries_.push_back(Entry{Op::Draw, int(quads_.size()), ClipInfo{}, true});
-    quads_.push_back(quad);
+    quad.analysed = true;
+}
+
+void DrawList::settlePicture(const Texture* texture) {
+    for (Quad& q : quads_)
+        if (q.texture == texture && !q.analysed) analyse(q);
 }
 
 void DrawList::beginClip(const ClipInfo& clip) {
@@ -138,7 +149,7 @@ void DrawList::endClip() {
 }
 
 bool DrawList::isOpaque(const Quad& q) const {
-    if (q.mask || q.blend != BlendMode::Normal || q.program) return false;
+    if (q.forgotten || q.mask || q.blend != BlendMode::Normal || q.program) return false;
     for (const Vertex& v : q.corners)
         if (v.color.a != 255) return false;
     return !q.texture || q.texture->isOpaque();
@@ -237,7 +248,7 @@ void DrawList::cull() {
 }
 
 bool DrawList::findHiddenBox(const Quad& q, Box& hides) const {
-    if (q.mask || q.blend != BlendMode::Normal || q.program || !q.upright) return false;
+    if (q.forgotten || q.mask || q.blend != BlendMode::Normal || q.program || !q.upright) return false;
     for (const Vertex& v : q.corners)
         if (v.color.a != 255) return false;
     const float px = 1.0f / pixelsPerUnitX_, py = 1.0f / pixelsPerUnitY_;
@@ -545,6 +556,8 @@ void DrawList::finish() {
     drawCalls_ = quadsDrawn_ = 0;
     coveredPixels_ = 0;
     coversWindow_ = clips_ = false;
+    for (Quad& q : quads_)
+        if (!q.analysed) analyse(q);
     std::vector<int> order;
     if (leavingOut_) {
         cull();
@@ -569,7 +582,10 @@ void DrawList::finish() {
 
 void DrawList::forgetTexture(const Texture* texture) {
     for (Quad& q : quads_)
-        if (q.texture == texture) q.texture = nullptr;
+        if (q.texture == texture) {
+            q.texture = nullptr;
+            q.forgotten = true;  // a white stand-in hides nothing
+        }
     for (Batch& b : batches_)
         if (b.texture == texture) b.texture = nullptr;
 }

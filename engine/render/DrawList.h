@@ -60,7 +60,8 @@ public:
     void beginClippedContent();
     void endClip();
     // Culls, orders and batches the frame; the results below hold until the
-    // next begin.
+    // next begin. It reads the opaque maps of the quads' pictures, so they
+    // must live until then (a picture that dies earlier is forgotten first).
     void finish();
 
     const std::vector<Batch>& batches() const { return batches_; }
@@ -76,6 +77,9 @@ public:
     bool coversWindow() const { return coversWindow_; }
     // A clip bracket is drawn: the stencil is in use this frame.
     bool clips() const { return clips_; }
+    // Works out now what the quads of `texture` hide, before its pixels
+    // change or it dies, so the frame still finishes as it was drawn.
+    void settlePicture(const Texture* texture);
     // Whether the index-th quad added this frame is drawn.
     bool quadDrawn(size_t index) const { return index < quads_.size() && quads_[index].keep; }
     // A texture dying before the frame is drawn: its quads draw as white
@@ -96,6 +100,8 @@ private:
         bool opaque;
         bool upright;          // edges along the canvas axes
         bool occludes;         // `hides` holds the box it paints opaquely
+        bool forgotten = false;  // its picture died before the frame was drawn
+        bool analysed = false;   // opaque, upright, box and hides are set
         float alphaThreshold;  // of the enclosing mask
         Vertex corners[4];
         Box box;               // bounds (exact when upright)
@@ -109,6 +115,7 @@ private:
         bool keep;
     };
 
+    void analyse(Quad& q) const;  // opaque, upright, box, what it hides
     bool isOpaque(const Quad& q) const;
     bool coversCanvas(const Quad& q) const;
     bool outsideCanvas(const Quad& q) const;

@@ -24,12 +24,17 @@ Texture* Texture::createFromRGBA(const std::string& name, int w, int h, std::vec
 bool Texture::init(const std::string& name, int w, int h, std::vector<uint8_t> rgba) {
     if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) return false;
     name_ = name;
-    updatePixels(w, h, std::move(rgba));
+    setPixels(w, h, std::move(rgba));
     return true;
 }
 
 void Texture::updatePixels(int w, int h, std::vector<uint8_t> rgba) {
     if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) return;
+    TextureWatcher::tellChanging(*this);
+    setPixels(w, h, std::move(rgba));
+}
+
+void Texture::setPixels(int w, int h, std::vector<uint8_t> rgba) {
     premultiply(rgba);
     opaque_.build(rgba, w, h);
     width_ = w;
@@ -55,6 +60,7 @@ bool Texture::reloadPixels() {
     if (!img || img->width != width_ || img->height != height_) {
         logWarning("picture " + name_ + " could not be decoded again: " + error);
         // It shows transparent from now on; nothing may count on it hiding.
+        TextureWatcher::tellChanging(*this);
         opaque_ = OpaqueMap{};
         fromFile_ = false;
         return false;
@@ -65,7 +71,24 @@ bool Texture::reloadPixels() {
 }
 
 Texture::~Texture() {
+    TextureWatcher::tellChanging(*this);
     if (releaser) releaser->releaseTexture(*this);
+}
+
+namespace {
+// Never freed: textures may die during exit, after statics are gone.
+std::vector<TextureWatcher*>& watchers() {
+    static auto* all = new std::vector<TextureWatcher*>;
+    return *all;
+}
+}  // namespace
+
+void TextureWatcher::add(TextureWatcher* watcher) { watchers().push_back(watcher); }
+
+void TextureWatcher::remove(TextureWatcher* watcher) { std::erase(watchers(), watcher); }
+
+void TextureWatcher::tellChanging(const Texture& texture) {
+    for (TextureWatcher* w : watchers()) w->textureChanging(texture);
 }
 
 }  // namespace vm

@@ -54,12 +54,26 @@ public:
     ~Texture() override;
 
 private:
+    void setPixels(int width, int height, std::vector<uint8_t> straightRGBA);
+
     std::string name_;
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t generation_ = 1;
     OpaqueMap opaque_;
     bool fromFile_ = false;
+};
+
+// Implemented by a renderer that reads what recorded pictures hide only
+// after the frame has ended: it is told, on the main thread, just before any
+// picture's pixels change or it dies, while it still reads as it did.
+class TextureWatcher {
+public:
+    virtual ~TextureWatcher() = default;
+    virtual void textureChanging(const Texture& texture) = 0;
+    static void add(TextureWatcher* watcher);
+    static void remove(TextureWatcher* watcher);
+    static void tellChanging(const Texture& texture);
 };
 
 // Implemented by a backend that holds GPU resources for textures.

@@ -8,6 +8,15 @@
 
 namespace vm {
 
+HeadlessRenderer::HeadlessRenderer() { TextureWatcher::add(this); }
+
+HeadlessRenderer::~HeadlessRenderer() { TextureWatcher::remove(this); }
+
+void HeadlessRenderer::textureChanging(const Texture& texture) {
+    recording_.settlePicture(&texture);
+    if (unsettled_) last_.settlePicture(&texture);
+}
+
 void HeadlessRenderer::beginFrame(const FrameInfo& info) {
     info_ = info;
     current_.clear();

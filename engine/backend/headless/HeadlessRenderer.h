@@ -11,6 +11,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 namespace vm {
 
@@ -25,8 +26,12 @@ struct RecordedQuad {
     const void* source = nullptr;
 };
 
-class HeadlessRenderer : public Renderer {
+class HeadlessRenderer : public Renderer, private TextureWatcher {
 public:
+    HeadlessRenderer();
+    ~HeadlessRenderer() override;
+    HeadlessRenderer(const HeadlessRenderer&) = delete;
+    HeadlessRenderer& operator=(const HeadlessRenderer&) = delete;
     void beginFrame(const FrameInfo& info) override;
     void drawQuad(const QuadCommand& quad) override;
     void beginClip(const ClipInfo& clip) override;
@@ -48,15 +53,16 @@ private:
     struct ClipState { ClipInfo info; bool drawingMask; };
     // Culls and batches the last frame if nobody has asked since it ended.
     void settle() const;
+    void textureChanging(const Texture& texture) override;
 
     std::vector<RecordedQuad> current_;
     mutable std::vector<RecordedQuad> lastFrame_;
     std::vector<ClipState> clips_;
     FrameInfo info_, lastInfo_;
     int frames_ = 0;
-    // The frame being recorded and the last one ended. Each quad is analysed
-    // as it comes (while its texture is alive); the ended list is finished
-    // on demand, which reads no texture.
+    // The frame being recorded and the last one ended, finished on demand.
+    // Finishing reads what each picture hides, so a picture about to change
+    // or die has its quads in both lists worked out first.
     DrawList recording_;
     mutable DrawList last_;
     mutable bool unsettled_ = false;
