@@ -1,10 +1,11 @@
 // The headless renderer works out a frame's draw calls, covered pixels and
 // which recorded quads are drawn only when asked: the answers must be those
 // of the frame last ended (also while the next is being drawn, and once its
-// pictures are gone), and a frame nobody asked about must not leak into the
+// pictures have changed or gone), and a frame nobody asked about must not leak into the
 // next one's answers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/backend/headless/HeadlessRenderer.h"
@@ -31,16 +32,17 @@ vm::Texture* opaquePicture(const char* name) {
     return t;
 }
 
+void beginFrame(vm::HeadlessRenderer& r) {
+    vm::FrameInfo info;
+    info.canvasSize = vm::Size(kSide, kSide);
+    info.windowWidth = info.windowHeight = kSide;
+    r.beginFrame(info);
+}
+
 class HeadlessCounts : public ::testing::Test {
 protected:
     void TearDown() override { vm::AutoreleasePool::instance().drain(); }
-    void begin(vm::HeadlessRenderer& r) {
-        vm::FrameInfo info;
-        info.canvasSize = vm::Size(kSide, kSide);
-        info.windowWidth = info.windowHeight = kSide;
-        r.beginFrame(info);
-    }
-    void begin() { begin(renderer); }
+    void begin() { beginFrame(renderer); }
     vm::HeadlessRenderer renderer;
 };
 
@@ -57,28 +59,56 @@ Answers answersOf(const vm::HeadlessRenderer& r) {
     return a;
 }
 
-TEST_F(HeadlessCounts, AnswersAreTheLastFramesEvenAfterItsPicturesAreGone) {
-    vm::Texture* a = opaquePicture("a");
-    vm::Texture* b = opaquePicture("b");
-    vm::HeadlessRenderer askedAtOnce;
-    for (vm::HeadlessRenderer* r : {&askedAtOnce, &renderer}) {
-        begin(*r);
-        r->drawQuad(quad(10, 10, 20, 20, a));      // hidden by the full-canvas picture after it
-        r->drawQuad(quad(0, 0, kSide, kSide, b));  // covers the canvas
-        r->drawQuad(quad(40, 40, 10, 10, a));      // on top
-        r->endFrame();
-    }
-    const Answers expected = answersOf(askedAtOnce);
-    EXPECT_EQ(expected.quads, 3);
-    EXPECT_EQ(expected.drawCalls, 2);
-    EXPECT_GT(expected.covered, kSide * kSide - 100);
-    EXPECT_EQ(expected.drawn, (std::vector<bool>{false, true, true}));
+TEST_F(HeadlessCounts, AnswersAreTheLastFramesWhateverHappensToItsPicturesAfterwards) {
+    struct Case {
+        const char* what;
+        // Done to the two pictures (a under b, b covering the canvas) after
+        // the frame ended and before the second renderer is asked.
+        std::function<void(vm::Texture*& a, vm::Texture*& b, vm::HeadlessRenderer& later)> afterwards;
+    };
+    const Case cases[] = {
+        {"both die",
+         [](vm::Texture*& a, vm::Texture*& b, vm::HeadlessRenderer&) {
+             a->release();
+             b->release();
+             a = b = nullptr;
+             vm::AutoreleasePool::instance().drain();
+         }},
+        {"the covering picture turns see-through",
+         [](vm::Texture*&, vm::Texture*& b, vm::HeadlessRenderer&) {
+             b->updatePixels(8, 8, std::vector<uint8_t>(8 * 8 * 4, 0));
+         }},
+        {"the covering picture dies while the next frame is drawn",
+         [](vm::Texture*&, vm::Texture*& b, vm::HeadlessRenderer& later) {
+             beginFrame(later);
+             b->release();
+             b = nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vm::Texture* a = opaquePicture("a");
+        vm::Texture* b = opaquePicture("b");
+        vm::HeadlessRenderer askedAtOnce, askedLater;
+        for (vm::HeadlessRenderer* r : {&askedAtOnce, &askedLater}) {
+            beginFrame(*r);
+            r->drawQuad(quad(10, 10, 20, 20, a));      // hidden by the full-canvas picture after it
+            r->drawQuad(quad(0, 0, kSide, kSide, b));  // covers the canvas
+            r->drawQuad(quad(40, 40, 10, 10, a));      // on top
+            r->endFrame();
+        }
+        const Answers expected = answersOf(askedAtOnce);
+        EXPECT_EQ(expected.quads, 3);
+        EXPECT_EQ(expected.drawCalls, 2);
+        EXPECT_GT(expected.covered, kSide * kSide - 100);
+        EXPECT_EQ(expected.drawn, (std::vector<bool>{false, true, true}));
 
-    a->release();  // both pictures die before the second renderer is asked
-    b->release();
-    vm::AutoreleasePool::instance().drain();
-    EXPECT_EQ(answersOf(renderer), expected);
-    EXPECT_EQ(answersOf(renderer), expected);  // asking again changes nothing
+        c.afterwards(a, b, askedLater);
+        EXPECT_EQ(answersOf(askedLater), expected);
+        EXPECT_EQ(answersOf(askedLater), expected);  // asking again changes nothing
+        if (a) a->release();
+        if (b) b->release();
+    }
 }
 
 TEST_F(HeadlessCounts, AFrameNobodyAskedAboutLeavesNothingInTheNext) {
