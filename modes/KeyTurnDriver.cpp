@@ -15,6 +15,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "screens/DialogOwnerKinds.h"
 #include "screens/MosaroOverLayer.h"
 
 namespace {
@@ -355,7 +356,11 @@ void KeyTurnDriver::update(float dt) {
     // Played again from the game-over screen (a game may also come back
     // from the brink of its game over, which is no new game).
     bool overScreen = false;
-    for (vm::Node* child : board_->layer()->getChildren()) overScreen = overScreen || dynamic_cast<MosaroOverLayer*>(child);
+    // Dialogs stand at the dialog z-order; the type is asked of those only,
+    // not of every cell and burst of a busy board.
+    for (vm::Node* child : board_->layer()->getChildren())
+        overScreen = overScreen ||
+                     (child->getLocalZOrder() == screens::kDialogZ && dynamic_cast<MosaroOverLayer*>(child));
     if (overScreenUp_ && !overScreen) hinttally::reset();
     overScreenUp_ = overScreen;
     lastScore_ = score;

@@ -98,7 +98,8 @@ void DrawList::begin(const FrameInfo& info) {
 void DrawList::add(const QuadCommand& q) {
     // Only what the command says is kept here; what its picture hides is
     // worked out in finish, while the caller keeps the pictures alive.
-    Quad quad;
+    entries_.push_back(Entry{Op::Draw, int(quads_.size()), ClipInfo{}, true});
+    Quad& quad = quads_.emplace_back();
     quad.texture = q.texture;
     quad.program = q.program;
     quad.blend = q.blend;
@@ -106,8 +107,6 @@ void DrawList::add(const QuadCommand& q) {
     quad.keep = true;
     quad.alphaThreshold = quad.mask ? recordingThreshold_.back() : 1.0f;
     std::copy(std::begin(q.corners), std::end(q.corners), std::begin(quad.corners));
-    entries_.push_back(Entry{Op::Draw, int(quads_.size()), ClipInfo{}, true});
-    quads_.push_back(quad);
 }
 
 void DrawList::analyse(Quad& quad) const {
