@@ -7,13 +7,29 @@
 
 namespace vm {
 
+bool Scheduler::holds(const void* target) const { return held_.find(target) != held_.end(); }
+
+template <typename Entries>
+void Scheduler::sweep(Entries& entries) {
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [this](const auto& e) {
+                                     if (!e.removed) return false;
+                                     auto it = held_.find(e.target);
+                                     if (--it->second == 0) held_.erase(it);
+                                     return true;
+                                 }),
+                  entries.end());
+}
+
 void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Callback cb) {
-    for (auto& u : updates_)
-        if (u.target == target && !u.removed) {
-            u.priority = priority;
-            u.cb = std::move(cb);
-            return;
-        }
+    if (holds(target))
+        for (auto& u : updates_)
+            if (u.target == target && !u.removed) {
+                u.priority = priority;
+                u.cb = std::move(cb);
+                return;
+            }
+    ++held_[target];
     UpdateEntry e{target, priority, nextOrder_++, paused, false, updating_, std::move(cb)};
     // Keep sorted by (priority, order) so the walk is a plain loop.
     auto pos = std::upper_bound(updates_.begin(), updates_.end(), e, [](const UpdateEntry& a, const UpdateEntry& b) {
@@ -23,57 +39,57 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
+    if (!holds(target)) return;
     for (auto& u : updates_)
         if (u.target == target) u.removed = true;
-    if (!updating_)
-        updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.removed; }),
-                       updates_.end());
+    if (!updating_) sweep(updates_);
 }
 
 void Scheduler::schedule(const void* target, const std::string& key, Callback cb, float interval,
                          unsigned repeat, float delay, bool paused) {
-    for (auto& t : timers_)
-        if (t.target == target && t.key == key && !t.removed) {
-            // Rescheduling the same key replaces its settings, like a reset.
-            t.cb = std::move(cb);
-            t.interval = interval;
-            t.repeat = repeat;
-            t.delay = delay;
-            t.elapsed = 0;
-            t.waitingDelay = delay > 0;
-            return;
-        }
+    if (holds(target))
+        for (auto& t : timers_)
+            if (t.target == target && t.key == key && !t.removed) {
+                // Rescheduling the same key replaces its settings, like a reset.
+                t.cb = std::move(cb);
+                t.interval = interval;
+                t.repeat = repeat;
+                t.delay = delay;
+                t.elapsed = 0;
+                t.waitingDelay = delay > 0;
+                return;
+            }
+    ++held_[target];
     timers_.push_back(Timer{target, key, std::move(cb), interval, repeat, delay, 0.0, delay > 0, paused, false, updating_});
 }
 
 void Scheduler::unschedule(const void* target, const std::string& key) {
+    if (!holds(target)) return;
     for (auto& t : timers_)
         if (t.target == target && t.key == key) t.removed = true;
-    if (!updating_)
-        timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
-                      timers_.end());
+    if (!updating_) sweep(timers_);
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
+    if (!holds(target)) return;
     unscheduleUpdate(target);
     for (auto& t : timers_)
         if (t.target == target) t.removed = true;
-    if (!updating_)
-        timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
-                      timers_.end());
+    if (!updating_) sweep(timers_);
 }
 
 bool Scheduler::isScheduled(const void* target, const std::string& key) const {
-    return std::any_of(timers_.begin(), timers_.end(),
+    return holds(target) && std::any_of(timers_.begin(), timers_.end(),
                        [&](const Timer& t) { return t.target == target && t.key == key && !t.removed; });
 }
 
 bool Scheduler::hasUpdate(const void* target) const {
-    return std::any_of(updates_.begin(), updates_.end(),
+    return holds(target) && std::any_of(updates_.begin(), updates_.end(),
                        [&](const UpdateEntry& u) { return u.target == target && !u.removed; });
 }
 
 void Scheduler::pauseTarget(const void* target) {
+    if (!holds(target)) return;
     for (auto& u : updates_)
         if (u.target == target) u.paused = true;
     for (auto& t : timers_)
@@ -81,6 +97,7 @@ void Scheduler::pauseTarget(const void* target) {
 }
 
 void Scheduler::resumeTarget(const void* target) {
+    if (!holds(target)) return;
     for (auto& u : updates_)
         if (u.target == target) u.paused = false;
     for (auto& t : timers_)
@@ -119,10 +136,8 @@ void Scheduler::update(float dt) {
         cb(passed);
     }
     updating_ = false;
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.removed; }),
-                   updates_.end());
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
-                  timers_.end());
+    sweep(updates_);
+    sweep(timers_);
     for (auto& u : updates_) u.fresh = false;
     for (auto& t : timers_) t.fresh = false;
 }

@@ -7,6 +7,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/actions/ActionManager.h"
@@ -57,7 +58,15 @@ private:
         bool removed;
         bool fresh;
     };
+    // Whether any entry (update or timer, removed or not) names the target:
+    // most nodes entering or leaving have none, and need no walk.
+    bool holds(const void* target) const;
+    // Drops the removed entries, keeping the count below in step.
+    template <typename Entries>
+    void sweep(Entries& entries);
+
     ActionManager actions_;
+    std::unordered_map<const void*, unsigned> held_;  // entries per target
     std::vector<UpdateEntry> updates_;
     std::vector<Timer> timers_;
     unsigned nextOrder_ = 0;
