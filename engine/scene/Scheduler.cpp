@@ -22,14 +22,15 @@ void Scheduler::sweep(Entries& entries) {
 }
 
 void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Callback cb) {
-    if (holds(target))
+    unsigned& held = held_[target];  // one look-up: zero for a target new here
+    if (held > 0)
         for (auto& u : updates_)
             if (u.target == target && !u.removed) {
                 u.priority = priority;
                 u.cb = std::move(cb);
                 return;
             }
-    ++held_[target];
+    ++held;
     UpdateEntry e{target, priority, nextOrder_++, paused, false, updating_, std::move(cb)};
     // Keep sorted by (priority, order) so the walk is a plain loop.
     auto pos = std::upper_bound(updates_.begin(), updates_.end(), e, [](const UpdateEntry& a, const UpdateEntry& b) {
@@ -47,7 +48,8 @@ void Scheduler::unscheduleUpdate(const void* target) {
 
 void Scheduler::schedule(const void* target, const std::string& key, Callback cb, float interval,
                          unsigned repeat, float delay, bool paused) {
-    if (holds(target))
+    unsigned& held = held_[target];
+    if (held > 0)
         for (auto& t : timers_)
             if (t.target == target && t.key == key && !t.removed) {
                 // Rescheduling the same key replaces its settings, like a reset.
@@ -59,7 +61,7 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback cb
                 t.waitingDelay = delay > 0;
                 return;
             }
-    ++held_[target];
+    ++held;
     timers_.push_back(Timer{target, key, std::move(cb), interval, repeat, delay, 0.0, delay > 0, paused, false, updating_});
 }
 
