@@ -187,6 +187,27 @@ TEST_F(ReplayTest, APlayersOwnRunIsRecordedAndReplays) {
     EXPECT_NE(replayed.output.find("match the recording"), std::string::npos) << replayed.output;
 }
 
+// Headless frames run as fast as the machine allows: the frame the menu
+// arrives on must not depend on how busy the machine is, or a run of a
+// fixed number of frames ends somewhere else each time.
+TEST_F(ReplayTest, AHeadlessRunReachesTheMenuOnTheSameFrameEveryTime) {
+    std::vector<long> ends;
+    for (const char* run : {"first", "second", "third"}) {
+        const std::string replay = path(std::string(run) + ".replay");
+        const Finished finished = runLauncher({"--headless", "--mute", "--seed", "4", "--frames", "400", "--data-dir",
+                                               path(run), "--record", replay},
+                                              path(std::string(run) + ".txt"));
+        ASSERT_EQ(finished.exitCode, 0) << finished.output;
+        replay::Recording r;
+        std::string error;
+        ASSERT_TRUE(replay::readRecording(replay, r, error)) << run << ": " << error;
+        ends.push_back(r.endFrame);
+    }
+    EXPECT_GT(ends[0], 0);  // the menu came well inside the run
+    EXPECT_EQ(ends[1], ends[0]);
+    EXPECT_EQ(ends[2], ends[0]);
+}
+
 TEST_F(ReplayTest, AChangedRecordingIsCaught) {
     ASSERT_EQ(record({0, 1, 8000}).exitCode, 0);
     // Drop the last half of the touches: the game on screen at the end cannot match.

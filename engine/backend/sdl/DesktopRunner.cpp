@@ -6,6 +6,7 @@
 
 #include <csignal>
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/gles2/Gles2Renderer.h"
 #include "engine/backend/sdl/DesktopSession.h"
@@ -51,6 +52,10 @@ int runHeadless(Application& app, const RunOptions& o) {
     gInterrupted = 0;
     auto oldInt = std::signal(SIGINT, onInterrupt);
     auto oldTerm = std::signal(SIGTERM, onInterrupt);
+    // Headless frames run as fast as they can: with a loader thread, how
+    // many of them pass before the loading screen is done would depend on
+    // the machine's load. Parsed inline, a run is the same frames each time.
+    ArmatureDataManager::getInstance()->setLoaderMode(ArmatureDataManager::LoaderMode::Inline);
     DesktopSession session(app, o);
     session.launch();
     while (!gInterrupted && session.frame()) {
