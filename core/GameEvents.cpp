@@ -46,7 +46,9 @@ void subscribe(Observer* observer) {
     auto& list = observers();
     if (std::find(list.begin(), list.end(), observer) != list.end()) return;
     list.push_back(observer);
-    MosaroGameManager::onRecordSaved = [](const char* key, std::size_t bytes) { save(key, bytes); };
+    MosaroGameManager::onRecordSaved = [](const char* key, std::size_t bytes, bool stored) {
+        save(key, bytes, stored);
+    };
     if (platformObserver() < 0)
         platformObserver() = MosaroGlobalPlatform::addCallObserver([](const HostCall& c) { hostCall(c.op, c.args); });
 }
@@ -109,8 +111,8 @@ void gravity(const GravityEvent& event) {
     notify([&](Observer& o) { o.onGravity(event); });
 }
 
-void save(const std::string& key, std::size_t bytes) {
-    const SaveEvent event{key, bytes};
+void save(const std::string& key, std::size_t bytes, bool stored) {
+    const SaveEvent event{key, bytes, stored};
     notify([&](Observer& o) { o.onSave(event); });
 }
 

@@ -89,6 +89,7 @@ struct HostCallEvent {
 struct SaveEvent {
     std::string key;
     std::size_t bytes = 0;
+    bool stored = true;  // the save reached the store file (not only memory)
 };
 
 class Observer {
@@ -126,7 +127,7 @@ void score(int mode, int from, int to);  // skipped when from == to
 void gameOver(const GameOverEvent& event);
 void sound(const std::string& name);
 void hostCall(const std::string& call, std::vector<std::string> args = {});
-void save(const std::string& key, std::size_t bytes);
+void save(const std::string& key, std::size_t bytes, bool stored = true);
 void gravity(const GravityEvent& event);
 
 // A board from a saved record's 100 cell values.

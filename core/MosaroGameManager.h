@@ -103,9 +103,10 @@ public:
     };
     // Runs `fn` after the save an open batch will make, or at once.
     static void afterSave(std::function<void()> fn);
-    // Told of each record saveData writes (the event log listens); null when
+    // Told of each record saveData writes, once the save is over, and
+    // whether it reached the store file (the event log listens); null when
     // nobody does. Kept as a plain hook so the records need no event code.
-    using RecordSavedHook = void (*)(const char* key, std::size_t bytes);
+    using RecordSavedHook = void (*)(const char* key, std::size_t bytes, bool stored);
     static RecordSavedHook onRecordSaved;
     static bool validComboModeMatrixData();
     static bool validRotateMatrixData();

@@ -127,3 +127,11 @@ template <class R>
 void writeRecordScore(R& record, int32_t currentScore) {
     if (currentScore > 0) record.score = currentScore;
 }
+
+// The numbers a game adds to and stores (scores, bottle counts, bottle
+// energy) stop at the largest stored value instead of overflowing, however
+// high a stored record started them. `step` is never negative.
+constexpr int32_t addCapped(int32_t value, int32_t step) {
+    constexpr int32_t kMax = INT32_MAX;
+    return value > kMax - step ? kMax : value + step;
+}

@@ -51,8 +51,8 @@ void MosaroGameLayer_Hex::checkToCrush() {
     }
     if (lineCount == 0) {
         const int points = hx::placementScore(placedCells, 0);
-        gameevents::score(hexevents::kHexMode, score, score + points);
-        score += points;
+        gameevents::score(hexevents::kHexMode, score, addCapped(score, points));
+        score = addCapped(score, points);
         animScore(scorePopupPos, points);
         runAfter(0.4f, [this] { checkGameOver(); });
         return;
@@ -97,8 +97,8 @@ void MosaroGameLayer_Hex::crushPendingTiles() {
         checkGameOver();
     });
     const int points = hx::placementScore(crushCells, lineCount);
-    gameevents::score(hexevents::kHexMode, score, score + points);
-    score += points;
+    gameevents::score(hexevents::kHexMode, score, addCapped(score, points));
+    score = addCapped(score, points);
     animScore(scorePopupPos, points);
 }
 

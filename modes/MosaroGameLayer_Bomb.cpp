@@ -111,7 +111,8 @@ void MosaroGameLayer_Bomb::readSavedGame() {
             cell->setBombCount(count);
             cell->isFilled = true;
         }
-    movesSinceBomb = std::max(record.movesSinceBomb, 0);
+    // Only the count modulo five matters; kept there, it cannot overflow.
+    movesSinceBomb = std::max(record.movesSinceBomb, 0) % kBombEvery;
     buildStoredTray(record.tray);
 }
 

@@ -106,7 +106,7 @@ void MosaroRotateLayer::startEnergyFlight(int lines) {
 
 void MosaroRotateLayer::energyArrived(vm::Node* emitter) {
     vm::RefPtr<vm::Node> keep(emitter);
-    bottleEnergy += emitter->getTag();
+    bottleEnergy = addCapped(bottleEnergy, emitter->getTag());
     auto it = std::find(energyParticles.begin(), energyParticles.end(), emitter);
     if (it != energyParticles.end()) energyParticles.erase(it);
     emitter->removeFromParent();
@@ -126,7 +126,7 @@ void MosaroRotateLayer::playBottleIdle() {
 void MosaroRotateLayer::update_NLP_State() {
     if (bottleEnergy > kChargeEnergy) {
         bottleEnergy -= kChargeEnergy;
-        ++bottleCount;
+        bottleCount = addCapped(bottleCount, 1);
     }
     if (bottleCountLabel) bottleCountLabel->setString(std::to_string(bottleCount));
     playBottleIdle();

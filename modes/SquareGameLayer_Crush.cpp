@@ -46,8 +46,8 @@ void SquareGameLayer::checkToCrush() {
             for (int c = 0; c < kBoardSize; ++c)
                 if (MosaroGameElement* cell = cellAt(r, c)) cell->isJustPlaced = false;
         const int points = velmora::square::placementScore(placedCells, 0);
-        gameevents::score(ownerKind(), score, score + points);
-        score += points;
+        gameevents::score(ownerKind(), score, addCapped(score, points));
+        score = addCapped(score, points);
         animScore(scorePopupPos, points, true, false);
         runAfter(0.4f, [this] { checkGameOver(); });
         onNoLines();
@@ -105,8 +105,8 @@ void SquareGameLayer::crushPendingTiles() {
             checkGameOver();
     });
     const int points = velmora::square::placementScore(crushCells, lineCount);
-    gameevents::score(ownerKind(), score, score + points);
-    score += points;
+    gameevents::score(ownerKind(), score, addCapped(score, points));
+    score = addCapped(score, points);
     animScore(scorePopupPos, points, true, false);
     onLinesScheduled(lineCount);
 }

@@ -5,12 +5,10 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "core/MosaroGameManager.h"
-#include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
 
 SPlayerData MosaroGameManager::playerData;
@@ -37,104 +35,18 @@ static_assert(kRecordBytes<decltype(MosaroGameManager::playerRotateModeMatrixDat
 
 namespace {
 
-// Colours a board cell may hold: -1 empty, else the shape groups of its
-// board (12 square groups, 7 hex groups); the bomb record also stores 12
-// for a bomb.
-constexpr int32_t kSquareColours = 12;
-constexpr int32_t kHexColours = 7;
-
-std::string field(const char* name, int32_t v) { return std::string(name) + " " + std::to_string(v); }
-
-template <class R>
-std::string boardProblem(const R& r, int32_t colours) {
-    for (std::size_t i = 0; i < std::size(r.cells); ++i)
-        if (r.cells[i] < kEmptyCell || r.cells[i] >= colours) return field(("cell " + std::to_string(i)).c_str(), r.cells[i]);
-    if (r.score < 0) return field("score", r.score);
-    return {};
-}
-
-// The first field a game could never have written, or empty. Board records
-// are judged whole (a game cannot be resumed from part of one); tray pairs
-// are not judged here, the layers draw a new piece for an unknown one.
-std::string outOfRange(const char* key, const SMatrixData& r) {
-    return boardProblem(r, std::string(key) == "hexmodematrixdata" ? kHexColours : kSquareColours);
-}
-std::string outOfRange(const char*, const SRotateMatrixData& r) {
-    if (std::string p = boardProblem(r, kSquareColours); !p.empty()) return p;
-    if (r.bottleCount < 0) return field("bottle count", r.bottleCount);
-    if (r.bottleEnergy < 0) return field("bottle energy", r.bottleEnergy);
-    return {};
-}
-std::string outOfRange(const char* key, const SComboMatrixData& r) {
-    if (std::string p = boardProblem(r, kSquareColours); !p.empty()) return p;
-    // The time record's bar is kept as loaded; the classic bottle holds 0-120.
-    if (std::string(key) == "combomodematrixdata" && (r.barValue < 0 || r.barValue > 120))
-        return field("bottle content", r.barValue);
-    return {};
-}
-std::string outOfRange(const char*, const SBombMatrixData& r) {
-    for (std::size_t i = 0; i < std::size(r.cells); ++i) {
-        const SBombCell& c = r.cells[i];
-        // A bomb's count is kept within 1-9 by the bomb layer, with its own warning.
-        if (c.color < kEmptyCell || c.color > kBombColor || (c.isBomb != 0 && c.isBomb != 1))
-            return "cell " + std::to_string(i) + " (" + std::to_string(c.color) + ", " + std::to_string(c.isBomb) + ")";
-    }
-    if (r.score < 0) return field("score", r.score);
-    return {};
-}
-
-// Best scores: a negative one is dropped alone (to 0), the others stay.
-template <class R>
-void dropNegativeBests(const char* key, R& r, std::initializer_list<std::pair<const char*, int32_t R::*>> bests) {
-    std::string dropped;
-    for (const auto& [name, member] : bests)
-        if (r.*member < 0) {
-            dropped += (dropped.empty() ? "" : ", ") + field(name, r.*member);
-            r.*member = 0;
-        }
-    if (!dropped.empty())
-        vm::logWarning("saved record \"" + std::string(key) + "\": " + dropped + " out of range; set to 0");
-}
-
-void checkLoaded(const char* key, SPlayerData& r) {
-    dropNegativeBests(key, r, {{"rotate best", &SPlayerData::gameMaxScore}, {"bomb best", &SPlayerData::bombMaxScore}});
-}
-void checkLoaded(const char* key, SPlayerDataV2& r) {
-    dropNegativeBests(key, r,
-                      {{"fifth best", &SPlayerDataV2::timeMaxScore},
-                       {"hex best", &SPlayerDataV2::hexMaxScore},
-                       {"classic best", &SPlayerDataV2::comboMaxScore}});
-}
-template <class R>
-bool acceptBoard(const char* key, const R& r) {
-    const std::string problem = outOfRange(key, r);
-    if (problem.empty()) return true;
-    vm::logWarning("saved record \"" + std::string(key) + "\": " + problem +
-                   " is out of range; the saved game is not resumed");
-    return false;
-}
-
-// A stored value shorter than its record is not a record: it counts as
-// absent (one warning), so a board record fails its valid rule and is
-// reset rather than read as colour-0 blocks, and a cut best-score record
-// does not zero every best. A longer one contributes its first bytes.
+// Every stored value is read by the loading rule whatever its length and
+// whatever its numbers: an empty one leaves the record as it was; a short
+// one fills the first fields and zeroes the rest; any field value is
+// accepted. The layers keep what they read within what their game can
+// handle (colours without a picture are skipped, bomb counts and the
+// classic bottle are kept to what a game shows, the numbers a game adds to
+// stop at the largest int instead of overflowing).
 template <class R>
 void loadRecord(vm::KeyValueStore& store, const char* key, R& record) {
     const vm::DataValue value = store.getData(key);
     if (value.empty()) return;  // absent: record unchanged
-    if (value.size() < kRecordBytes<R>) {
-        vm::logWarning("saved record \"" + std::string(key) + "\" has " + std::to_string(value.size()) +
-                       " bytes, not " + std::to_string(kRecordBytes<R>) + "; treated as absent");
-        return;
-    }
-    R loaded = record;
-    decodeRecord(value, loaded);
-    if constexpr (std::is_same_v<R, SPlayerData> || std::is_same_v<R, SPlayerDataV2>) {
-        checkLoaded(key, loaded);
-    } else if (!acceptBoard(key, loaded)) {
-        return;
-    }
-    record = loaded;
+    decodeRecord(value, record);
 }
 
 // Another writer (an older build, a second process before the folder
@@ -145,7 +57,7 @@ R withStoredBests(vm::KeyValueStore& store, const char* key, const R& record,
                   std::initializer_list<int32_t R::*> bests) {
     R out = record;
     const vm::DataValue value = store.getData(key);
-    if (value.size() < kRecordBytes<R>) return out;
+    if (value.empty()) return out;
     R stored;
     decodeRecord(value, stored);
     for (int32_t R::*best : bests) out.*best = std::max(out.*best, stored.*best);
@@ -165,11 +77,10 @@ SPlayerDataV2 toWrite(vm::KeyValueStore& store, const char* key, const SPlayerDa
 }
 
 template <class R>
-void saveRecord(vm::KeyValueStore& store, const char* key, const R& record) {
+std::size_t saveRecord(vm::KeyValueStore& store, const char* key, const R& record) {
     std::vector<uint8_t> bytes = encodeRecord(toWrite(store, key, record));
-    const std::size_t size = bytes.size();
     store.setData(key, bytes);
-    if (MosaroGameManager::onRecordSaved) MosaroGameManager::onRecordSaved(key, size);
+    return bytes.size();
 }
 
 template <class R>
@@ -255,9 +166,14 @@ void MosaroGameManager::saveData() {
         return;
     }
     auto& store = vm::KeyValueStore::instance();
-    forEachRecord([&store](const char* key, const auto& record) { saveRecord(store, key, record); });
+    // The best scores are the last thing a full disk gives up.
+    store.setFirstKeys({"data", "playerdatav2"});
+    std::vector<std::pair<const char*, std::size_t>> written;
+    forEachRecord([&](const char* key, const auto& record) { written.emplace_back(key, saveRecord(store, key, record)); });
     // A failed flush keeps the changes staged; the next save commits them.
     store.flush();
+    if (onRecordSaved)
+        for (const auto& [key, bytes] : written) onRecordSaved(key, bytes, store.reachedStorage(key));
 }
 
 bool MosaroGameManager::validComboModeMatrixData() { return boardHoldsGame(playerComboMatrixData); }

@@ -9,12 +9,15 @@
 //
 // Location: the folder given to `open`, else $VELMORA_DATA_DIR, else
 // $XDG_DATA_HOME/velmora, else ~/.local/share/velmora; the file is
-// "store.sqlite" inside it. When that folder cannot be used the store lives
-// in memory for the session (seeded from a readable existing file), and an
-// existing file is never touched.
+// "store.sqlite" inside it. When that folder cannot be used (or the file
+// can only be read) the store lives in memory for the session, seeded from
+// a readable existing file, and an existing file is never touched. When it
+// was for want of space, each flush looks again and the store goes back to
+// the file, with everything changed meanwhile, once there is room.
 //
 // Each key holds one typed value; reading it as another type gives the
-// default (setting it as another type replaces it). Main thread only.
+// default with one warning (setting it as another type replaces it). Main
+// thread only.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -38,6 +41,10 @@ public:
     // changes of a previous store are flushed first. Returns false when the
     // store could only be kept in memory (the reason was logged once).
     bool open(const std::string& dir = {});
+    // As `open`, but the store stays in memory whatever the folder allows
+    // (seeded from its readable file; one warning giving `why`): for a
+    // folder this process could not lock, which it must never write.
+    bool openInMemory(const std::string& dir, const std::string& why);
     // Flushes, then closes; the next use opens the default location again
     // unless `open` is called first.
     void close();
@@ -60,7 +67,15 @@ public:
     // Commits staged changes in one transaction; false when the write failed
     // (the changes stay staged, the previous committed values stay intact,
     // one warning is logged) and also when the store is only in memory.
+    // When the whole batch does not fit for want of space, the keys given
+    // to `setFirstKeys` are committed on their own; the rest stays staged.
     bool flush();
+
+    // Keys a full disk gives up last (the game's best scores).
+    void setFirstKeys(std::vector<std::string> keys);
+    // Whether the key's latest value has reached the store file (false
+    // while it is staged or the store is in memory).
+    bool reachedStorage(const std::string& key) const;
 
     // Runs after every commit that reached the store file, so a host whose
     // files live in memory (the browser) can copy it to lasting storage.

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "engine/store/StoreLocation.h"
@@ -48,28 +49,42 @@ int run(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-OpenStatus classify(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenStatus::Damaged
-                                                                 : OpenStatus::Unusable;
+bool noSpace(sqlite3* db, int rc) {
+    const int err = db ? sqlite3_system_errno(db) : 0;
+    return (rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EDQUOT || err == EFBIG;
 }
 
-// Whether a failure on a file that already exists (in a folder known to
-// take new files) is the file's own: a header SQLite refuses, a schema we
-// cannot use, a file we may not open. Busy, memory, disk-full and I/O
-// errors are the machine's, and never a reason to move a file aside.
+OpenStatus classify(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return OpenStatus::Damaged;
+    return noSpace(db, rc) ? OpenStatus::NoSpace : OpenStatus::Unusable;
+}
+
+// Whether a failure on a file that already exists is the file's own: a
+// header SQLite refuses, damage, a schema we cannot use. Everything else
+// (busy, locked, no memory, no space, I/O errors, a file or folder we may
+// not open or write) is the machine's, and never a reason to move a file
+// aside: the player's data is in it.
 bool fileFault(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_IOERR:
-        case SQLITE_INTERRUPT:
-            return false;
-        default:
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_ERROR:
+        case SQLITE_MISMATCH:
+        case SQLITE_RANGE:
             return true;
+        default:
+            return false;
     }
+}
+
+// A check's text as one line: SQLite's integrity report has a line per problem.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
 }
 
 // Our table with exactly our columns, in order; true when there is no
@@ -149,14 +164,12 @@ bool isDamaged(const std::string& path, std::string& reason) {
     bool damaged = false;
     if (rc != SQLITE_OK) {
         // Permission problems are left to the read-write open, which says
-        // whether the folder or the file is at fault.
-        const int primary = rc & 0xff;
-        damaged = fileFault(rc) && primary != SQLITE_CANTOPEN && primary != SQLITE_PERM &&
-                  primary != SQLITE_READONLY && primary != SQLITE_AUTH;
+        // what is in the way.
+        damaged = fileFault(rc);
         if (damaged) reason = describe(db, rc);
     } else if (check != "ok") {
         damaged = true;
-        reason = "integrity check failed: " + check;
+        reason = "integrity check failed: " + oneLine(check);
     } else if (!hasOurColumns(db)) {
         damaged = true;
         reason = "its table \"kv\" does not have our columns";
@@ -210,33 +223,33 @@ std::unique_ptr<StoreDatabase> StoreDatabase::openFile(const std::string& path, 
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<StoreDatabase> db(new StoreDatabase(raw));
-    // The caller has checked that the folder takes new files, so a file
-    // that was there and still fails is the file's fault.
     auto failWith = [&](int code) {
-        return fail(existed && fileFault(code) ? OpenStatus::Damaged : classify(code), describe(raw, code));
+        return fail(existed && fileFault(code) ? OpenStatus::Damaged : classify(raw, code), describe(raw, code));
     };
     if (rc != SQLITE_OK) return failWith(rc);
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, busyTimeoutMs());
-    if (sqlite3_db_readonly(raw, "main") == 1)
-        return fail(existed ? OpenStatus::Damaged : OpenStatus::Unusable, "the file is read-only");
+    // A healthy file we may only read (another user's, a read-only file) is
+    // not damaged: the caller reads it into memory.
+    if (sqlite3_db_readonly(raw, "main") == 1) return fail(OpenStatus::Unusable, "the file cannot be written");
 
-    // WAL keeps the last committed state intact whatever happens mid-write.
-    // synchronous=FULL syncs the log at every commit, so a commit that
-    // returned survives a power cut too (NORMAL could lose the latest
-    // saves); commits are rare (pause, background, game over), so the cost
-    // is nothing. SQLite answers with the mode it is in: if WAL is refused
-    // (e.g. no shared memory on this file system) the rollback journal still
-    // makes commits atomic, but no journal at all would not.
-    if ((rc = run(raw, syncing() ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF")) != SQLITE_OK)
+    // A new store uses small pages, so the whole store and a commit's
+    // journal fit in a few kilobytes of a nearly full disk. (An existing
+    // file keeps its page size.)
+    if (!existed && (rc = run(raw, "PRAGMA page_size=1024")) != SQLITE_OK) return failWith(rc);
+    // A rollback journal deleted at every commit: a commit needs room only
+    // for the pages it changes, and nothing is left beside the file between
+    // commits (a write-ahead log grows until a checkpoint and needs a
+    // shared-memory file too). A store left in WAL mode by an older build is
+    // checkpointed and switched here. synchronous=EXTRA syncs the journal,
+    // the file and, after the journal is deleted, the folder at every
+    // commit, so a commit that returned survives a power cut; commits are
+    // rare (pause, background, game over), so the cost is nothing.
+    if ((rc = run(raw, syncing() ? "PRAGMA synchronous=EXTRA" : "PRAGMA synchronous=OFF")) != SQLITE_OK)
         return failWith(rc);
     std::string mode;
-    if ((rc = run(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failWith(rc);
-    if (mode != "wal") {
-        mode.clear();
-        if ((rc = run(raw, "PRAGMA journal_mode=DELETE", &mode)) != SQLITE_OK) return failWith(rc);
-        if (mode != "delete") return fail(OpenStatus::Unusable, "no safe journal mode (SQLite answers '" + mode + "')");
-    }
+    if ((rc = run(raw, "PRAGMA journal_mode=DELETE", &mode)) != SQLITE_OK) return failWith(rc);
+    if (mode != "delete") return fail(OpenStatus::Unusable, "no safe journal mode (SQLite answers '" + mode + "')");
     if ((rc = run(raw, kCreateTable)) != SQLITE_OK) return failWith(rc);
     if (!db->prepare(reason)) return fail(existed ? OpenStatus::Damaged : OpenStatus::Unusable, reason);
     status = OpenStatus::Ok;
@@ -313,10 +326,16 @@ bool StoreDatabase::write(const ChangeSet& changes, std::string& reason) {
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     if (rc == SQLITE_OK) rc = run(db_, "COMMIT");
+    lastWriteNoSpace_ = false;
     if (rc == SQLITE_OK) return true;
     reason = describe(db_, rc);
+    lastWriteNoSpace_ = noSpace(db_, rc);
     // Some errors roll back by themselves; otherwise undo the whole batch.
     if (!sqlite3_get_autocommit(db_)) run(db_, "ROLLBACK");
+    // After a failed write SQLite may leave the journal for the next read
+    // to play back; read now, so the file is whole again at once (for any
+    // other reader too). Putting pages back needs no new space.
+    run(db_, "SELECT count(*) FROM sqlite_master");
     return false;
 }
 

@@ -29,8 +29,10 @@ using ChangeSet = std::map<std::string, StoredValue>;
 enum class OpenStatus {
     Ok,
     Damaged,   // an existing file that cannot serve as our store (not a database,
-               // damaged, a format or schema we cannot use, not writable)
-    Unusable,  // the store could not be opened or written (folder, space, busy...)
+               // damaged, a format or schema we cannot use)
+    Unusable,  // the store could not be opened or written (folder, space, busy,
+               // a file we may only read...): never the file's fault
+    NoSpace,   // as Unusable, for want of space: may work once space is freed
 };
 
 class StoreDatabase {
@@ -39,8 +41,8 @@ public:
     StoreDatabase(const StoreDatabase&) = delete;
     StoreDatabase& operator=(const StoreDatabase&) = delete;
 
-    // Opens (or creates) the store file with WAL journaling, full syncs and
-    // a busy timeout, after an integrity check. On failure returns null and
+    // Opens (or creates) the store file with a rollback journal,
+    // full syncs and a busy timeout, after an integrity check. On failure returns null and
     // sets `status` and `reason`.
     static std::unique_ptr<StoreDatabase> openFile(const std::string& path, OpenStatus& status,
                                                    std::string& reason);
@@ -57,6 +59,9 @@ public:
     // Writes every change in one transaction; on failure nothing of it is
     // kept and `reason` says why.
     bool write(const ChangeSet& changes, std::string& reason);
+    // Whether the last failed write failed for want of space (a full disk,
+    // a quota, a file-size limit): a smaller write may still succeed.
+    bool lastWriteNoSpace() const { return lastWriteNoSpace_; }
 
 private:
     explicit StoreDatabase(sqlite3* db) : db_(db) {}
@@ -65,6 +70,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    bool lastWriteNoSpace_ = false;
 };
 
 }  // namespace vm::store

@@ -69,23 +69,22 @@ bool prepareDirectory(const std::string& dir, std::string& reason) {
     return true;
 }
 
-bool canCreateFilesIn(const std::string& dir, std::string& reason) {
+bool canCreateFilesIn(const std::string& dir, std::string& reason, bool* noSpace) {
+    auto failed = [&](int err) {
+        reason = "cannot write in folder '" + dir + "': " + errnoText(err);
+        if (noSpace) *noSpace = err == ENOSPC || err == EDQUOT;
+        return false;
+    };
     std::string probe = joinPath(dir, ".store-probe-XXXXXX");
     const int fd = ::mkstemp(probe.data());
-    if (fd < 0) {
-        reason = "cannot write in folder '" + dir + "': " + errnoText(errno);
-        return false;
-    }
+    if (fd < 0) return failed(errno);
     // One byte, so a full disk shows up here rather than mid-game.
     const char byte = 0;
     const bool wrote = ::write(fd, &byte, 1) == 1;
     const int writeErr = errno;
     ::close(fd);
     ::unlink(probe.c_str());
-    if (!wrote) {
-        reason = "cannot write in folder '" + dir + "': " + errnoText(writeErr);
-        return false;
-    }
+    if (!wrote) return failed(writeErr);
     return true;
 }
 
@@ -104,7 +103,10 @@ bool pathExists(const std::string& path) {
 std::string moveAside(const std::string& file, std::string& reason) {
     const std::string base = file + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = base;
-    for (int n = 2; pathExists(target) || pathExists(target + "-wal") || pathExists(target + "-shm"); ++n) {
+    auto taken = [](const std::string& name) {
+        return pathExists(name) || pathExists(name + "-wal") || pathExists(name + "-shm") || pathExists(name + "-journal");
+    };
+    for (int n = 2; taken(target); ++n) {
         if (n > 1000) {
             reason = "no free name next to '" + file + "'";
             return {};
@@ -117,7 +119,7 @@ std::string moveAside(const std::string& file, std::string& reason) {
     }
     // The companions belong to the damaged file; a fresh store must not
     // replay them, so failing to move one means no fresh store here.
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const std::string from = file + suffix;
         if (pathExists(from) && ::rename(from.c_str(), (target + suffix).c_str()) != 0) {
             reason = "cannot rename '" + from + "': " + errnoText(errno);

@@ -19,8 +19,9 @@ std::string joinPath(const std::string& dir, const std::string& name);
 bool prepareDirectory(const std::string& dir, std::string& reason);
 
 // True when a file can really be created in `dir` (permission bits alone do
-// not tell: read-only mounts, full disks, other users).
-bool canCreateFilesIn(const std::string& dir, std::string& reason);
+// not tell: read-only mounts, full disks, other users). `noSpace` (when
+// given) says whether it failed for want of space, which may come back.
+bool canCreateFilesIn(const std::string& dir, std::string& reason, bool* noSpace = nullptr);
 
 bool pathExists(const std::string& path);
 
@@ -30,7 +31,7 @@ bool pathExists(const std::string& path);
 void setSyncing(bool on);
 bool syncing();
 
-// Renames `file` and its "-wal"/"-shm" companions to
+// Renames `file` and its "-wal"/"-shm"/"-journal" companions to
 // "<file>.damaged-<unix time>" (plus a counter when that name is taken).
 // Returns the new name of the main file, or empty (with a reason) when a
 // file could not be moved; nothing is ever deleted.

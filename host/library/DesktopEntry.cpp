@@ -18,6 +18,43 @@
 #include "host/library/LauncherExtras.h"
 #include "host/library/LauncherOptions.h"
 
+namespace {
+
+// The store and the files the game writes share one folder, and one running
+// game owns it: two would overwrite each other's saves. A folder that
+// cannot be locked is never written. Returns 0, or the exit code of a
+// refused launch.
+int openDataFolder(const LauncherOptions& options) {
+    const std::string dataDir = options.dataDir.empty() ? vm::KeyValueStore::defaultDirectory() : options.dataDir;
+    static vm::store::FolderLock folderLock;  // held until the process ends
+    vm::KeyValueStore& store = vm::KeyValueStore::instance();
+    std::string why;
+    if (dataDir.empty() || !vm::store::prepareDirectory(dataDir, why)) {
+        store.open(options.dataDir);  // says why it stays in memory
+        return 0;
+    }
+    switch (folderLock.acquire(dataDir, why)) {
+        case vm::store::FolderLock::Result::Busy:
+            std::fprintf(stderr, "velmora: the data folder %s (close that game or choose another --data-dir)\n",
+                         why.c_str());
+            return kExitFolderInUse;
+        case vm::store::FolderLock::Result::Unavailable:
+            store.openInMemory(dataDir, "it cannot be locked against a second game (" + why + ")");
+            break;
+        case vm::store::FolderLock::Result::Held:
+            // A store kept in memory has said so already; one that writes
+            // says what kept the lock file from use.
+            if (store.open(options.dataDir) && !folderLock.note().empty())
+                vm::logWarning("data folder: " + folderLock.note() +
+                               "; the folder itself is locked, so a second game is still refused");
+            break;
+    }
+    vm::FileUtils::instance().setWritablePath(dataDir);
+    return 0;
+}
+
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int argc, char** argv) {
     LauncherOptions options;
     std::string error;
@@ -40,25 +77,8 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
                        "pictures and sounds will be missing");
     vm::FileUtils::instance().setResourceRoots(roots);
 
-    // The store and the files the game writes share one folder, and one
-    // running game owns it: two would overwrite each other's saves.
-    std::string dataDir = options.dataDir.empty() ? vm::KeyValueStore::defaultDirectory() : options.dataDir;
-    static vm::store::FolderLock folderLock;  // held until the process ends
-    if (!dataDir.empty() && !(options.strictAssets && options.dataDir.empty())) {
-        std::string why;
-        if (vm::store::prepareDirectory(dataDir, why) &&
-            folderLock.acquire(dataDir, why) == vm::store::FolderLock::Result::Busy) {
-            std::fprintf(stderr, "velmora: the data folder %s (close that game or choose another --data-dir)\n",
-                         why.c_str());
-            return kExitFolderInUse;
-        }
-    }
-    vm::KeyValueStore::instance().open(options.dataDir);
-    if (!dataDir.empty()) vm::FileUtils::instance().setWritablePath(dataDir);
-
     DesktopHost::install(options.chinese);
 
-    GameApplication* app = velmoraNativeStart();
     vm::desktop::RunOptions run;
     run.width = options.width;
     run.height = options.height;
@@ -74,6 +94,8 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     run.afterLaunch = [seed] {
         if (seed) srand48(*seed);
     };
+    // Every option and file is checked before the data folder is touched:
+    // a launch that is refused leaves the player's store as it was.
     // --autoplay, --record and --replay ride on the same loop.
     autoplay::AutoplayRun scripted;
     if (!scripted.prepare(options, run, error)) {
@@ -86,5 +108,11 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
         std::fprintf(stderr, "velmora: %s (see --help)\n", error.c_str());
         return 2;
     }
+    // A strict run without --data-dir plays in a private folder of its own.
+    if (!(options.strictAssets && options.dataDir.empty())) {
+        if (const int refused = openDataFolder(options)) return refused;
+    }
+
+    GameApplication* app = velmoraNativeStart();
     return extras.finish(scripted.finish(vm::desktop::run(*app, run)));
 }

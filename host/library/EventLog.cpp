@@ -100,5 +100,5 @@ void EventLog::onGravity(const gameevents::GravityEvent& e) {
 }
 
 void EventLog::onSave(const gameevents::SaveEvent& e) {
-    write("save", ordered_json{{"key", e.key}, {"bytes", e.bytes}});
+    write("save", ordered_json{{"key", e.key}, {"bytes", e.bytes}, {"stored", e.stored}});
 }

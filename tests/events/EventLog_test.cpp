@@ -128,7 +128,7 @@ TEST(EventLogLines, EachEventIsOneObjectWithFrameAndKindFirst) {
     gameevents::score(1, 0, 40);
     gameevents::gameOver({3, 120, 300, board, {{{8, 0}, {{0, 0}, {1, -1}}}}});
     gameevents::sound("gameover.mp3");
-    gameevents::save("matrixdata", 416);
+    gameevents::save("matrixdata", 416, false);
 
     std::vector<std::string> expected = {
         R"({"frame":3,"ev":"scene","name":"MosaroMainMenuLayer"})",
@@ -137,7 +137,7 @@ TEST(EventLogLines, EachEventIsOneObjectWithFrameAndKindFirst) {
         R"({"frame":6,"ev":"score","mode":1,"from":0,"to":40})",
         R"({"frame":7,"ev":"gameover","mode":3,"score":120,"best":300,"board":BOARD,"tray":[{"piece":[8,0],"cells":[[0,0],[1,-1]]}]})",
         R"({"frame":8,"ev":"sound","name":"gameover.mp3"})",
-        R"({"frame":9,"ev":"save","key":"matrixdata","bytes":416})",
+        R"({"frame":9,"ev":"save","key":"matrixdata","bytes":416,"stored":false})",
     };
     std::string boardText = "[2";
     for (int i = 1; i < 99; ++i) boardText += ",-1";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MosaroGameManager.h"
+#include "engine/store/KeyValueStore.h"
 #include "tests/events/EventLogLines.h"
 #include "tests/support/HeadlessEngine.h"
 
@@ -42,9 +43,25 @@ TEST_F(SoundAndSaveEvents, EachRecordSavedIsLoggedWithItsSize) {
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(saves[i].at("key"), expected[i].first);
         EXPECT_EQ(saves[i].at("bytes"), expected[i].second);
+        EXPECT_EQ(saves[i].at("stored"), true);
     }
     // Nobody listening: saving tells nobody and costs nothing more.
     EXPECT_EQ(MosaroGameManager::onRecordSaved, nullptr);
+}
+
+// A save that only reached memory says so in its lines.
+TEST_F(SoundAndSaveEvents, ASaveKeptInMemorySaysItDidNotReachTheDisk) {
+    vm::KeyValueStore& store = vm::KeyValueStore::instance();
+    store.openInMemory(dataDir(), "a test keeps it in memory");
+    std::vector<json> saves;
+    {
+        MemoryLog log([] { return uint64_t{2}; });
+        MosaroGameManager::saveData();
+        saves = log.of("save");
+    }
+    store.open(dataDir());
+    ASSERT_EQ(saves.size(), 8u);
+    for (const json& line : saves) EXPECT_EQ(line.at("stored"), false) << line;
 }
 
 }  // namespace

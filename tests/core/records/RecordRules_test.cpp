@@ -85,10 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Records, ValidRuleTest, ::testing::ValuesIn(allValidCas
 
 // ---------------------------------------------------------------- reset
 
-// Before each reset every record holds a "dirty" image in which no byte is
-// 0x00 or 0xFF, so every byte a reset leaves alone is recognisable. No game
-// writes such values (loading would refuse them), so they are decoded
-// straight into memory, as a game in progress holds its records.
+// Before each reset every record is loaded from a "dirty" image in which no
+// byte is 0x00 or 0xFF, so every byte a reset leaves alone is recognisable.
 Bytes dirtyImage(std::size_t size) {
     Bytes b(size);
     for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(0x10 + (i * 7) % 0xE0);
@@ -143,24 +141,10 @@ void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 
 class ResetRuleTest : public RecordStoreTest, public ::testing::WithParamInterface<ResetCase> {};
 
-void holdDirtyRecords() {
-    for (const auto& ki : dirtyImages()) {
-        const std::string key = ki.key;
-        if (key == "data") decodeRecord(ki.image, M::playerData);
-        else if (key == "playerdatav2") decodeRecord(ki.image, M::playerDataV2);
-        else if (key == "matrixdata") decodeRecord(ki.image, M::playerMatrixData);
-        else if (key == "hexmodematrixdata") decodeRecord(ki.image, M::playerHexMatrixData);
-        else if (key == "bombmatrixdata") decodeRecord(ki.image, M::playerBombMatrixData);
-        else if (key == "timemodematrixdata") decodeRecord(ki.image, M::playerTimeMatrixData);
-        else if (key == "combomodematrixdata") decodeRecord(ki.image, M::playerComboMatrixData);
-        else if (key == "rotatemodematrixdata") decodeRecord(ki.image, M::playerRotateModeMatrixData);
-        else ADD_FAILURE() << "no record for " << key;
-    }
-}
-
 TEST_P(ResetRuleTest, ChangesExactlyItsBytesAndSavesEverything) {
     const ResetCase& c = GetParam();
-    holdDirtyRecords();
+    storeImages(dirtyImages());
+    M::loadData();
     c.reset();
     if (c.valid) {
         EXPECT_FALSE(c.valid());

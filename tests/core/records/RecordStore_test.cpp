@@ -1,6 +1,7 @@
 // Loading and saving every record through the real store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -75,9 +76,26 @@ TEST_F(RecordStoreTest, MissingKeyLeavesItsRecordAsItWas) {
     EXPECT_EQ(M::playerData, playerDataRecord());
 }
 
-// A value shorter than its record is not that record: absent, with one
-// warning naming the key. A cut best-score record keeps the bests in
-// memory; a cut board fails its valid rule instead of filling with colour 0.
+TEST_F(RecordStoreTest, ShortDataValueLoadsItsFieldsAndZeroesTheRest) {
+    M::playerData.bombMaxScore = 99;
+    M::playerData.themeType = 3;
+    storeImages({{"data", {0x07, 0x00, 0x00, 0x00, 0xD2, 0x04, 0x00, 0x00}}});
+    testsupport::LogCapture log;
+    M::loadData();
+    EXPECT_EQ(M::playerData.gameTimes, 7);
+    EXPECT_EQ(M::playerData.gameMaxScore, 1234);
+    EXPECT_EQ(M::playerData.bombMaxScore, 0);
+    EXPECT_EQ(M::playerData.themeType, 0);
+    EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+    // and it is written back at full size
+    M::saveData();
+    EXPECT_EQ(store().getData("data"),
+              (Bytes{0x07, 0, 0, 0, 0xD2, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Every key follows the same rule: a value shorter than its record fills
+// the first bytes and the rest is zero, quietly; a save writes it back at
+// full size.
 struct ShortCase {
     const char* key;
     std::size_t length;
@@ -87,32 +105,26 @@ void PrintTo(const ShortCase& c, std::ostream* os) { *os << c.key << " " << c.le
 
 class ShortValueTest : public RecordStoreTest, public ::testing::WithParamInterface<ShortCase> {};
 
-TEST_P(ShortValueTest, CountsAsAbsentWithOneWarningNamingTheKey) {
+TEST_P(ShortValueTest, FillsTheFirstBytesAndZeroesTheRest) {
     auto images = allKeyImages();
+    Bytes expected;
     for (auto& ki : images)
-        if (std::string(ki.key) == GetParam().key) ki.image.resize(GetParam().length);
+        if (std::string(ki.key) == GetParam().key) {
+            expected = ki.image;
+            std::fill(expected.begin() + static_cast<std::ptrdiff_t>(GetParam().length), expected.end(), 0);
+            ki.image.resize(GetParam().length);
+        }
     storeImages(images);
     M::clearRecordsInMemory();
     M::playerData.bombMaxScore = 99;  // what memory held before loading
     testsupport::LogCapture log;
     M::loadData();
-    ASSERT_EQ(log.warnings().size(), 1u);
-    EXPECT_NE(log.warnings()[0].find(std::string("\"") + GetParam().key + "\""), std::string::npos)
-        << log.warnings()[0];
-    const std::string key = GetParam().key;
-    if (key == "data") {
-        EXPECT_EQ(M::playerData.bombMaxScore, 99);
-        EXPECT_EQ(M::playerData.gameMaxScore, 0);
-        EXPECT_EQ(M::playerDataV2, playerDataV2Record());
-    } else {
-        EXPECT_EQ(M::playerData, playerDataRecord());
-    }
-    const std::map<std::string, bool (*)()> valid = {{"combomodematrixdata", &M::validComboModeMatrixData},
-                                                     {"bombmatrixdata", &M::validBombMatrixData},
-                                                     {"hexmodematrixdata", &M::validHexModeMatrixData},
-                                                     {"rotatemodematrixdata", &M::validRotateMatrixData}};
-    if (auto it = valid.find(key); it != valid.end()) {
-        EXPECT_FALSE(it->second());
+    EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+    M::saveData();
+    EXPECT_EQ(store().getData(GetParam().key), expected);
+    for (const auto& ki : allKeyImages()) {
+        if (std::string(ki.key) == GetParam().key) continue;
+        EXPECT_EQ(store().getData(ki.key), ki.image) << ki.key;
     }
 }
 
@@ -126,8 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, ShortValueTest,
                              return std::string(info.param.key) + "_" + std::to_string(info.param.length);
                          });
 
-// Fields no game could write: a board is not resumed, a best is dropped
-// alone; one warning each, naming the key.
+// Fields no game writes are still a record's bytes: each loads as stored,
+// quietly, the board stays a game to resume, and a save writes it back.
+// (The layers keep what they read within what they can play; their
+// tests show each case.)
 struct RangeCase {
     const char* name;
     const char* key;
@@ -139,50 +153,49 @@ void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class OutOfRangeTest : public RecordStoreTest, public ::testing::WithParamInterface<RangeCase> {};
 
-TEST_P(OutOfRangeTest, IsRejectedWithOneWarning) {
+TEST_P(OutOfRangeTest, IsLoadedAsStored) {
     const RangeCase& c = GetParam();
     auto images = allKeyImages();
+    Bytes hostile;
     for (auto& ki : images)
         if (std::string(ki.key) == c.key) {
             const auto u = static_cast<uint32_t>(c.value);
             for (int b = 0; b < 4; ++b) ki.image[c.offset + b] = static_cast<uint8_t>(u >> (8 * b));
+            hostile = ki.image;
         }
     storeImages(images);
     M::clearRecordsInMemory();
     testsupport::LogCapture log;
     M::loadData();
-    ASSERT_EQ(log.warnings().size(), 1u);
-    EXPECT_NE(log.warnings()[0].find(std::string("\"") + c.key + "\""), std::string::npos) << log.warnings()[0];
-    const std::string key = c.key;
-    if (key == "data") {
-        EXPECT_EQ(M::playerData.bombMaxScore, 0);
-        EXPECT_EQ(M::playerData.gameMaxScore, playerDataRecord().gameMaxScore);  // the other best stays
-    } else if (key == "playerdatav2") {
-        EXPECT_EQ(M::playerDataV2.hexMaxScore, 0);
-        EXPECT_EQ(M::playerDataV2.comboMaxScore, playerDataV2Record().comboMaxScore);
-    } else if (key == "combomodematrixdata") {
-        EXPECT_FALSE(M::validComboModeMatrixData());
-    } else if (key == "hexmodematrixdata") {
-        EXPECT_FALSE(M::validHexModeMatrixData());
-    } else if (key == "bombmatrixdata") {
-        EXPECT_FALSE(M::validBombMatrixData());
-    } else if (key == "rotatemodematrixdata") {
-        EXPECT_FALSE(M::validRotateMatrixData());
+    EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+    const std::map<std::string, bool (*)()> valid = {{"combomodematrixdata", &M::validComboModeMatrixData},
+                                                     {"bombmatrixdata", &M::validBombMatrixData},
+                                                     {"hexmodematrixdata", &M::validHexModeMatrixData},
+                                                     {"rotatemodematrixdata", &M::validRotateMatrixData}};
+    if (auto it = valid.find(c.key); it != valid.end()) {
+        EXPECT_TRUE(it->second());
     }
+    M::saveData();
+    EXPECT_EQ(store().getData(c.key), hostile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, OutOfRangeTest,
     ::testing::Values(RangeCase{"NegativeBombBest", "data", 8, -5},
                       RangeCase{"NegativeHexBest", "playerdatav2", 4, INT32_MIN},
+                      RangeCase{"LargestClassicBest", "playerdatav2", 8, INT32_MAX},
                       RangeCase{"SquareColourTwelve", "combomodematrixdata", 4 * 10, 12},
                       RangeCase{"CellBelowEmpty", "combomodematrixdata", 0, -2},
                       RangeCase{"NegativeScore", "combomodematrixdata", 400, -1},
+                      RangeCase{"LargestScore", "combomodematrixdata", 400, INT32_MAX},
                       RangeCase{"BottleOverFull", "combomodematrixdata", 432, 121},
                       RangeCase{"HexColourSeven", "hexmodematrixdata", 4 * 20, 7},
                       RangeCase{"BombFlagTwo", "bombmatrixdata", 12 * 45 + 4, 2},
                       RangeCase{"BombColourThirteen", "bombmatrixdata", 12 * 45, 13},
-                      RangeCase{"NegativeBottles", "rotatemodematrixdata", 428, -1}),
+                      RangeCase{"LargestMovesSinceBomb", "bombmatrixdata", 1204, INT32_MAX},
+                      RangeCase{"NegativeBottles", "rotatemodematrixdata", 428, -1},
+                      RangeCase{"LargestBottleCount", "rotatemodematrixdata", 428, INT32_MAX},
+                      RangeCase{"LargestBottleEnergy", "rotatemodematrixdata", 432, INT32_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordStoreTest, ASaveNeverWritesABestLowerThanTheStoredOne) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "engine/store/FolderLock.h"
+#include "tests/engine/store/SmallDisk.h"
 #include "tests/engine/store/StoreTestSupport.h"
 
 namespace vm::storetest {
@@ -76,6 +77,46 @@ TEST_F(StoreTest, FolderWithoutRoomForALockFileIsNotBusy) {
     writeFile(tmp / "plain", "a file, not a folder");
     EXPECT_EQ(lock.acquire(tmp / "plain", why), FolderLock::Result::Unavailable);
     EXPECT_FALSE(why.empty());
+}
+
+// A symbolic link named like the lock file is never followed (nothing is
+// created where it points), and the folder's own lock still keeps a second
+// game out; the holder is told why the lock file was not used.
+TEST_F(StoreTest, ALinkNamedLikeTheLockFileStillKeepsASecondGameOut) {
+    const std::string dir = tmp / "data";
+    fs::create_directories(dir);
+    const std::string target = tmp / "elsewhere";
+    fs::create_symlink(target, dir + "/" + store::kFolderLockName);
+    FolderLock first;
+    std::string why;
+    ASSERT_EQ(first.acquire(dir, why), FolderLock::Result::Held) << why;
+    EXPECT_NE(first.note().find("symbolic link"), std::string::npos) << first.note();
+    EXPECT_FALSE(fs::exists(target));
+
+    const int status = runInChild([&] {
+        FolderLock second;
+        std::string reason;
+        return second.acquire(dir, reason) == FolderLock::Result::Busy ? 0 : 1;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a second game got the folder";
+}
+
+// On a read-only mount no lock file can be made, but the folder is still
+// locked: a second game on it is refused.
+TEST_F(StoreTest, AReadOnlyMountIsStillLockedAgainstASecondGame) {
+    SmallDisk disk(64 * 1024);
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+    ASSERT_TRUE(disk.remountReadOnly());
+    FolderLock first;
+    std::string why;
+    ASSERT_EQ(first.acquire(disk.path(), why), FolderLock::Result::Held) << why;
+    EXPECT_FALSE(first.note().empty());
+    const int status = runInChild([&] {
+        FolderLock second;
+        std::string reason;
+        return second.acquire(disk.path(), reason) == FolderLock::Result::Busy ? 0 : 1;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a second game got the folder";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <random>
 
+#include "tests/engine/store/SmallDisk.h"
 #include "tests/engine/store/StoreTestSupport.h"
 
 namespace vm::storetest {
@@ -92,6 +93,7 @@ TEST_P(StoreDamage, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
     ASSERT_EQ(log.warnings.size(), 1u);
     EXPECT_NE(log.warnings[0].find(file), std::string::npos) << log.warnings[0];
     EXPECT_NE(log.warnings[0].find(asidePath), std::string::npos) << log.warnings[0];
+    EXPECT_EQ(log.warnings[0].find('\n'), std::string::npos) << "one line: " << log.warnings[0];
 
     store.setInt("fresh", 1);
     ASSERT_TRUE(store.flush());
@@ -224,6 +226,102 @@ TEST_F(StoreTest, ReadOnlyFolderShowsSavedDataInMemoryAndLeavesTheFileAlone) {
     if (WEXITSTATUS(status) >= 100) GTEST_SKIP() << "cannot make a folder read-only for this user";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failed check number";
     EXPECT_EQ(folderSnapshot(dir), before);
+}
+
+// A healthy store that cannot be written (another user's file in a folder
+// this user may write; one left in WAL mode by an older build, too) is not
+// damaged: it is read into memory with one warning, and the folder is left
+// exactly as it was, with no companion files beside it. Root ignores
+// permission bits, so it runs the check as "nobody".
+struct UnwritableCase {
+    const char* name;
+    bool walFile;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+
+class StoreUnwritableFile : public StoreTest, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(StoreUnwritableFile, IsReadIntoMemoryAndNeverMovedAside) {
+    const std::string dir = tmp / "store";
+    const std::string file = dir + "/store.sqlite";
+    ASSERT_TRUE(store.open(dir));
+    store.setInt("best", 4200);
+    store.setData("data", pattern(16));
+    ASSERT_TRUE(store.flush());
+    store.close();
+    if (GetParam().walFile) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto before = folderSnapshot(dir);
+    ASSERT_EQ(before.size(), 1u);
+
+    const bool root = ::geteuid() == 0;
+    ::chmod(tmp.path().c_str(), 0755);
+    ::chmod(file.c_str(), 0444);
+    if (root && ::chown(dir.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give the folder to nobody";
+    log.warnings.clear();
+    const std::string failure = runCheckedInChild([&]() -> std::string {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return "skip: cannot become nobody";
+        if (::access(file.c_str(), W_OK) == 0) return "skip: the file is still writable";
+        if (::access(dir.c_str(), W_OK) != 0) return "the folder is not writable for this user";
+        if (store.open(dir)) return "the store claims to write the file";
+        if (log.warnings.size() != 1) return std::to_string(log.warnings.size()) + " warnings, not one";
+        if (log.warnings[0].find("damaged") != std::string::npos) return "called damaged: " + log.warnings[0];
+        if (store.getInt("best") != 4200 || store.getData("data") != pattern(16)) return "the saved data is not there";
+        store.setInt("best", 5000);
+        if (store.flush()) return "a flush claims to reach the file";
+        if (store.getInt("best") != 5000) return "memory lost the change";
+        store.close();
+        return log.warnings.size() == 1 ? "" : "more warnings: " + log.warnings.back();
+    });
+    ::chmod(file.c_str(), 0644);
+    if (failure.rfind("skip: ", 0) == 0) GTEST_SKIP() << failure.substr(6);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(folderSnapshot(dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StoreUnwritableFile,
+                         ::testing::Values(UnwritableCase{"RollbackJournalFile", false},
+                                           UnwritableCase{"WalFileOfAnOlderBuild", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same store on a read-only mount: read, played in memory, untouched.
+TEST_F(StoreTest, AStoreOnAReadOnlyMountIsReadIntoMemory) {
+    SmallDisk disk(256 * 1024);
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+    ASSERT_TRUE(store.open(disk.path()));
+    store.setInt("best", 77);
+    ASSERT_TRUE(store.flush());
+    store.close();
+    ASSERT_TRUE(disk.remountReadOnly());
+    const auto before = folderSnapshot(disk.path());
+    log.warnings.clear();
+    EXPECT_FALSE(store.open(disk.path()));
+    EXPECT_EQ(store.getInt("best"), 77);
+    store.setInt("best", 78);
+    EXPECT_FALSE(store.flush());
+    store.close();
+    EXPECT_EQ(log.warnings.size(), 1u);
+    EXPECT_EQ(folderSnapshot(disk.path()), before);
+}
+
+// A value stored under another type reads as the default, with one word
+// naming the key however often it is read.
+TEST_F(StoreTest, AValueOfAnotherTypeReadsAsTheDefaultWithOneWarning) {
+    ASSERT_TRUE(store.open(tmp / "store"));
+    store.setInt("guide", 3);
+    ASSERT_TRUE(store.flush());
+    log.warnings.clear();
+    EXPECT_EQ(store.getString("guide", "none"), "none");
+    EXPECT_FALSE(store.getBool("guide", false));
+    EXPECT_EQ(store.getInt("guide"), 3);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("\"guide\""), std::string::npos) << log.warnings[0];
 }
 
 }  // namespace
