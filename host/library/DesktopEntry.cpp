@@ -44,7 +44,7 @@ int openDataFolder(const LauncherOptions& options) {
         case vm::store::FolderLock::Result::Held:
             // A store kept in memory has said so already; one that writes
             // says what kept the lock file from use.
-            if (store.open(options.dataDir) && !folderLock.note().empty())
+            if (store.open(dataDir) && !folderLock.note().empty())
                 vm::logWarning("data folder: " + folderLock.note() +
                                "; the folder itself is locked, so a second game is still refused");
             break;
