@@ -84,11 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"MissingAssets", {"--assets", "/nonexistent"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Waits until the running game has opened its store.
-bool storeAppears(launchertest::LauncherProcess& game, const std::string& file) {
-    for (int i = 0; i < 20000 && game.running() && ::access(file.c_str(), F_OK) != 0; ++i)
+// Waits until the running game is past its data folder: the application
+// starts only once the store is open.
+bool pastTheDataFolder(launchertest::LauncherProcess& game, const std::string& output) {
+    for (int i = 0; i < 20000 && game.running(); ++i) {
+        if (launchertest::readFile(output).find("native start") != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return game.running() && ::access(file.c_str(), F_OK) == 0;
+    }
+    return false;
 }
 
 TEST(LaunchDataFolder, ALinkNamedLikeTheLockFileSaysSoAndASecondGameIsRefused) {
@@ -99,7 +102,7 @@ TEST(LaunchDataFolder, ALinkNamedLikeTheLockFileSaysSoAndASecondGameIsRefused) {
     launchertest::LauncherProcess first({"--headless", "--mute", "--autoplay", "1000", "--data-dir", data},
                                         dir.path() + "/first.txt");
     ASSERT_TRUE(first.started());
-    ASSERT_TRUE(storeAppears(first, data + "/store.sqlite")) << launchertest::readFile(dir.path() + "/first.txt");
+    ASSERT_TRUE(pastTheDataFolder(first, dir.path() + "/first.txt")) << launchertest::readFile(dir.path() + "/first.txt");
 
     const launchertest::Finished second =
         launchertest::runLauncher({"--headless", "--mute", "--frames", "5", "--data-dir", data}, dir.path() + "/2.txt");
