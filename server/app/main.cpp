@@ -1,0 +1,96 @@
+// velmora-scores: the leaderboard service that accepts a score only when
+// playing its game record again gives exactly that score.
+#include <httplib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "server/service/ScoresService.h"
+#include "server/service/Secret.h"
+#include "server/service/ServerOptions.h"
+
+using namespace velmora::scores;
+
+namespace {
+
+std::filesystem::path besideThisProgram(const char* name) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path(name) : self.parent_path() / name;
+}
+
+int run(const ServerOptions& o) {
+    std::filesystem::create_directories(o.dataDir);
+    const std::filesystem::path data = std::filesystem::canonical(o.dataDir);
+    std::unique_ptr<ScoreStore> store = o.database.empty() ? openSqliteStore(data.string(), o.dbConnections)
+                                                           : openPostgresStore(o.database, o.dbConnections);
+    const std::filesystem::path secretFile = o.secretFile.empty() ? data / "ticket-secret" : std::filesystem::path(o.secretFile);
+    const std::filesystem::path launcher = o.launcher.empty() ? besideThisProgram("velmora") : std::filesystem::path(o.launcher);
+    if (::access(launcher.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "velmora-scores: warning: %s cannot be run; submissions stay pending\n",
+                     launcher.c_str());
+    }
+    // Signals are taken by one thread; every other thread is made with them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    ScoresService service(*store, loadOrCreateSecret(secretFile), launcher, data / "checks", o.service);
+    httplib::Server server;
+    const int threads = o.httpThreads;
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    service.install(server);
+    int port = o.port;
+    if (port == 0) {
+        port = server.bind_to_any_port(o.host);
+        if (port < 0) port = 0;
+    } else if (!server.bind_to_port(o.host, port)) {
+        port = 0;
+    }
+    if (port == 0) {
+        std::fprintf(stderr, "velmora-scores: cannot listen on %s:%d\n", o.host.c_str(), o.port);
+        return 1;
+    }
+    const size_t recovered = service.recoverPending();
+    std::printf("velmora-scores: listening on http://%s:%d/ (%s%s)\n", o.host.c_str(), port,
+                o.database.empty() ? "SQLite" : "PostgreSQL", o.service.siteDir.empty() ? "" : ", with the site");
+    if (recovered > 0) std::printf("velmora-scores: %zu submissions from the last run are checked again\n", recovered);
+    std::fflush(stdout);
+
+    std::thread stopper([&] {
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        server.stop();
+    });
+    server.listen_after_bind();
+    // listen_after_bind also ends on a socket error: wake the stopper then.
+    ::kill(::getpid(), SIGTERM);
+    stopper.join();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const OptionsParse parsed = parseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        if (parsed.error.empty()) {
+            std::fputs(serverUsage(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "velmora-scores: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    try {
+        return run(*parsed.options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmora-scores: %s\n", e.what());
+        return 1;
+    }
+}
