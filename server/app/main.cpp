@@ -2,10 +2,13 @@
 // playing its game record again gives exactly that score.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <thread>
 
 #include "server/service/ScoresService.h"
@@ -22,7 +25,17 @@ std::filesystem::path besideThisProgram(const char* name) {
     return ec ? std::filesystem::path(name) : self.parent_path() / name;
 }
 
-int run(const ServerOptions& o) {
+std::string readDatabaseFile(const std::string& path) {
+    std::ifstream in(path);
+    std::string url;
+    if (!in || !std::getline(in, url) || url.empty()) {
+        throw std::runtime_error("cannot read a database address from " + path);
+    }
+    return url;
+}
+
+int run(ServerOptions o) {
+    if (!o.databaseFile.empty()) o.database = readDatabaseFile(o.databaseFile);
     std::filesystem::create_directories(o.dataDir);
     const std::filesystem::path data = std::filesystem::canonical(o.dataDir);
     std::unique_ptr<ScoreStore> store = o.database.empty() ? openSqliteStore(data.string(), o.dbConnections)
@@ -46,6 +59,15 @@ int run(const ServerOptions& o) {
     const int threads = o.httpThreads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     service.install(server);
+    // The library listens with a backlog of 5, too few for a burst of new
+    // connections; the socket is caught as it is made and listened on again
+    // (Linux takes a second listen() as a new backlog).
+    int listenSocket = -1;
+    server.set_socket_options([&listenSocket](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenSocket = sock;
+    });
     int port = o.port;
     if (port == 0) {
         port = server.bind_to_any_port(o.host);
@@ -57,6 +79,7 @@ int run(const ServerOptions& o) {
         std::fprintf(stderr, "velmora-scores: cannot listen on %s:%d\n", o.host.c_str(), o.port);
         return 1;
     }
+    if (listenSocket >= 0) ::listen(listenSocket, 1024);
     const size_t recovered = service.recoverPending();
     std::printf("velmora-scores: listening on http://%s:%d/ (%s%s)\n", o.host.c_str(), port,
                 o.database.empty() ? "SQLite" : "PostgreSQL", o.service.siteDir.empty() ? "" : ", with the site");

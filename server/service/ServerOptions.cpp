@@ -36,6 +36,8 @@ const char* serverUsage() {
            "                          the SQLite database scores.sqlite\n"
            "  --database URL          postgresql://... instead of SQLite (instances sharing one\n"
            "                          database must share --secret-file too)\n"
+           "  --database-file FILE    read that address from a file (keeps its password off the\n"
+           "                          command line)\n"
            "  --listen HOST:PORT      address to listen on (default 127.0.0.1:8080; port 0 = any)\n"
            "  --secret-file FILE      signing secret (default DIR/ticket-secret; made 0600 if absent)\n"
            "  --launcher PATH         the game launcher that plays records (default: velmora\n"
@@ -71,6 +73,7 @@ OptionsParse parseServerOptions(const std::vector<std::string>& args) {
         bool ok = true;
         if (a == "--data") o.dataDir = v;
         else if (a == "--database") o.database = v;
+        else if (a == "--database-file") o.databaseFile = v;
         else if (a == "--secret-file") o.secretFile = v;
         else if (a == "--launcher") o.launcher = v;
         else if (a == "--site") o.service.siteDir = v;
@@ -90,6 +93,9 @@ OptionsParse parseServerOptions(const std::vector<std::string>& args) {
         if (!ok) return {std::nullopt, "bad value for " + a + ": " + (a == "--database" ? "(hidden)" : v)};
     }
     if (o.dataDir.empty()) return {std::nullopt, "--data DIR is required (see --help)"};
+    if (!o.database.empty() && !o.databaseFile.empty()) {
+        return {std::nullopt, "give --database or --database-file, not both"};
+    }
     o.service.ticketSeconds = int64_t{ticketHours} * 3600;
     o.service.limits.memoryBytes = int64_t{memoryMb} << 20;
     return {o, {}};

@@ -12,6 +12,7 @@ namespace velmora::scores {
 struct ServerOptions {
     std::string dataDir;
     std::string database;  // postgresql://...; empty: SQLite in dataDir
+    std::string databaseFile;  // holds the address, so its password is not on the command line
     std::string secretFile;
     std::string launcher;
     std::string host = "127.0.0.1";

@@ -260,5 +260,31 @@ TEST_P(ServiceTest, DailyTicketsAndRecordsMustAgree) {
     EXPECT_EQ(settled(c, body(daily)["id"])["status"], "accepted");
 }
 
+// Several instances behind one address share a PostgreSQL database and a
+// secret file: a ticket is spent everywhere at once, and the boards agree.
+TEST(TwoInstances, ATicketUsedAtOneIsRefusedAtTheOtherAndBothServeOneBoard) {
+    TestDatabase db("postgresql");
+    VELMORA_SKIP_WITHOUT(db);
+    auto storeA = db.open();
+    auto storeB = db.open();
+    TempDir dirA, dirB;
+    RunningService a(*storeA, dirA.path, quickConfig());
+    RunningService b(*storeB, dirB.path, quickConfig());
+    auto ca = a.client();
+    auto cb = b.client();
+    const json t = ticket(ca, 1);
+    const std::string record = standInRecord(1, seedOf(t), {9, 9});
+    const auto first = submit(ca, t["ticket"], "Ann", record);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 202);
+    const auto second = submit(cb, t["ticket"], "Ann", record);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->status, 409);
+    EXPECT_EQ(body(second)["error"], "ticket was already used");
+    EXPECT_EQ(settled(cb, body(first)["id"])["status"], "accepted");
+    EXPECT_EQ(body(ca.Get("/api/leaderboard/1")), body(cb.Get("/api/leaderboard/1")));
+    EXPECT_EQ(body(cb.Get("/api/leaderboard/1"))["entries"].size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ServiceTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
