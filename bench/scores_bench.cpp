@@ -6,6 +6,7 @@
 //   velmora_bench_scores kill SERVER_BINARY DATA LAUNCHER ROUNDS
 //       SIGKILL during a burst of submissions, ROUNDS times; then every
 //       score answered "accepted" must still be accepted, record intact.
+//   velmora_bench_scores two URL_A URL_B COUNT             two instances, one database
 // Records are the stand-in player's (tests/server/StandInPlayer.cpp) until
 // the launcher plays records; the URL is http://127.0.0.1:PORT.
 #include <httplib.h>
@@ -272,6 +273,42 @@ int killRounds(const std::string& binary, const std::string& data, const std::st
                : 1;
 }
 
+// COUNT tickets from instance A, each used at A and then again at B: every
+// second use must be refused, and both must serve the same board.
+int twoInstances(const Address& a, const Address& b, int count) {
+    auto ca = client(a);
+    auto cb = client(b);
+    int firstAccepted = 0, secondRefused = 0, secondOther = 0;
+    std::vector<std::string> ids;
+    for (int i = 0; i < count; ++i) {
+        const auto t = ca.Post("/api/tickets", R"({"mode":0})", "application/json");
+        if (!t || t->status != 200) return 1;
+        const json tj = json::parse(t->body);
+        const json body{{"ticket", tj["ticket"]}, {"name", "twice"},
+                        {"record", record(std::stoull(tj["seed"].get<std::string>()), 1 + i)}};
+        const auto first = (i % 2 ? cb : ca).Post("/api/scores", body.dump(), "application/json");
+        const auto second = (i % 2 ? ca : cb).Post("/api/scores", body.dump(), "application/json");
+        if (first && first->status == 202) ids.push_back(json::parse(first->body)["id"]);
+        if (second && second->status == 409) ++secondRefused;
+        else ++secondOther;
+    }
+    for (const auto& id : ids) {
+        for (int k = 0; k < 3000; ++k) {
+            const std::string s = statusOf(k % 2 ? ca : cb, id);
+            if (s == "accepted") ++firstAccepted;
+            if (s != "pending") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    const auto boardA = ca.Get("/api/leaderboard/0?limit=100");
+    const auto boardB = cb.Get("/api/leaderboard/0?limit=100");
+    const bool same = boardA && boardB && boardA->status == 200 && boardA->body == boardB->body;
+    std::printf("two instances: %d tickets, first use accepted %d, second use at the other instance refused %d "
+                "(other answers %d); boards %s\n",
+                count, firstAccepted, secondRefused, secondOther, same ? "identical" : "DIFFER");
+    return firstAccepted == count && secondRefused == count && same ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,9 +317,11 @@ int main(int argc, char** argv) {
     if (a.size() == 4 && a[0] == "reads") return reads(parseUrl(a[1]), std::stoi(a[2]), std::stoi(a[3]));
     if (a.size() == 3 && a[0] == "fill") return submits(parseUrl(a[1]), std::stoi(a[2]), 8, true);
     if (a.size() == 4 && a[0] == "submits") return submits(parseUrl(a[1]), std::stoi(a[2]), std::stoi(a[3]));
+    if (a.size() == 4 && a[0] == "two") return twoInstances(parseUrl(a[1]), parseUrl(a[2]), std::stoi(a[3]));
     if (a.size() == 5 && a[0] == "kill") return killRounds(a[1], a[2], a[3], std::stoi(a[4]));
     std::fprintf(stderr,
                  "usage: velmora_bench_scores reads URL CLIENTS SECONDS | fill URL COUNT |\n"
-                 "       submits URL COUNT CONCURRENCY | kill SERVER DATA LAUNCHER ROUNDS\n");
+                 "       submits URL COUNT CONCURRENCY | kill SERVER DATA LAUNCHER ROUNDS |\n"
+                 "       two URL_A URL_B COUNT\n");
     return 2;
 }

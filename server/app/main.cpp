@@ -54,7 +54,9 @@ int run(ServerOptions o) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
-    ScoresService service(*store, loadOrCreateSecret(secretFile), launcher, data / "checks", o.service);
+    ServiceConfig config = o.service;
+    if (!o.database.empty()) config.boardMaxAge = std::chrono::seconds(1);  // other instances accept scores too
+    ScoresService service(*store, loadOrCreateSecret(secretFile), launcher, data / "checks", config);
     httplib::Server server;
     const int threads = o.httpThreads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };

@@ -5,8 +5,9 @@
 
 namespace velmora::scores {
 
-CheckQueue::CheckQueue(ScoreStore& store, const RecordChecker& checker, int workers, size_t capacity)
-    : store_(store), checker_(checker), capacity_(capacity) {
+CheckQueue::CheckQueue(ScoreStore& store, const RecordChecker& checker, int workers, size_t capacity,
+                       AroundAccept aroundAccept)
+    : store_(store), checker_(checker), capacity_(capacity), aroundAccept_(std::move(aroundAccept)) {
     for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -85,9 +86,15 @@ void CheckQueue::play(const PendingCheck& job) {
     try {
         const CheckOutcome outcome = checker_.check(job.record);
         switch (outcome.verdict) {
-            case CheckOutcome::Verdict::Accepted:
-                store_.finishSubmission(job.id, SubmissionStatus::Accepted, {});
+            case CheckOutcome::Verdict::Accepted: {
+                const auto write = [&] { store_.finishSubmission(job.id, SubmissionStatus::Accepted, {}); };
+                if (aroundAccept_) {
+                    aroundAccept_(write);
+                } else {
+                    write();
+                }
                 break;
+            }
             case CheckOutcome::Verdict::Refused:
                 store_.finishSubmission(job.id, SubmissionStatus::Refused, outcome.reason);
                 break;

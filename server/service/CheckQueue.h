@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,7 +18,11 @@ namespace velmora::scores {
 
 class CheckQueue {
 public:
-    CheckQueue(ScoreStore& store, const RecordChecker& checker, int workers, size_t capacity);
+    // An accepted verdict is stored through `aroundAccept` (given the write),
+    // so whoever keeps board answers can hold readers off while it commits.
+    using AroundAccept = std::function<void(const std::function<void()>& write)>;
+    CheckQueue(ScoreStore& store, const RecordChecker& checker, int workers, size_t capacity,
+               AroundAccept aroundAccept = {});
     ~CheckQueue();
     CheckQueue(const CheckQueue&) = delete;
     CheckQueue& operator=(const CheckQueue&) = delete;
@@ -38,6 +43,7 @@ private:
     ScoreStore& store_;
     const RecordChecker& checker_;
     const size_t capacity_;
+    AroundAccept aroundAccept_;
     mutable std::mutex mutex_;
     std::condition_variable ready_;
     std::condition_variable idle_;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +62,14 @@ struct ChildEnd {
 RecordChecker::RecordChecker(std::filesystem::path launcher, std::filesystem::path workDir, CheckLimits limits)
     : launcher_(std::move(launcher)), workDir_(std::move(workDir)), limits_(limits) {
     std::filesystem::create_directories(workDir_);
+    // Folders of checks a killed run left behind; their submissions are
+    // still pending and get checked again from the store.
+    for (const auto& entry : std::filesystem::directory_iterator(workDir_)) {
+        if (entry.path().filename().string().rfind("check-", 0) == 0) {
+            std::error_code ec;
+            std::filesystem::remove_all(entry.path(), ec);
+        }
+    }
 }
 
 CheckOutcome RecordChecker::check(const std::string& record) const {
@@ -102,8 +111,12 @@ CheckOutcome RecordChecker::check(const std::string& record) const {
     int errPipe[2];
     if (::pipe2(errPipe, O_CLOEXEC) != 0) return {CheckOutcome::Verdict::CheckerFailed, "cannot make a pipe"};
     const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A check dies with the service, even when the service is killed.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(kExecFailed);
         ::setpgid(0, 0);  // its own group: the wall-clock kill reaches any grandchild too
         ::dup2(devNull, 0);
         ::dup2(devNull, 1);

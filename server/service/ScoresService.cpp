@@ -72,9 +72,11 @@ ScoresService::ScoresService(ScoreStore& store, std::string secret, std::filesys
       config_(config),
       signer_(std::move(secret), config.ticketSeconds),
       checker_(std::move(launcher), std::move(workDir), config.limits),
-      limiter_(config.submitsPerSecond, config.submitBurst) {
+      limiter_(config.submitsPerSecond, config.submitBurst),
+      boards_(config.boardMaxAge) {
     if (!config_.siteDir.empty()) site_.emplace(config_.siteDir);
-    queue_ = std::make_unique<CheckQueue>(store_, checker_, config_.workers, config_.queueCapacity);
+    queue_ = std::make_unique<CheckQueue>(store_, checker_, config_.workers, config_.queueCapacity,
+                                          [this](const auto& write) { boards_.changeWith(write); });
 }
 
 ScoresService::~ScoresService() = default;
@@ -237,12 +239,20 @@ void ScoresService::getBoard(const httplib::Request& req, httplib::Response& res
         }
     }
     const int64_t since = period == "day" ? utcDayStart(now()) : 0;
+    const std::string key = std::to_string(mode) + "/" + std::to_string(since) + "/" + std::to_string(limit);
+    if (auto kept = boards_.get(key)) {
+        res.set_content(std::move(*kept), "application/json");
+        return;
+    }
+    const uint64_t generation = boards_.generation();
     json entries = json::array();
     for (const auto& e : store_.board(mode, since, limit)) {
         entries.push_back(json{{"id", std::to_string(e.id)}, {"name", e.name}, {"score", e.score},
                                {"date", isoTime(e.submittedAt)}});
     }
-    sendJson(res, 200, json{{"mode", mode}, {"period", period}, {"entries", std::move(entries)}});
+    std::string text = json{{"mode", mode}, {"period", period}, {"entries", std::move(entries)}}.dump();
+    boards_.put(key, generation, text);
+    res.set_content(std::move(text), "application/json");
 }
 
 void ScoresService::getRecord(const httplib::Request& req, httplib::Response& res) {

@@ -8,11 +8,13 @@
 // and, when a site folder is given, the static files of the browser build.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "server/service/BoardCache.h"
 #include "server/service/CheckQueue.h"
 #include "server/service/RateLimiter.h"
 #include "server/service/RecordChecker.h"
@@ -35,6 +37,9 @@ struct ServiceConfig {
     bool trustForwardedFor = false;  // behind a reverse proxy: the client is its last X-Forwarded-For hop
     std::string siteDir;             // empty: API only
     int workers = 2;
+    // How long a board answer may be served again; other instances sharing a
+    // PostgreSQL database accept scores this one does not see.
+    std::chrono::milliseconds boardMaxAge{60000};
     size_t queueCapacity = 64;
     CheckLimits limits;
 };
@@ -68,6 +73,7 @@ private:
     TicketSigner signer_;
     RecordChecker checker_;
     RateLimiter limiter_;
+    BoardCache boards_;
     std::optional<StaticSite> site_;
     std::unique_ptr<CheckQueue> queue_;
 };

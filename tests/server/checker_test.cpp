@@ -75,3 +75,12 @@ TEST(RecordChecker, AMissingLauncherIsTheServicesFaultNotThePlayers) {
     const CheckOutcome out = checker.check(standInRecord(0, 1, {10}));
     EXPECT_EQ(out.verdict, V::CheckerFailed);
 }
+
+TEST(RecordChecker, FoldersAKilledRunLeftBehindAreCleared) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "checks" / "check-Ab12Cd" / "data");
+    std::filesystem::create_directories(dir.path / "checks" / "keep-me");
+    const RecordChecker checker(kStandInPlayer, dir.path / "checks", {});
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "checks" / "check-Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "checks" / "keep-me"));
+}

@@ -288,3 +288,21 @@ TEST(TwoInstances, ATicketUsedAtOneIsRefusedAtTheOtherAndBothServeOneBoard) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServiceTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
+
+TEST(BoardCache, KeepsAnswersUntilAScoreIsAcceptedOrTheyAge) {
+    BoardCache cache(std::chrono::seconds(1));
+    const auto t0 = BoardCache::Clock::now();
+    const uint64_t g = cache.generation();
+    cache.put("0/0/10", g, "old board", t0);
+    EXPECT_EQ(cache.get("0/0/10", t0 + std::chrono::milliseconds(500)), "old board");
+    EXPECT_FALSE(cache.get("0/0/10", t0 + std::chrono::seconds(1)));  // too old
+    EXPECT_FALSE(cache.get("0/0/5", t0));
+
+    bool wrote = false;
+    cache.changeWith([&] { wrote = true; });
+    EXPECT_TRUE(wrote);
+    EXPECT_FALSE(cache.get("0/0/10", t0));
+    // An answer read before the change and stored after it is never served.
+    cache.put("0/0/10", g, "read before the change", t0);
+    EXPECT_FALSE(cache.get("0/0/10", t0));
+}
