@@ -42,6 +42,9 @@ load submits http://127.0.0.1:18401 400 8
 serve 18402 "$work/small-queue" --queue 16
 load submits http://127.0.0.1:18402 400 100
 load kill "$scores" "$work/kill" "$player" 50
+if command -v sqlite3 >/dev/null; then
+  echo "kill: SQLite integrity check after the kills: $(sqlite3 "$work/kill/scores.sqlite" 'PRAGMA integrity_check')"
+fi
 eval "$(bash tools/test-postgres.sh start "$work/pg")"
 head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$work/secret" && chmod 600 "$work/secret"
 echo "$VELMORA_TEST_PG" >"$work/database" && chmod 600 "$work/database"
