@@ -83,9 +83,9 @@ int run(ServerOptions o) {
     }
     if (listenSocket >= 0) ::listen(listenSocket, 1024);
     const size_t recovered = service.recoverPending();
+    if (recovered > 0) std::printf("velmora-scores: %zu submissions from the last run are checked again\n", recovered);
     std::printf("velmora-scores: listening on http://%s:%d/ (%s%s)\n", o.host.c_str(), port,
                 o.database.empty() ? "SQLite" : "PostgreSQL", o.service.siteDir.empty() ? "" : ", with the site");
-    if (recovered > 0) std::printf("velmora-scores: %zu submissions from the last run are checked again\n", recovered);
     std::fflush(stdout);
 
     std::thread stopper([&] {
