@@ -188,7 +188,7 @@ TEST_P(ServiceTest, AFullQueueAnswers503AndKeepsTheTicket) {
     ServiceConfig config = quickConfig();
     config.workers = 1;
     config.queueCapacity = 1;
-    config.limits.wallSeconds = 3;
+    config.limits.wallSeconds = 5;
     start(config);
     auto c = client();
     // Hanging games fill the one worker and the one queue slot.
