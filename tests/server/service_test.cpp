@@ -87,6 +87,8 @@ TEST_P(ServiceTest, FakedGamesAreRefusedWithTheirReason) {
         {"other seed", 0, [](uint64_t s) { return standInRecord(0, s + 1, {40}); }, "record's seed is not the ticket's"},
         {"other mode", 4, [](uint64_t s) { return standInRecord(0, s, {40}); }, "record's mode is not the ticket's"},
         {"not a record", 0, [](uint64_t) { return std::string("hello"); }, "first line is not \"velmora-record 1\""},
+        {"NUL byte", 0, [](uint64_t s) { return standInRecord(0, s, {40}) + std::string(1, '\0'); },
+         "record holds a carriage return or NUL byte"},
     };
     for (const auto& k : cases) {
         const json t = ticket(c, k.ticketMode);
