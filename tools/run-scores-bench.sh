@@ -8,6 +8,7 @@
 #   tools/run-scores-bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+command -v curl >/dev/null || { echo "run-scores-bench: needs curl" >&2; exit 1; }
 build=build/release
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${VELMORA_JOBS:-6}" --target velmora_scores velmora_standin_player velmora_bench_scores
