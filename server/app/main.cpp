@@ -42,10 +42,7 @@ int run(ServerOptions o) {
                                                            : openPostgresStore(o.database, o.dbConnections);
     const std::filesystem::path secretFile = o.secretFile.empty() ? data / "ticket-secret" : std::filesystem::path(o.secretFile);
     const std::filesystem::path launcher = o.launcher.empty() ? besideThisProgram("velmora") : std::filesystem::path(o.launcher);
-    if (::access(launcher.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "velmora-scores: warning: %s cannot be run; submissions stay pending\n",
-                     launcher.c_str());
-    }
+
     // Signals are taken by one thread; every other thread is made with them blocked.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -55,6 +52,14 @@ int run(ServerOptions o) {
     ::signal(SIGPIPE, SIG_IGN);
 
     ServiceConfig config = o.service;
+    if (!RecordChecker(launcher, data / "checks", config.limits).launcherPlaysRecords()) {
+        // Asking it anyway would refuse every real score.
+        std::fprintf(stderr,
+                     "velmora-scores: warning: %s cannot play game records (no --watch); submissions are kept "
+                     "pending until the service is started with a launcher that can\n",
+                     launcher.c_str());
+        config.workers = 0;
+    }
     if (!o.database.empty()) config.boardMaxAge = std::chrono::seconds(1);  // other instances accept scores too
     ScoresService service(*store, loadOrCreateSecret(secretFile), launcher, data / "checks", config);
     httplib::Server server;

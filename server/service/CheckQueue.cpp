@@ -8,7 +8,8 @@ namespace velmora::scores {
 CheckQueue::CheckQueue(ScoreStore& store, const RecordChecker& checker, int workers, size_t capacity,
                        AroundAccept aroundAccept)
     : store_(store), checker_(checker), capacity_(capacity), aroundAccept_(std::move(aroundAccept)) {
-    for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { work(); });
+    // No workers: submissions are stored and wait for a start that can check them.
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
 CheckQueue::~CheckQueue() {

@@ -192,4 +192,38 @@ CheckOutcome RecordChecker::check(const std::string& record) const {
     }
 }
 
+bool RecordChecker::launcherPlaysRecords() const {
+    int outPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0) return false;
+    std::string path = launcher_.string();
+    std::string help = "--help";
+    char* argv[] = {path.data(), help.data(), nullptr};
+    char* envp[] = {nullptr};
+    const rlimit cpu{5, 6};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(outPipe[1], 1);
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::execve(argv[0], argv, envp);
+        ::_exit(kExecFailed);
+    }
+    ::close(outPipe[1]);
+    std::string text;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (pid > 0 && Clock::now() < deadline && text.size() < 65536) {
+        pollfd p{outPipe[0], POLLIN, 100};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(outPipe[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(outPipe[0]);
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    return text.find("--watch") != std::string::npos;
+}
+
 }  // namespace velmora::scores

@@ -28,6 +28,10 @@ public:
     // Blocks until the child has ended or was killed. Thread-safe.
     CheckOutcome check(const std::string& record) const;
 
+    // Whether the launcher's --help offers --watch: a launcher from before
+    // game records would refuse every record, so the service must not ask it.
+    bool launcherPlaysRecords() const;
+
     const std::filesystem::path& launcher() const { return launcher_; }
 
 private:

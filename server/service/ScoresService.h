@@ -36,7 +36,7 @@ struct ServiceConfig {
     std::string corsOrigin;          // empty: no CORS headers at all
     bool trustForwardedFor = false;  // behind a reverse proxy: the client is its last X-Forwarded-For hop
     std::string siteDir;             // empty: API only
-    int workers = 2;
+    int workers = 2;  // 0: store submissions, check none (a launcher that cannot play records)
     // How long a board answer may be served again; other instances sharing a
     // PostgreSQL database accept scores this one does not see.
     std::chrono::milliseconds boardMaxAge{60000};

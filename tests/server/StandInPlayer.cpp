@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
     bool headless = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help") {
+            std::printf("  --watch FILE  play a game record and check its result\n");
+            return 0;
+        }
         if (a == "--watch" && i + 1 < argc) file = argv[++i];
         else if (a == "--data-dir" && i + 1 < argc) dataDir = argv[++i];
         else if (a == "--headless") headless = true;

@@ -169,3 +169,17 @@ TEST(ScoresProgram, AKillMidCheckTakesTheChildAlongAndTheGameIsCheckedAtRestart)
     EXPECT_EQ(s["status"], "refused");
     EXPECT_EQ(s["reason"], "check took longer than 1 s");
 }
+
+TEST(ScoresProgram, ALauncherThatCannotPlayRecordsLeavesEveryScorePending) {
+    TempDir data;
+    ServerProcess server({"--data", data.path.string(), "--listen", "127.0.0.1:0", "--launcher", "/bin/true"});
+    ASSERT_GT(server.port, 0) << server.output();
+    EXPECT_NE(server.output().find("cannot play game records"), std::string::npos) << server.output();
+    auto c = server.client();
+    const json t = ticket(c, 0);
+    const auto r = submit(c, t["ticket"], "Ann", standInRecord(0, std::stoull(t["seed"].get<std::string>()), {5}));
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 202);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(body(c.Get("/api/scores/" + body(r)["id"].get<std::string>()))["status"], "pending");
+}

@@ -84,3 +84,10 @@ TEST(RecordChecker, FoldersAKilledRunLeftBehindAreCleared) {
     EXPECT_FALSE(std::filesystem::exists(dir.path / "checks" / "check-Ab12Cd"));
     EXPECT_TRUE(std::filesystem::exists(dir.path / "checks" / "keep-me"));
 }
+
+TEST(RecordChecker, AskedWhetherTheLauncherPlaysRecords) {
+    TempDir dir;
+    EXPECT_TRUE(RecordChecker(kStandInPlayer, dir.path / "checks", {}).launcherPlaysRecords());
+    EXPECT_FALSE(RecordChecker("/bin/true", dir.path / "checks", {}).launcherPlaysRecords());
+    EXPECT_FALSE(RecordChecker(dir.path / "missing", dir.path / "checks", {}).launcherPlaysRecords());
+}
