@@ -9,8 +9,9 @@ presets=(${VELMORA_TEST_PRESETS:-debug asan})
 # run on PostgreSQL as well as SQLite; VELMORA_PG=0 skips it.
 if [ "${VELMORA_PG:-1}" != 0 ] && [ -z "${VELMORA_TEST_PG:-}" ]; then
   echo "=== postgresql: a test cluster on 127.0.0.1"
-  eval "$(bash tools/test-postgres.sh start build/test-postgres)"
-  trap 'bash tools/test-postgres.sh stop build/test-postgres' EXIT
+  pg_env=$(bash tools/test-postgres.sh start build/test-postgres)  # a failure stops the run here
+  eval "$pg_env"
+  trap "bash '$PWD/tools/test-postgres.sh' stop '$PWD/build/test-postgres'" EXIT
 fi
 for preset in "${presets[@]}"; do
   echo "=== preset $preset: configure and build"
