@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
   emscripten chromium fonttools
+  libcpp-httplib-dev libpqxx-dev libssl-dev postgresql
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

@@ -5,6 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 presets=(${VELMORA_TEST_PRESETS:-debug asan})
+# A throwaway PostgreSQL cluster on loopback, so the scores service's tests
+# run on PostgreSQL as well as SQLite; VELMORA_PG=0 skips it.
+if [ "${VELMORA_PG:-1}" != 0 ] && [ -z "${VELMORA_TEST_PG:-}" ]; then
+  echo "=== postgresql: a test cluster on 127.0.0.1"
+  pg_env=$(bash tools/test-postgres.sh start build/test-postgres)  # a failure stops the run here
+  eval "$pg_env"
+  trap "bash '$PWD/tools/test-postgres.sh' stop '$PWD/build/test-postgres'" EXIT
+fi
 for preset in "${presets[@]}"; do
   echo "=== preset $preset: configure and build"
   cmake --preset "$preset" >/dev/null

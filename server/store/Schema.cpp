@@ -1,0 +1,27 @@
+#include "server/store/Schema.h"
+
+namespace velmora::scores::schema {
+
+const std::vector<std::vector<std::string>>& migrations() {
+    static const std::vector<std::vector<std::string>> steps = {
+        // 1: submissions, one row per used ticket; the board is its accepted rows.
+        {
+            "CREATE TABLE submissions ("
+            " id BIGINT PRIMARY KEY,"
+            " ticket TEXT NOT NULL UNIQUE,"
+            " mode INTEGER NOT NULL,"
+            " daily TEXT NOT NULL,"
+            " name TEXT NOT NULL,"
+            " score BIGINT NOT NULL,"
+            " record TEXT NOT NULL,"
+            " status INTEGER NOT NULL,"
+            " reason TEXT NOT NULL,"
+            " submitted_at BIGINT NOT NULL)",
+            "CREATE INDEX submissions_board ON submissions (mode, status, score DESC, submitted_at)",
+            "CREATE INDEX submissions_pending ON submissions (status, submitted_at)",
+        },
+    };
+    return steps;
+}
+
+}  // namespace velmora::scores::schema
