@@ -9,9 +9,12 @@ presets=(${VELMORA_TEST_PRESETS:-debug asan})
 # run on PostgreSQL as well as SQLite; VELMORA_PG=0 skips it.
 if [ "${VELMORA_PG:-1}" != 0 ] && [ -z "${VELMORA_TEST_PG:-}" ]; then
   echo "=== postgresql: a test cluster on 127.0.0.1"
-  pg_env=$(bash tools/test-postgres.sh start build/test-postgres)  # a failure stops the run here
+  # Under /tmp, not the checkout: as root the cluster runs as the postgres
+  # user, who may not be able to enter the checkout's folder.
+  pg_dir=$(mktemp -d /tmp/velmora-pg.XXXXXX)
+  pg_env=$(bash tools/test-postgres.sh start "$pg_dir")  # a failure stops the run here
   eval "$pg_env"
-  trap "bash '$PWD/tools/test-postgres.sh' stop '$PWD/build/test-postgres'" EXIT
+  trap "bash '$PWD/tools/test-postgres.sh' stop '$pg_dir'" EXIT
 fi
 for preset in "${presets[@]}"; do
   echo "=== preset $preset: configure and build"
