@@ -48,44 +48,20 @@ void SquareGameLayer::checkGameOver() {
 }
 
 void SquareGameLayer::decideGameOver() {
-    if (gameDecided_) return;
-    gameDecided_ = true;
+    if (!turns_.decideGameOver(score, bestScore(), [this] {
+            clearSavedGame();
+            storeBestScore(score);
+        }))
+        return;
     bGameOver = true;
-    epoch_.next();
-    unsettledSteps_ = 0;
-    whenSettled_ = nullptr;
-    MosaroGameManager::TotalScore = score;
-    MosaroGameManager::bNewRecord = bestScore() < score;
-    MosaroGameManager::SaveBatch batch;
-    clearSavedGame();
-    storeBestScore(score);
-}
-
-void SquareGameLayer::endUnsettled() {
-    if (unsettledSteps_ > 0) --unsettledSteps_;
-    if (unsettledSteps_ > 0 || !whenSettled_) return;
-    std::function<void()> fn = std::move(whenSettled_);
-    whenSettled_ = nullptr;
-    fn();
-}
-
-void SquareGameLayer::runWhenSettled(std::function<void()> fn) {
-    if (boardSettled())
-        fn();
-    else
-        whenSettled_ = std::move(fn);
 }
 
 void SquareGameLayer::beginNewGame() {
-    epoch_.next();
-    unsettledSteps_ = 0;
-    whenSettled_ = nullptr;
-    bAwaitingAdvert = false;
-    gameDecided_ = false;
+    turns_.beginNewGame();
     bComboActive = false;
+    // Lines found on the board of the game before must not reach the new one.
+    crushList.clear();
 }
-
-bool SquareGameLayer::takeAdvertWait() { return std::exchange(bAwaitingAdvert, false); }
 
 void SquareGameLayer::onNoPieceFits() {
     runAfter(0.36f, [this] { showNoMoveText(); });
@@ -124,7 +100,7 @@ void SquareGameLayer::showGameOver() {
 void SquareGameLayer::showRecordOrAds() {
     runAfter(0.36f, [this] {
         if (MosaroGameManager::bReceiveInterstitialAds) {
-            bAwaitingAdvert = true;
+            turns_.awaitAdvert();
             MosaroGameManager::getInstance()->playFullAd();
         } else
             showGameOverLayer();
