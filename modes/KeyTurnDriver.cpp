@@ -15,8 +15,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
-#include "screens/DialogOwnerKinds.h"
-#include "screens/MosaroOverLayer.h"
 
 namespace {
 constexpr int kHintButtonZ = 45;  // with the screen's own buttons
@@ -104,8 +102,13 @@ void KeyTurnDriver::onEnter() {
     addHintButton();
     // A screen opened on a new or a saved game: its hints start from none.
     hinttally::reset();
-    lastScore_ = board_->score();
-    wasOver_ = board_->gameOver();
+    hintGame_ = board_->game();
+}
+
+void KeyTurnDriver::followGame() {
+    if (board_->game() == hintGame_) return;
+    hintGame_ = board_->game();
+    hinttally::reset();
 }
 
 bool KeyTurnDriver::canAct() const {
@@ -287,6 +290,7 @@ void KeyTurnDriver::showHint() {
     for (const auto& [r, c] : board_->adviceCells(*advice)) addMark(board_->cellPoint(r, c), 1.0f);
     addMark(layer->convertToNodeSpace(board_->slotPoint(advice->slot)), 1.8f);
     hintLeft_ = kHintSeconds;
+    followGame();
     hinttally::add();
     MosaroGameManager::playSoundEffect("anniu.mp3");
 }
@@ -346,25 +350,8 @@ void KeyTurnDriver::update(float dt) {
         const vm::Size now = vm::Director::getInstance()->getVisibleSize();
         if (now.width != placedFor_.width || now.height != placedFor_.height) placeHintButton();
     }
-    // A new game on the same screen: restarted, or played again after game over.
-    const int score = board_->score();
+    followGame();
     const bool over = board_->gameOver();
-    // A score that falls outside a game over is a restart; some screens zero
-    // the score as their game ends, so a fall is only trusted a frame later.
-    if (resetPending_ && !over) hinttally::reset();
-    resetPending_ = score < lastScore_ && !over && !wasOver_;
-    // Played again from the game-over screen (a game may also come back
-    // from the brink of its game over, which is no new game).
-    bool overScreen = false;
-    // Dialogs stand at the dialog z-order; the type is asked of those only,
-    // not of every cell and burst of a busy board.
-    for (vm::Node* child : board_->layer()->getChildren())
-        overScreen = overScreen ||
-                     (child->getLocalZOrder() == screens::kDialogZ && dynamic_cast<MosaroOverLayer*>(child));
-    if (overScreenUp_ && !overScreen) hinttally::reset();
-    overScreenUp_ = overScreen;
-    lastScore_ = score;
-    wasOver_ = over;
     if (!fingerDown_) return;
     // The game ended under the held piece (a bomb, say): the finger lets go
     // and the screen's own game-over rule sends the piece back.

@@ -10,6 +10,7 @@
 #include "core/HintTally.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/Button.h"
 #include "engine/input/ControllerDispatcher.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "modes/KeyTurnDriver.h"
@@ -159,6 +160,37 @@ TEST_F(KeyTurnTest, TheHintShowsForTwoSecondsAndIsCounted) {
     EXPECT_FALSE(keys->hintShown());
     key(vm::keycode::letter('H'));
     EXPECT_EQ(hinttally::count(), 2);
+}
+
+// Hints count per game from the game's own start: a restart from the pause
+// dialog begins a new count whatever the score was (a game still at 0
+// included), and a game that is only decided keeps its count for the
+// game-over screen.
+TEST_F(KeyTurnTest, HintsCountFromTheStartOfEachGame) {
+    for (const int score : {0, 300}) {
+        SCOPED_TRACE(score);
+        SetUp();
+        storeGame(rowCells(9, {9}), score, {kSingle, kSquare3, kSquare3});
+        auto* layer = openReady<MosaroComboLayer>();
+        key(vm::keycode::letter('H'));
+        step(framesFor(2.2f));
+        key(vm::keycode::letter('H'));
+        ASSERT_EQ(hinttally::count(), 2);
+        layer->enterBtnRefresh(nullptr, vm::touchphase::kEnded);
+        MosaroPauseLayer* pause = nullptr;
+        for (vm::Node* child : layer->getChildren())
+            if (auto* p = dynamic_cast<MosaroPauseLayer*>(child)) pause = p;
+        ASSERT_NE(pause, nullptr);
+        pause->onBtnRestart(nullptr, vm::touchphase::kEnded);
+        step(framesFor(1.0f));
+        EXPECT_EQ(hinttally::count(), 0) << "the hints of the game before";
+        key(vm::keycode::letter('H'));
+        EXPECT_EQ(hinttally::count(), 1);
+        layer->bGameOver = true;  // decided: the count stays for the game-over screen
+        step(3);
+        EXPECT_EQ(hinttally::count(), 1);
+        TearDown();
+    }
 }
 
 TEST_F(KeyTurnTest, LeavingWhileTheHintShowsLeavesNothingBehind) {
