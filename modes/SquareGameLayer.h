@@ -294,6 +294,8 @@ private:
     void settleMarkedCells(bool fit, int color);
     void acceptDrop(MosaroPendingNode* piece, float checkDelay);
     void clearCellStep(MosaroGameElement* cell, int serial, bool fromPivot);
+    // Clears at once every cell a clearing under way has still to clear.
+    void finishClearings();
     void showPraise(int lines);
     void openGameOverScreen();
     void lineCheckStep();

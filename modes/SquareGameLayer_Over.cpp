@@ -54,6 +54,9 @@ void SquareGameLayer::decideGameOver() {
         }))
         return;
     bGameOver = true;
+    // A game ended while a clearing runs (a bomb going off) ends on the
+    // board that clearing leaves: its steps belong to the game that was.
+    finishClearings();
 }
 
 void SquareGameLayer::beginNewGame() {
