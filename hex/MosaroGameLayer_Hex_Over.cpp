@@ -73,6 +73,8 @@ void MosaroGameLayer_Hex::decideGameOver() {
         }))
         return;
     bGameOver = true;
+    // The record and the best are stored: the game's end is told now.
+    hexevents::gameOver(*this, score, MosaroGameManager::playerDataV2.hexMaxScore, pendingNodes);
 }
 
 void MosaroGameLayer_Hex::beginNewGame() {
@@ -98,7 +100,6 @@ void MosaroGameLayer_Hex::showGameOver() {
     MosaroGameManager::playSoundEffect("gameover.mp3");
     // The record and the best were stored when the game was decided.
     MosaroGameManager::TotalScore = score;
-    hexevents::gameOver(*this, score, MosaroGameManager::playerDataV2.hexMaxScore, pendingNodes);
     for (auto& row : board)
         for (MosaroGameElement_Hex* cell : row)
             if (cell) cell->runDropAction();

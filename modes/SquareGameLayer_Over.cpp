@@ -57,6 +57,8 @@ void SquareGameLayer::decideGameOver() {
     // A game ended while a clearing runs (a bomb going off) ends on the
     // board that clearing leaves: its steps belong to the game that was.
     finishClearings();
+    // The record and the best are stored: the game's end is told now.
+    squareevents::gameOver(*this, ownerKind(), score, bestScore(), pendingNodes);
 }
 
 void SquareGameLayer::beginNewGame() {
@@ -87,7 +89,6 @@ void SquareGameLayer::showGameOver() {
     MosaroGameManager::playSoundEffect("gameover.mp3");
     // The record and the best were stored when the game was decided.
     MosaroGameManager::TotalScore = score;
-    squareevents::gameOver(*this, ownerKind(), score, bestScore(), pendingNodes);
     std::vector<MosaroGameElement*> filled;
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c)
