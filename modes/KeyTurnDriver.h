@@ -56,6 +56,16 @@ public:
     void tapBottle();
     void showHint();
 
+    // What a key or a pad button means: one map for both hands.
+    enum class Intent {
+        ChooseLeft, ChooseMiddle, ChooseRight, ChooseNext, ChoosePrevious,
+        MoveLeft, MoveRight, MoveUp, MoveDown, MoveUpRight, MoveDownLeft,
+        Drop, Back, Turn, Bottle, Hint, Pause,
+    };
+    static std::optional<Intent> intentOfKey(int keyCode);
+    static std::optional<Intent> intentOfPadButton(int button);
+    void act(Intent intent);
+    // True when the key or button means something here.
     bool keyPressed(int keyCode);
     bool padPressed(int button);
 

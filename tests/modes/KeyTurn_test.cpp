@@ -193,6 +193,28 @@ TEST_F(KeyTurnTest, HintsCountFromTheStartOfEachGame) {
     }
 }
 
+// Both hands mean the same things: every intent of the pad has a key (the
+// pad's Start is Escape with nothing held), and the keys the hex board adds
+// are the only ones without a button.
+TEST_F(KeyTurnTest, TheKeyAndPadMapsShareTheirIntents) {
+    using Intent = KeyTurnDriver::Intent;
+    const std::pair<int, int> sameIntent[] = {
+        {vm::keycode::kTab, vm::padbutton::kRightShoulder}, {vm::keycode::kLeft, vm::padbutton::kLeft},
+        {vm::keycode::kRight, vm::padbutton::kRight},       {vm::keycode::kUp, vm::padbutton::kUp},
+        {vm::keycode::kDown, vm::padbutton::kDown},         {vm::keycode::kReturn, vm::padbutton::kA},
+        {vm::keycode::kBack, vm::padbutton::kB},            {vm::keycode::letter('R'), vm::padbutton::kX},
+        {vm::keycode::letter('B'), vm::padbutton::kY},      {vm::keycode::letter('H'), vm::padbutton::kBack},
+    };
+    for (const auto& [key, button] : sameIntent) {
+        ASSERT_TRUE(KeyTurnDriver::intentOfKey(key).has_value()) << key;
+        EXPECT_EQ(KeyTurnDriver::intentOfKey(key), KeyTurnDriver::intentOfPadButton(button)) << key << " / " << button;
+    }
+    EXPECT_EQ(KeyTurnDriver::intentOfPadButton(vm::padbutton::kStart), Intent::Pause);
+    EXPECT_EQ(KeyTurnDriver::intentOfKey(vm::keycode::kPageUp), Intent::MoveUpRight);
+    EXPECT_EQ(KeyTurnDriver::intentOfKey(vm::keycode::letter('Q')), std::nullopt);
+    EXPECT_EQ(KeyTurnDriver::intentOfPadButton(vm::padbutton::kNone), std::nullopt);
+}
+
 TEST_F(KeyTurnTest, LeavingWhileTheHintShowsLeavesNothingBehind) {
     // The same visit with and without a hint on screen when it ends.
     auto visit = [&](bool hint) {
