@@ -130,6 +130,26 @@ TEST_F(HexTurnOverlapsTest, ARestartFromThePauseDialogRightAfterAClearingDropKee
     }
 }
 
+// A finger still holding a piece of the old tray when Restart comes (a
+// second finger pressed pause): its moves and its release reach nothing of
+// the old game, and the new tray is whole.
+TEST_F(HexTurnOverlapsTest, AFingerHoldingAnOldPieceThroughARestartMovesNothing) {
+    storeGame({{4, 4}}, 300, {kSingle, kRowBar, kRhombus});
+    MosaroGameLayer_Hex* layer = openLayer();
+    touchBegan(layer->slotCentre(1), 1);
+    step(3);
+    touchMoved(vm::Vec2(360, 700), 1);
+    ASSERT_NE(layer->selectedNode, nullptr);
+    restartFromThePauseDialog(layer);
+    EXPECT_EQ(layer->selectedNode, nullptr);
+    touchMoved(dropPoint(layer, 1, 0, 4), 1);
+    touchEnded(dropPoint(layer, 1, 0, 4), 1);
+    stepSeconds(1.0f);
+    EXPECT_EQ(occupancy(layer).filled.count(), 0);
+    ASSERT_EQ(layer->pendingNodes.size(), 3u);
+    for (const MosaroPendingNode_Hex* piece : layer->pendingNodes) EXPECT_EQ(piece->getParent(), layer);
+}
+
 TEST_F(HexTurnOverlapsTest, LeavingRightAfterTheDecisionKeepsTheBestAndNotTheGame) {
     storeGame(allBut(everyCell(), {4, 4}), 300, {kRhombus, kRowBar, kBentFour});
     MosaroGameLayer_Hex* layer = openLayer();

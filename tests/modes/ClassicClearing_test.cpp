@@ -140,6 +140,31 @@ TEST_F(ClassicClearingTest, ARestartFromThePauseDialogRightAfterAClearingDropKee
     }
 }
 
+// A finger still holding a piece of the old tray when Restart comes (a
+// second finger pressed pause): its moves and its release reach nothing of
+// the old game, and the new tray is whole.
+TEST_F(ClassicClearingTest, AFingerHoldingAnOldPieceThroughARestartMovesNothing) {
+    storeGame(rowCells(5), 400, {kSingle, kBar4Row, kSingle});
+    MosaroComboLayer* layer = openLayer();
+    touchBegan(layer->slotCentre(1), 1);
+    step(3);
+    touchMoved(vm::Vec2(360, 700), 1);
+    ASSERT_NE(layer->selectedNode, nullptr);
+    layer->enterBtnRefresh(nullptr, vm::touchphase::kEnded);
+    MosaroPauseLayer* pause = nullptr;
+    for (vm::Node* child : layer->getChildren())
+        if (auto* p = dynamic_cast<MosaroPauseLayer*>(child)) pause = p;
+    ASSERT_NE(pause, nullptr);
+    pause->onBtnRestart(nullptr, vm::touchphase::kEnded);
+    EXPECT_EQ(layer->selectedNode, nullptr);
+    touchMoved(vm::Vec2(360, 650), 1);
+    touchEnded(vm::Vec2(360, 650), 1);
+    stepSeconds(1.0f);
+    EXPECT_EQ(filledCount(layer), 0);
+    ASSERT_EQ(layer->pendingNodes.size(), 3u);
+    for (const MosaroPendingNode* piece : layer->pendingNodes) EXPECT_EQ(piece->getParent(), layer);
+}
+
 struct WaveCase {
     const char* name;
     int pieceCol;                // the bar's column, rows 6-9; row 9 completes there
