@@ -150,6 +150,24 @@ TEST_F(HexTurnOverlapsTest, AFingerHoldingAnOldPieceThroughARestartMovesNothing)
     for (const MosaroPendingNode_Hex* piece : layer->pendingNodes) EXPECT_EQ(piece->getParent(), layer);
 }
 
+// Leaving for another screen between a clearing drop's line check and its
+// clearing: the screen goes with its pending steps (nothing of it runs
+// later), and the game it saves on leaving comes back whole.
+TEST_F(HexTurnOverlapsTest, LeavingWithinAMomentOfAClearingDropLeavesNoStepBehind) {
+    storeGame(allBut(lineCells(kTopRow), {0, 4}), 300, {kSingle, kSingle, kSingle});
+    MosaroGameLayer_Hex* layer = openLayer();
+    dropPiece(layer, 0, 0, 4);
+    stepSeconds(0.17f);
+    clearEffects();
+    runInScene(vm::Layer::create());
+    stepSeconds(2.0f);
+    EXPECT_EQ(countEffect("fangkuaibaozha.mp3"), 0) << "a step of the screen that went";
+    ASSERT_TRUE(MosaroGameManager::validHexModeMatrixData());
+    MosaroGameLayer_Hex* again = openLayer();
+    EXPECT_EQ(again->score, MosaroGameManager::playerHexMatrixData.score);
+    ASSERT_EQ(again->pendingNodes.size(), 3u);
+}
+
 TEST_F(HexTurnOverlapsTest, LeavingRightAfterTheDecisionKeepsTheBestAndNotTheGame) {
     storeGame(allBut(everyCell(), {4, 4}), 300, {kRhombus, kRowBar, kBentFour});
     MosaroGameLayer_Hex* layer = openLayer();
