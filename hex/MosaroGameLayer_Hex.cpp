@@ -103,7 +103,7 @@ void MosaroGameLayer_Hex::buildLayout(float w, float h) {
     bestLabel = parts.bestLabel;
 }
 
-void MosaroGameLayer_Hex::runAfter(float seconds, std::function<void()> fn) { epoch_.runAfter(this, seconds, std::move(fn)); }
+void MosaroGameLayer_Hex::runAfter(float seconds, std::function<void()> fn) { turns_.runAfter(this, seconds, std::move(fn)); }
 
 vm::Vec2 MosaroGameLayer_Hex::slotCentre(int i) const {
     return {trayX + static_cast<float>(i - 1) * kSlotSpacing, trayY};

@@ -20,7 +20,7 @@
 #include "hex/geometry/HexMask.h"
 #include "hex/geometry/HexTileMatrix.h"
 #include "modes/FishPond.h"
-#include "modes/GameEpoch.h"
+#include "modes/TurnFlow.h"
 
 namespace vm {
 class Armature;
@@ -109,7 +109,10 @@ public:
     // ---- IGameLayerHooks ----
     int currentScore() const override { return score; }
     bool isGameOver() const override { return bGameOver; }
-    bool takeAdvertWait() override;
+    bool takeAdvertWait() override { return turns_.takeAdvertWait(); }
+    // The turn bookkeeping: epoch, games begun, board steps pending, advert wait.
+    TurnFlow& turns() { return turns_; }
+    const TurnFlow& turns() const { return turns_; }
 
     // The slot rectangle of tray position i (0 left, 1 middle, 2 right).
     const vm::Rect& slotRect(int i) const { return slotRects[static_cast<size_t>(i)]; }
@@ -132,8 +135,6 @@ public:
     std::array<vm::Rect, kTrayPieces> slotRects{};
     float dragFloorY = 100.0f;
     bool bGameOver = false;
-    // The game is over and a full-screen advert is up; its closing goes on.
-    bool bAwaitingAdvert = false;
     int score = 0;
     int shownScore = 0;
     int placedCells = 0;
@@ -166,14 +167,8 @@ private:
     // one save the record cleared and the best raised.
     void decideGameOver();
     void lineCheckStep();
-    void endUnsettled() {
-        if (unsettledSteps_ > 0) --unsettledSteps_;
-    }
 
-    GameEpoch epoch_;
-    // Line checks and clearings scheduled and not done yet.
-    int unsettledSteps_ = 0;
-    bool gameDecided_ = false;
+    TurnFlow turns_;
     MosaroPendingNode_Hex* makePiece(MosaroPendingTile_Hex* tile);
     velmora::hex::HexMask coveredCells(bool withMarks) const;
     int selectedColor() const;

@@ -34,7 +34,7 @@ constexpr int kBurstZ = 1001;
 
 void MosaroGameLayer_Hex::lineCheckStep() {
     checkToCrush();
-    endUnsettled();
+    turns_.endUnsettled();
 }
 
 void MosaroGameLayer_Hex::checkToCrush() {
@@ -59,7 +59,7 @@ void MosaroGameLayer_Hex::checkToCrush() {
     }
     crushCells = placedCells;
     // The clearing is a board step until its last cell has gone.
-    ++unsettledSteps_;
+    turns_.beginUnsettled();
     playCrushSound(lineCount);
     ++hexCrushSoundCounter;
     runAfter(0.05f, [this] { crushPendingTiles(); });
@@ -93,7 +93,7 @@ void MosaroGameLayer_Hex::crushPendingTiles() {
     runAfter(0.8f, [this, lines] { showPraise(lines); });
     crushList.clear();
     runAfter(last + 0.16f, [this] {
-        endUnsettled();
+        turns_.endUnsettled();
         checkGameOver();
     });
     const int points = hx::placementScore(crushCells, lineCount);

@@ -52,7 +52,7 @@ void MosaroGameLayer_Hex::setPieceOpacity(MosaroPendingNode_Hex* piece, int opac
 void MosaroGameLayer_Hex::checkGameOver() {
     // Judged once per game and on a settled board only: a line check or
     // clearing still pending ends with a test of its own.
-    if (bGameOver || unsettledSteps_ > 0) return;
+    if (bGameOver || !turns_.settled()) return;
     bool anyFits = false;
     for (MosaroPendingNode_Hex* piece : pendingNodes) {
         const bool fits = !piece->noMatchTiles();
@@ -67,26 +67,21 @@ void MosaroGameLayer_Hex::checkGameOver() {
 }
 
 void MosaroGameLayer_Hex::decideGameOver() {
-    if (gameDecided_) return;
-    gameDecided_ = true;
+    if (!turns_.decideGameOver(score, MosaroGameManager::playerDataV2.hexMaxScore, [this] {
+            clearHexRecord();
+            MosaroGameManager::setHexGameMaxScore(score);
+        }))
+        return;
     bGameOver = true;
-    epoch_.next();
-    unsettledSteps_ = 0;
-    MosaroGameManager::TotalScore = score;
-    MosaroGameManager::bNewRecord = score > MosaroGameManager::playerDataV2.hexMaxScore;
-    MosaroGameManager::SaveBatch batch;
-    clearHexRecord();
-    MosaroGameManager::setHexGameMaxScore(score);
+    // The record and the best are stored: the game's end is told now.
+    hexevents::gameOver(*this, score, MosaroGameManager::playerDataV2.hexMaxScore, pendingNodes);
 }
 
 void MosaroGameLayer_Hex::beginNewGame() {
-    epoch_.next();
-    unsettledSteps_ = 0;
-    gameDecided_ = false;
-    bAwaitingAdvert = false;
+    turns_.beginNewGame();
+    // Lines found on the board of the game before must not reach the new one.
+    crushList.clear();
 }
-
-bool MosaroGameLayer_Hex::takeAdvertWait() { return std::exchange(bAwaitingAdvert, false); }
 
 void MosaroGameLayer_Hex::showNoMoveText() {
     const char* movement = (MosaroGlobalPlatform::isZh() != 0) ? "wenzinomove_cn" : "wenzinomove_en";
@@ -105,13 +100,12 @@ void MosaroGameLayer_Hex::showGameOver() {
     MosaroGameManager::playSoundEffect("gameover.mp3");
     // The record and the best were stored when the game was decided.
     MosaroGameManager::TotalScore = score;
-    hexevents::gameOver(*this, score, MosaroGameManager::playerDataV2.hexMaxScore, pendingNodes);
     for (auto& row : board)
         for (MosaroGameElement_Hex* cell : row)
             if (cell) cell->runDropAction();
     runAfter(1.68f, [this] {
         if (MosaroGameManager::bReceiveInterstitialAds) {
-            bAwaitingAdvert = true;
+            turns_.awaitAdvert();
             MosaroGameManager::getInstance()->playFullAd();
         } else
             showGameOverLayer();

@@ -56,7 +56,7 @@ void MosaroGameLayer_Hex::onTouchEnded(vm::Touch* touch, vm::TouchEvent*) {
         for (int c = 0; c < velmora::hex::kGridSize; ++c) trayturn::settleMarked(board[r][c], fit, color);
     if (fit) {
         trayturn::land(*this, piece);
-        ++unsettledSteps_;
+        turns_.beginUnsettled();
         runAfter(0.15f, [this] { lineCheckStep(); });
         MosaroGameManager::playSoundEffect("fangkuailuodaoqian.mp3");
     } else {

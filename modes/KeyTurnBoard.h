@@ -65,9 +65,11 @@ public:
     virtual trayadvice::Cells adviceCells(const trayadvice::AdvisedDrop& drop) const = 0;
     // Layer point of a board cell's centre.
     virtual vm::Vec2 cellPoint(int row, int col) const = 0;
-    // A stand-in for a game in progress: the score, so a new game is seen.
     virtual int score() const = 0;
     virtual bool gameOver() const = 0;
+    // Which game is on the screen: it changes whenever one begins (new,
+    // restored, played again), and only then.
+    virtual unsigned game() const = 0;
     // The tutorial runs on the screen (it shows the drop itself: no hint).
     virtual bool guided() const { return false; }
 };

@@ -15,8 +15,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
-#include "screens/DialogOwnerKinds.h"
-#include "screens/MosaroOverLayer.h"
 
 namespace {
 constexpr int kHintButtonZ = 45;  // with the screen's own buttons
@@ -104,8 +102,13 @@ void KeyTurnDriver::onEnter() {
     addHintButton();
     // A screen opened on a new or a saved game: its hints start from none.
     hinttally::reset();
-    lastScore_ = board_->score();
-    wasOver_ = board_->gameOver();
+    hintGame_ = board_->game();
+}
+
+void KeyTurnDriver::followGame() {
+    if (board_->game() == hintGame_) return;
+    hintGame_ = board_->game();
+    hinttally::reset();
 }
 
 bool KeyTurnDriver::canAct() const {
@@ -287,56 +290,91 @@ void KeyTurnDriver::showHint() {
     for (const auto& [r, c] : board_->adviceCells(*advice)) addMark(board_->cellPoint(r, c), 1.0f);
     addMark(layer->convertToNodeSpace(board_->slotPoint(advice->slot)), 1.8f);
     hintLeft_ = kHintSeconds;
+    followGame();
     hinttally::add();
     MosaroGameManager::playSoundEffect("anniu.mp3");
 }
 
-bool KeyTurnDriver::keyPressed(int code) {
-    using namespace vm::keycode;
+namespace {
+
+using Intent = KeyTurnDriver::Intent;
+
+struct Binding {
+    int code;
+    Intent intent;
+};
+
+// The one map from keys and pad buttons to intents.
+constexpr Binding kKeys[] = {
+    {vm::keycode::digit(1), Intent::ChooseLeft},   {vm::keycode::digit(2), Intent::ChooseMiddle},
+    {vm::keycode::digit(3), Intent::ChooseRight},  {vm::keycode::kTab, Intent::ChooseNext},
+    {vm::keycode::kLeft, Intent::MoveLeft},        {vm::keycode::kRight, Intent::MoveRight},
+    {vm::keycode::kUp, Intent::MoveUp},            {vm::keycode::kDown, Intent::MoveDown},
+    {vm::keycode::kPageUp, Intent::MoveUpRight},   {vm::keycode::letter('E'), Intent::MoveUpRight},
+    {vm::keycode::kPageDown, Intent::MoveDownLeft}, {vm::keycode::letter('Z'), Intent::MoveDownLeft},
+    {vm::keycode::kReturn, Intent::Drop},          {vm::keycode::kSpace, Intent::Drop},
+    {vm::keycode::kBack, Intent::Back},            {vm::keycode::letter('R'), Intent::Turn},
+    {vm::keycode::letter('B'), Intent::Bottle},    {vm::keycode::letter('H'), Intent::Hint},
+};
+constexpr Binding kPadButtons[] = {
+    {vm::padbutton::kLeftShoulder, Intent::ChoosePrevious}, {vm::padbutton::kRightShoulder, Intent::ChooseNext},
+    {vm::padbutton::kLeft, Intent::MoveLeft},               {vm::padbutton::kRight, Intent::MoveRight},
+    {vm::padbutton::kUp, Intent::MoveUp},                   {vm::padbutton::kDown, Intent::MoveDown},
+    {vm::padbutton::kA, Intent::Drop},                      {vm::padbutton::kB, Intent::Back},
+    {vm::padbutton::kX, Intent::Turn},                      {vm::padbutton::kY, Intent::Bottle},
+    {vm::padbutton::kBack, Intent::Hint},                   {vm::padbutton::kStart, Intent::Pause},
+};
+
+template <size_t N>
+std::optional<Intent> intentOf(const Binding (&map)[N], int code) {
+    for (const Binding& b : map)
+        if (b.code == code) return b.intent;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<KeyTurnDriver::Intent> KeyTurnDriver::intentOfKey(int keyCode) { return intentOf(kKeys, keyCode); }
+
+std::optional<KeyTurnDriver::Intent> KeyTurnDriver::intentOfPadButton(int button) {
+    return intentOf(kPadButtons, button);
+}
+
+void KeyTurnDriver::act(Intent intent) {
     using keyturn::Step;
-    switch (code) {
-        case digit(1): choose(0); return true;
-        case digit(2): choose(1); return true;
-        case digit(3): choose(2); return true;
-        case kTab: chooseNext(1); return true;
-        case kLeft: move(Step::Left); return true;
-        case kRight: move(Step::Right); return true;
-        case kUp: move(Step::Up); return true;
-        case kDown: move(Step::Down); return true;
-        case kPageUp:
-        case letter('E'): move(Step::UpRight); return true;
-        case kPageDown:
-        case letter('Z'): move(Step::DownLeft); return true;
-        case kReturn:
-        case kSpace: drop(); return true;
-        case kBack: back(); return true;
-        case letter('R'): turnChosen(); return true;
-        case letter('B'): tapBottle(); return true;
-        case letter('H'): showHint(); return true;
-        default: return false;
+    switch (intent) {
+        case Intent::ChooseLeft: choose(0); break;
+        case Intent::ChooseMiddle: choose(1); break;
+        case Intent::ChooseRight: choose(2); break;
+        case Intent::ChooseNext: chooseNext(1); break;
+        case Intent::ChoosePrevious: chooseNext(-1); break;
+        case Intent::MoveLeft: move(Step::Left); break;
+        case Intent::MoveRight: move(Step::Right); break;
+        case Intent::MoveUp: move(Step::Up); break;
+        case Intent::MoveDown: move(Step::Down); break;
+        case Intent::MoveUpRight: move(Step::UpRight); break;
+        case Intent::MoveDownLeft: move(Step::DownLeft); break;
+        case Intent::Drop: drop(); break;
+        case Intent::Back: back(); break;
+        case Intent::Turn: turnChosen(); break;
+        case Intent::Bottle: tapBottle(); break;
+        case Intent::Hint: showHint(); break;
+        case Intent::Pause:
+            if (!fingerDown_ && mayPause()) board_->pause();
+            break;
     }
 }
 
+bool KeyTurnDriver::keyPressed(int code) {
+    const std::optional<Intent> intent = intentOfKey(code);
+    if (intent) act(*intent);
+    return intent.has_value();
+}
+
 bool KeyTurnDriver::padPressed(int button) {
-    using namespace vm::padbutton;
-    using keyturn::Step;
-    switch (button) {
-        case kLeftShoulder: chooseNext(-1); return true;
-        case kRightShoulder: chooseNext(1); return true;
-        case kLeft: move(Step::Left); return true;
-        case kRight: move(Step::Right); return true;
-        case kUp: move(Step::Up); return true;
-        case kDown: move(Step::Down); return true;
-        case kA: drop(); return true;
-        case kB: back(); return true;
-        case kX: turnChosen(); return true;
-        case kY: tapBottle(); return true;
-        case kBack: showHint(); return true;
-        case kStart:
-            if (!fingerDown_ && mayPause()) board_->pause();
-            return true;
-        default: return false;
-    }
+    const std::optional<Intent> intent = intentOfPadButton(button);
+    if (intent) act(*intent);
+    return intent.has_value();
 }
 
 void KeyTurnDriver::update(float dt) {
@@ -346,25 +384,8 @@ void KeyTurnDriver::update(float dt) {
         const vm::Size now = vm::Director::getInstance()->getVisibleSize();
         if (now.width != placedFor_.width || now.height != placedFor_.height) placeHintButton();
     }
-    // A new game on the same screen: restarted, or played again after game over.
-    const int score = board_->score();
+    followGame();
     const bool over = board_->gameOver();
-    // A score that falls outside a game over is a restart; some screens zero
-    // the score as their game ends, so a fall is only trusted a frame later.
-    if (resetPending_ && !over) hinttally::reset();
-    resetPending_ = score < lastScore_ && !over && !wasOver_;
-    // Played again from the game-over screen (a game may also come back
-    // from the brink of its game over, which is no new game).
-    bool overScreen = false;
-    // Dialogs stand at the dialog z-order; the type is asked of those only,
-    // not of every cell and burst of a busy board.
-    for (vm::Node* child : board_->layer()->getChildren())
-        overScreen = overScreen ||
-                     (child->getLocalZOrder() == screens::kDialogZ && dynamic_cast<MosaroOverLayer*>(child));
-    if (overScreenUp_ && !overScreen) hinttally::reset();
-    overScreenUp_ = overScreen;
-    lastScore_ = score;
-    wasOver_ = over;
     if (!fingerDown_) return;
     // The game ended under the held piece (a bomb, say): the finger lets go
     // and the screen's own game-over rule sends the piece back.

@@ -56,6 +56,16 @@ public:
     void tapBottle();
     void showHint();
 
+    // What a key or a pad button means: one map for both hands.
+    enum class Intent {
+        ChooseLeft, ChooseMiddle, ChooseRight, ChooseNext, ChoosePrevious,
+        MoveLeft, MoveRight, MoveUp, MoveDown, MoveUpRight, MoveDownLeft,
+        Drop, Back, Turn, Bottle, Hint, Pause,
+    };
+    static std::optional<Intent> intentOfKey(int keyCode);
+    static std::optional<Intent> intentOfPadButton(int button);
+    void act(Intent intent);
+    // True when the key or button means something here.
     bool keyPressed(int keyCode);
     bool padPressed(int button);
 
@@ -90,6 +100,8 @@ private:
     void lift();
     void release(vm::Vec2 at);
     void clearHint();
+    // Hints count per game: a game begun since the last count starts from none.
+    void followGame();
     vm::Vec2 fingerAtCursor() const;
 
     std::unique_ptr<keyturn::KeyTurnBoard> board_;
@@ -105,9 +117,7 @@ private:
     vm::Size placedFor_;                // the visible size the hint button was placed for
     std::vector<vm::Node*> hintMarks_;
     float hintLeft_ = 0;
-    int lastScore_ = 0;
-    bool wasOver_ = false;
-    bool resetPending_ = false;
+    // The game the hints counted so far belong to.
+    unsigned hintGame_ = 0;
     bool dropWhenLifted_ = false;  // a drop asked for before the hold was over
-    bool overScreenUp_ = false;
 };

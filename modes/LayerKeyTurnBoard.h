@@ -46,6 +46,7 @@ public:
     vm::Vec2 cellPoint(int row, int col) const override { return layer_->getPointByRowCol(row, col); }
     int score() const override { return layer_->score; }
     bool gameOver() const override { return layer_->bGameOver; }
+    unsigned game() const override { return layer_->turns().game(); }
 
 protected:
     Piece* piece(int slot) const { return layer_->pendingNodes[static_cast<size_t>(slot)]; }

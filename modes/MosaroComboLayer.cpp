@@ -69,6 +69,7 @@ void MosaroComboLayer::readSavedGame() {
 }
 
 void MosaroComboLayer::restartExtras() {
+    bEnergyWillFill = false;
     comboStep = ComboStep::None;
     comboFlight_ = nullptr;
     if (gameMode() != 0) return;
@@ -82,6 +83,7 @@ void MosaroComboLayer::resetBottle() {
     // Flights of the game before belong to it: they go with it.
     for (const vm::RefPtr<vm::Node>& flight : energyParticles) flight->removeFromParent();
     energyParticles.clear();
+    bEnergyWillFill = false;
     comboStep = ComboStep::None;
     comboFlight_ = nullptr;
 }

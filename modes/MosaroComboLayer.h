@@ -3,8 +3,9 @@
 // bottle: every clearing sends energy to the bottle, the bottle drains
 // slowly, and a full bottle fires the gravity combo (the board shakes, every
 // block falls to the bottom of its column, and the line check runs again).
-// A bottle is full only when a flight has landed: the combo then hides the
-// tray (a held piece goes back first), waits until every line check and
+// A flight expected to fill the bottle hides the tray and stops the drain
+// while it flies; a bottle is full only when a flight has landed (predicted
+// or not): the combo then hides the tray (a held piece goes back first), waits until every line check and
 // clearing under way has finished, and only then shakes and lets the blocks
 // fall; it ends when its own line check finds no line, or when the flight of
 // the lines it found lands without filling the bottle, and a game-over test
@@ -57,6 +58,8 @@ public:
     // falling (up to its line check), or waiting for its lines' flight.
     enum class ComboStep { None, Waiting, Falling, AwaitingFlight };
     ComboStep comboStep = ComboStep::None;
+    // A flight under way is expected to fill the bottle: the drain stops.
+    bool bEnergyWillFill = false;
     vm::Armature* bottleArmature = nullptr;
     vm::Armature* liquidArmature = nullptr;
     vm::Node* bottleClip = nullptr;

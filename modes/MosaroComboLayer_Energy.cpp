@@ -56,8 +56,13 @@ void MosaroComboLayer::startEnergyFlight(int lines) {
     if (!emitter) return;
     emitter->setTag(amount);
     energyParticles.emplace_back(emitter);
-    // No fill is predicted: two flights in the air would each be judged on
-    // the energy before the other lands. The bottle fills when one lands.
+    // Adds energy units to a percentage: it predicts every fill this flight
+    // makes by itself, and some that do not happen. A predicted fill hides
+    // the tray and stops the drain until the flight lands.
+    if (amount + fillPercent() > 99) {
+        comboHidePendingNodes();
+        bEnergyWillFill = true;
+    }
     if (comboStep == ComboStep::Falling) {
         comboFlight_ = emitter;
         comboStep = ComboStep::AwaitingFlight;
@@ -86,14 +91,19 @@ void MosaroComboLayer::energyArrived(vm::Node* emitter) {
     energy = std::min(energy + static_cast<float>(emitter->getTag()), kEnergyFull);
     if (bottleArmature) bottleArmature->getAnimation()->play("2nlp_liangyici", 0);
     forgetFlight(emitter);
+    bEnergyWillFill = false;
     const bool comboFlight = emitter == comboFlight_;
     if (comboFlight) comboFlight_ = nullptr;
     // A combo that has not fallen yet takes the bottle as it is when it ends.
     if (comboStep == ComboStep::Waiting || comboStep == ComboStep::Falling) return;
+    // A fill starts the combo whether or not it was predicted (two flights
+    // in the air are each judged on the energy before the other lands).
     if (fillPercent() > 99)
         startCombo();
     else if (comboFlight)
         endCombo();
+    else if (bComboActive && comboStep == ComboStep::None)
+        processEndCombo();  // a predicted fill that did not happen: the tray comes back
 }
 
 void MosaroComboLayer::checkMoveTile() {
@@ -132,7 +142,7 @@ void MosaroComboLayer::endCombo() {
 // ---- drain ----
 
 bool MosaroComboLayer::drainRuns() const {
-    return gameMode() == 0 && !guideRunning() && !bPaused && energy > 0;
+    return gameMode() == 0 && !guideRunning() && !bPaused && energy > 0 && !bEnergyWillFill;
 }
 
 void MosaroComboLayer::updateExtras(float dt) {

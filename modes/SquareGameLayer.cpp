@@ -105,7 +105,7 @@ void SquareGameLayer::buildLayout(float w, float h) {
     bestLabel = parts.bestLabel;
 }
 
-void SquareGameLayer::runAfter(float seconds, std::function<void()> fn) { epoch_.runAfter(this, seconds, std::move(fn)); }
+void SquareGameLayer::runAfter(float seconds, std::function<void()> fn) { turns_.runAfter(this, seconds, std::move(fn)); }
 
 int SquareGameLayer::gameMode() const { return MosaroGameManager::eCurGameMode; }
 

@@ -26,7 +26,7 @@
 #include "core/SavedRecords.h"
 #include "engine/scene/Layer.h"
 #include "modes/FishPond.h"
-#include "modes/GameEpoch.h"
+#include "modes/TurnFlow.h"
 #include "modes/SquareGuide.h"
 #include "square/SquareBoard.h"
 
@@ -132,7 +132,10 @@ public:
     // ---- IGameLayerHooks ----
     int currentScore() const override { return score; }
     bool isGameOver() const override { return bGameOver; }
-    bool takeAdvertWait() override;
+    bool takeAdvertWait() override { return turns_.takeAdvertWait(); }
+    // The turn bookkeeping: epoch, games begun, board steps pending, advert wait.
+    TurnFlow& turns() { return turns_; }
+    const TurnFlow& turns() const { return turns_; }
 
     // Centre of tray slot i (0 left, 1 middle, 2 right).
     vm::Vec2 slotCentre(int i) const;
@@ -165,8 +168,6 @@ public:
     int returnZOrder = kTrayZ;    // a piece going back to its slot
     bool bTouchEnabled = true;
     bool bGameOver = false;
-    // The game is over and a full-screen advert is up; its closing goes on.
-    bool bAwaitingAdvert = false;
     bool bComboActive = false;
     bool bPaused = false;
     int score = 0;
@@ -258,7 +259,7 @@ protected:
     void setPieceOpacity(MosaroPendingNode* piece, int opacity);
     // `fn` after `seconds`, for the game on screen now only (see GameEpoch).
     void runAfter(float seconds, std::function<void()> fn);
-    const GameEpoch& gameEpoch() const { return epoch_; }
+    const GameEpoch& gameEpoch() const { return turns_.epoch(); }
     // A new game is on the board (new, restored or a tutorial step): the
     // steps of the one before are void and nothing is pending any more.
     void beginNewGame();
@@ -267,11 +268,11 @@ protected:
     void decideGameOver();
     // Steps that change the board (line checks, clearings, the gravity fall)
     // count as unsettled from when they are scheduled until they are done.
-    void beginUnsettled() { ++unsettledSteps_; }
-    void endUnsettled();
-    bool boardSettled() const { return unsettledSteps_ == 0; }
+    void beginUnsettled() { turns_.beginUnsettled(); }
+    void endUnsettled() { turns_.endUnsettled(); }
+    bool boardSettled() const { return turns_.settled(); }
     // Runs `fn` once no board step is pending (at once when none is).
-    void runWhenSettled(std::function<void()> fn);
+    void runWhenSettled(std::function<void()> fn) { turns_.runWhenSettled(std::move(fn)); }
     int gameMode() const;
     // The square shape table, or null before it is loaded.
     static PendingTileManager* squareShapes();
@@ -293,6 +294,8 @@ private:
     void settleMarkedCells(bool fit, int color);
     void acceptDrop(MosaroPendingNode* piece, float checkDelay);
     void clearCellStep(MosaroGameElement* cell, int serial, bool fromPivot);
+    // Clears at once every cell a clearing under way has still to clear.
+    void finishClearings();
     void showPraise(int lines);
     void openGameOverScreen();
     void lineCheckStep();
@@ -300,8 +303,5 @@ private:
     void idleShine(float dt);
     void scareFishNear(const vm::Vec2& p) { fishPond.scareFishNear(p); }
 
-    GameEpoch epoch_;
-    int unsettledSteps_ = 0;
-    std::function<void()> whenSettled_;
-    bool gameDecided_ = false;     // decideGameOver has run for this game
+    TurnFlow turns_;
 };

@@ -126,6 +126,15 @@ void SquareGameLayer::clearCellStep(MosaroGameElement* cell, int serial, bool fr
     if (fromPivot || everyCell) scareFishNear(at);
 }
 
+void SquareGameLayer::finishClearings() {
+    // Their lines were scored when the clearing began; the board the game
+    // ends on must not hold them (quietly: the clearing's sounds have played).
+    for (int r = 0; r < kBoardSize; ++r)
+        for (int c = 0; c < kBoardSize; ++c)
+            if (MosaroGameElement* cell = cellAt(r, c); cell && cell->isCrushing && cell->isFilled)
+                clearCellStep(cell, kMaxBurstSounds + 1, false);
+}
+
 void SquareGameLayer::showPraise(int lines) {
     const char* movement = md::praiseMovementFor(lines);
     if (!movement) return;

@@ -48,44 +48,25 @@ void SquareGameLayer::checkGameOver() {
 }
 
 void SquareGameLayer::decideGameOver() {
-    if (gameDecided_) return;
-    gameDecided_ = true;
+    if (!turns_.decideGameOver(score, bestScore(), [this] {
+            clearSavedGame();
+            storeBestScore(score);
+        }))
+        return;
     bGameOver = true;
-    epoch_.next();
-    unsettledSteps_ = 0;
-    whenSettled_ = nullptr;
-    MosaroGameManager::TotalScore = score;
-    MosaroGameManager::bNewRecord = bestScore() < score;
-    MosaroGameManager::SaveBatch batch;
-    clearSavedGame();
-    storeBestScore(score);
-}
-
-void SquareGameLayer::endUnsettled() {
-    if (unsettledSteps_ > 0) --unsettledSteps_;
-    if (unsettledSteps_ > 0 || !whenSettled_) return;
-    std::function<void()> fn = std::move(whenSettled_);
-    whenSettled_ = nullptr;
-    fn();
-}
-
-void SquareGameLayer::runWhenSettled(std::function<void()> fn) {
-    if (boardSettled())
-        fn();
-    else
-        whenSettled_ = std::move(fn);
+    // A game ended while a clearing runs (a bomb going off) ends on the
+    // board that clearing leaves: its steps belong to the game that was.
+    finishClearings();
+    // The record and the best are stored: the game's end is told now.
+    squareevents::gameOver(*this, ownerKind(), score, bestScore(), pendingNodes);
 }
 
 void SquareGameLayer::beginNewGame() {
-    epoch_.next();
-    unsettledSteps_ = 0;
-    whenSettled_ = nullptr;
-    bAwaitingAdvert = false;
-    gameDecided_ = false;
+    turns_.beginNewGame();
     bComboActive = false;
+    // Lines found on the board of the game before must not reach the new one.
+    crushList.clear();
 }
-
-bool SquareGameLayer::takeAdvertWait() { return std::exchange(bAwaitingAdvert, false); }
 
 void SquareGameLayer::onNoPieceFits() {
     runAfter(0.36f, [this] { showNoMoveText(); });
@@ -108,7 +89,6 @@ void SquareGameLayer::showGameOver() {
     MosaroGameManager::playSoundEffect("gameover.mp3");
     // The record and the best were stored when the game was decided.
     MosaroGameManager::TotalScore = score;
-    squareevents::gameOver(*this, ownerKind(), score, bestScore(), pendingNodes);
     std::vector<MosaroGameElement*> filled;
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c)
@@ -124,7 +104,7 @@ void SquareGameLayer::showGameOver() {
 void SquareGameLayer::showRecordOrAds() {
     runAfter(0.36f, [this] {
         if (MosaroGameManager::bReceiveInterstitialAds) {
-            bAwaitingAdvert = true;
+            turns_.awaitAdvert();
             MosaroGameManager::getInstance()->playFullAd();
         } else
             showGameOverLayer();

@@ -11,34 +11,11 @@
 
 namespace vm {
 
-ControllerDispatcher::~ControllerDispatcher() {
-    for (auto& b : listeners_) b.listener->release();
-}
+void ControllerDispatcher::addListener(ControllerListener* l, Node* node) { listeners_.add(l, node); }
 
-void ControllerDispatcher::addListener(ControllerListener* l, Node* node) {
-    if (!l || !node) return;
-    l->retain();
-    listeners_.push_back({l, node});
-    ++node->inputListenerCount;
-}
+void ControllerDispatcher::removeListener(ControllerListener* l) { listeners_.remove(l); }
 
-void ControllerDispatcher::removeListener(ControllerListener* l) {
-    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-        if (it->listener != l) continue;
-        --it->node->inputListenerCount;
-        ControllerListener* dead = it->listener;
-        listeners_.erase(it);
-        dead->release();
-        return;
-    }
-}
-
-void ControllerDispatcher::removeListenersFor(Node* node) {
-    std::vector<ControllerListener*> mine;
-    for (auto& b : listeners_)
-        if (b.node == node) mine.push_back(b.listener);
-    for (ControllerListener* l : mine) removeListener(l);
-}
+void ControllerDispatcher::removeListenersFor(Node* node) { listeners_.removeFor(node); }
 
 void ControllerDispatcher::buttonPressed(int button) {
     input::noteInput(input::InputRecord::pad(button, true));
@@ -110,17 +87,8 @@ void ControllerDispatcher::controllerRemoved(int id) {
 
 void ControllerDispatcher::deliver(const std::function<void(ControllerListener&)>& call) {
     if (Director::getInstance()->isInTransition()) return;
-    std::vector<ControllerListener*> order;
-    for (Node* n : input::listenerNodesFrontToBack())
-        for (auto& b : listeners_)
-            if (b.node == n) order.push_back(b.listener);
-    for (ControllerListener* l : order) l->retain();
-    for (ControllerListener* l : order) {
-        auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Binding& b) { return b.listener == l; });
-        if (it == listeners_.end() || !it->node->isRunning()) continue;
-        call(*l);
-    }
-    for (ControllerListener* l : order) l->release();
+    for (ControllerListener* l : listeners_.frontToBack())
+        if (listeners_.attached(l)) call(*l);
 }
 
 }  // namespace vm

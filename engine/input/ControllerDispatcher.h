@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/input/ListenerList.h"
 
 namespace vm {
 
@@ -59,17 +60,11 @@ public:
     void controllerRemoved(int deviceId);
     int connectedCount() const { return static_cast<int>(devices_.size()); }
 
-    ~ControllerDispatcher();
-
 private:
-    struct Binding {
-        ControllerListener* listener;
-        Node* node;
-    };
     void press(int button, bool down);
     void deliver(const std::function<void(ControllerListener&)>& call);
     void stickAxis(float value, int negative, int positive, int& held);
-    std::vector<Binding> listeners_;
+    input::ListenerList<ControllerListener> listeners_;
     std::set<int> devices_;
     int stickX_ = padbutton::kNone;  // the direction the stick holds on each axis
     int stickY_ = padbutton::kNone;

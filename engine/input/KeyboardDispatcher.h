@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/input/ListenerList.h"
 
 namespace vm {
 
@@ -52,15 +53,10 @@ public:
     size_t listenerCount() const { return listeners_.size(); }
     void keyPressed(int keyCode);
     void keyReleased(int keyCode);
-    ~KeyboardDispatcher();
 
 private:
-    struct Binding {
-        KeyListener* listener;
-        Node* node;
-    };
     void deliver(int keyCode, bool pressed);
-    std::vector<Binding> listeners_;
+    input::ListenerList<KeyListener> listeners_;
 };
 
 }  // namespace vm

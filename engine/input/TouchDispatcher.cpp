@@ -44,24 +44,13 @@ void forgetNode(Node* node) {
 
 }  // namespace input
 
-TouchDispatcher::~TouchDispatcher() {
-    cancelAll();
-    for (auto& b : listeners_) b.listener->release();
-}
+TouchDispatcher::~TouchDispatcher() { cancelAll(); }
 
-void TouchDispatcher::addListener(TouchListener* l, Node* node) {
-    if (!l || !node) return;
-    l->retain();
-    listeners_.push_back({l, node});
-    ++node->inputListenerCount;
-}
+void TouchDispatcher::addListener(TouchListener* l, Node* node) { listeners_.add(l, node); }
 
 void TouchDispatcher::removeListener(TouchListener* l) {
-    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-        if (it->listener != l) continue;
-        --it->node->inputListenerCount;
-        TouchListener* dead = it->listener;
-        listeners_.erase(it);
+    // A touch it claimed goes on without it.
+    listeners_.remove(l, [this](TouchListener* dead) {
         for (auto& [id, t] : active_) {
             auto c = std::find(t.claimers.begin(), t.claimers.end(), dead);
             if (c != t.claimers.end()) {
@@ -69,28 +58,14 @@ void TouchDispatcher::removeListener(TouchListener* l) {
                 dead->release();
             }
         }
-        dead->release();
-        return;
-    }
+    });
 }
 
 void TouchDispatcher::removeListenersFor(Node* node) {
-    std::vector<TouchListener*> mine = listenersFor(node);
-    for (TouchListener* l : mine) removeListener(l);
+    for (TouchListener* l : listeners_.of(node)) removeListener(l);
 }
 
-std::vector<TouchListener*> TouchDispatcher::listenersFor(const Node* node) const {
-    std::vector<TouchListener*> out;
-    for (const auto& b : listeners_)
-        if (b.node == node) out.push_back(b.listener);
-    return out;
-}
-
-Node* TouchDispatcher::nodeOf(const TouchListener* l) const {
-    for (const auto& b : listeners_)
-        if (b.listener == l) return b.node;
-    return nullptr;
-}
+std::vector<TouchListener*> TouchDispatcher::listenersFor(const Node* node) const { return listeners_.of(node); }
 
 void TouchDispatcher::touchBegan(int id, Vec2 at) {
     input::noteInput({input::InputRecord::Type::TouchBegan, id, false, at});
@@ -100,26 +75,17 @@ void TouchDispatcher::touchBegan(int id, Vec2 at) {
     Touch* touch = Touch::create(id, at);
     touch->retain();
     ActiveTouch entry{touch, {}};
-    // Ask front to back. Retain what we call: callbacks may remove listeners
-    // or whole nodes.
-    std::vector<TouchListener*> order;
-    for (Node* n : input::listenerNodesFrontToBack()) {
-        auto ls = listenersFor(n);
-        // Several listeners on one node: the one added last is asked first.
-        for (auto it = ls.rbegin(); it != ls.rend(); ++it) order.push_back(*it);
-    }
-    for (TouchListener* l : order) l->retain();
-    for (TouchListener* l : order) {
-        Node* node = nodeOf(l);
-        if (!node || !node->isRunning() || !l->isEnabled() || !l->onTouchBegan) continue;
+    // Ask front to back; several listeners on one node: the one added last
+    // is asked first.
+    for (TouchListener* l : listeners_.frontToBack(true)) {
+        if (!listeners_.attached(l) || !l->isEnabled() || !l->onTouchBegan) continue;
         TouchEvent ev;
         if (!l->onTouchBegan(touch, &ev)) continue;
-        if (!nodeOf(l)) continue;  // removed itself while claiming
+        if (!listeners_.nodeOf(l)) continue;  // removed itself while claiming
         l->retain();
         entry.claimers.push_back(l);
         if (l->isSwallowTouches() || ev.isStopped()) break;
     }
-    for (TouchListener* l : order) l->release();
     if (entry.claimers.empty()) {
         touch->release();
         return;
@@ -154,8 +120,7 @@ void TouchDispatcher::deliver(int id, Vec2 at, Phase phase) {
     }
     touch->moveTo(at);
     for (TouchListener* l : claimers) {
-        Node* node = nodeOf(l);
-        if (!node || !node->isRunning() || !l->isEnabled()) continue;
+        if (!listeners_.attached(l) || !l->isEnabled()) continue;
         TouchEvent ev;
         if (phase == Phase::Moved && l->onTouchMoved) l->onTouchMoved(touch, &ev);
         if (phase == Phase::Ended && l->onTouchEnded) l->onTouchEnded(touch, &ev);

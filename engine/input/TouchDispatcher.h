@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/input/ListenerList.h"
+#include "engine/input/TouchListener.h"
 
 namespace vm {
 
 class Node;
 class Touch;
-class TouchListener;
 
 class TouchDispatcher {
 public:
@@ -35,19 +36,14 @@ public:
     ~TouchDispatcher();
 
 private:
-    struct Binding {
-        TouchListener* listener;
-        Node* node;
-    };
     struct ActiveTouch {
         Touch* touch;                          // retained
         std::vector<TouchListener*> claimers;  // retained, in the order they claimed
     };
     enum class Phase { Moved, Ended, Cancelled };
     void deliver(int id, Vec2 at, Phase phase);
-    Node* nodeOf(const TouchListener* l) const;
 
-    std::vector<Binding> listeners_;
+    input::ListenerList<TouchListener> listeners_;
     std::map<int, ActiveTouch> active_;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/input/InputDispatch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SubtreePause.h"
 
 namespace vm {
 
@@ -261,6 +262,8 @@ void Node::onEnter() {
         if (c->parent_ == this && !c->running_) c->onEnter();
     }
     for (Node* c : kids) c->release();
+    // Entering under a frozen subtree, the node is frozen with it.
+    if (pausesOver(this) > 0) return;
     scheduler().resumeTarget(this);
     actionManager().resumeTarget(this);
 }
@@ -299,9 +302,12 @@ void Node::cleanup() {
 }
 
 // ---- actions ----
+// What is started on a node that is out of the scene or frozen waits.
+bool Node::heldStill() const { return !running_ || pausesOver(this) > 0; }
+
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    actionManager().addAction(action, this, !running_);
+    actionManager().addAction(action, this, heldStill());
     return action;
 }
 void Node::stopAllActions() { actionManager().removeAllActionsFromTarget(this); }
@@ -313,16 +319,16 @@ size_t Node::getNumberOfRunningActions() const { return actionManager().numberOf
 // ---- scheduling ----
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler().scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
+    scheduler().scheduleUpdate(this, priority, heldStill(), [this](float dt) { update(dt); });
 }
 void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
 void Node::update(float) {}
 
 void Node::schedule(ScheduleCallback cb, float interval, const std::string& key) {
-    scheduler().schedule(this, key, std::move(cb), interval, Scheduler::kRepeatForever, 0, !running_);
+    scheduler().schedule(this, key, std::move(cb), interval, Scheduler::kRepeatForever, 0, heldStill());
 }
 void Node::scheduleOnce(ScheduleCallback cb, float delay, const std::string& key) {
-    scheduler().schedule(this, key, std::move(cb), 0, 0, delay, !running_);
+    scheduler().schedule(this, key, std::move(cb), 0, 0, delay, heldStill());
 }
 void Node::unschedule(const std::string& key) { scheduler().unschedule(this, key); }
 void Node::unscheduleAllCallbacks() { scheduler().unscheduleAllForTarget(this); }

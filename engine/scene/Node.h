@@ -177,6 +177,8 @@ protected:
     Node* parent_ = nullptr;
 
 private:
+    // Out of the scene or under a frozen subtree: what starts now waits.
+    bool heldStill() const;
     void insertChild(Node* child, int z);
     void detachChild(size_t index, bool cleanup);
     // Every setter of position, anchor, scale, rotation or size calls it; the

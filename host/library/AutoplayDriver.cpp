@@ -175,6 +175,7 @@ void AutoplayDriver::frame() {
         if (vm::Button* goOn = visibleButton("btnplay", pause)) press(goOn);
         return;
     }
+    if (resting_ && !turnStarted_) return;
     if (ModeCard* card = modeCardOf(game)) {  // a mode's rule, on its first game
         tap(card->getPanel() ? card->getPanel()->convertToWorldSpaceAR(vm::Vec2()) : vm::Vec2());
         return;

@@ -50,6 +50,9 @@ public:
     // The games asked for are over (the last game-over screen has been seen
     // for its pause).
     bool done() const { return done_; }
+    // From now on the driver finishes the gesture or turn under way and
+    // closes a pause dialog, but starts nothing new: the board comes to rest.
+    void rest() { resting_ = true; }
     int gamesFinished() const { return gamesFinished_; }
 
 private:
@@ -87,6 +90,7 @@ private:
     int turnFrames_ = 0;
     velmora::advice::AdvisedDrop target_;
     bool done_ = false;
+    bool resting_ = false;
 };
 
 }  // namespace autoplay

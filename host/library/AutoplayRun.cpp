@@ -110,6 +110,9 @@ bool AutoplayRun::prepare(const LauncherOptions& o, vm::desktop::RunOptions& run
     if (o.autoplayGames <= 0 && o.replay.empty() && o.record.empty()) return true;
 
     windowed_ = !o.headless;
+    // The shot of a board at rest: the bot stops starting turns at the last
+    // frame of the budget, so that the board can come to rest.
+    if (o.shotAtRest && o.frames > 0) restFrom_ = static_cast<unsigned long long>(o.frames - 1);
     chinese_ = o.chinese;
     mute_ = o.mute;
     if (!o.replay.empty()) {
@@ -217,6 +220,7 @@ void AutoplayRun::onFrame(unsigned long long frame) {
         return;
     }
     if (!driver_) return;  // a player plays and is recorded
+    if (restFrom_ && frame >= *restFrom_) driver_->rest();
     driver_->frame();
     if (driver_->done()) {
         reachedEnd_ = true;

@@ -68,6 +68,8 @@ private:
     long relativeFrame_ = 0;
     bool inFrame_ = false;  // inside the frame observer
     bool overUp_ = false;
+    // The frame from which the bot rests, for a shot of a board at rest.
+    std::optional<unsigned long long> restFrom_;
     std::vector<replay::GameResult> results_;
 };
 

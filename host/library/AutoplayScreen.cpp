@@ -147,6 +147,35 @@ bool turnReady(const LiveGame& game) {
     return false;
 }
 
+namespace {
+
+// Score popups stand at 350, bursts, flights and the new record above 999.
+constexpr int kPassingOverZ = 350;
+
+template <class Layer>
+bool stillCells(const Layer& layer) {
+    for (const auto& row : layer.board)
+        for (const auto* cell : row)
+            if (cell && cell->getNumberOfRunningActions() != 0) return false;
+    return true;
+}
+
+bool nothingPassingOver(const vm::Node* layer) {
+    for (const vm::Node* child : layer->getChildren())
+        if (child->getLocalZOrder() >= kPassingOverZ && child->isVisible()) return false;
+    return true;
+}
+
+}  // namespace
+
+bool boardAtRest(const LiveGame& game) {
+    if (!turnReady(game) || pauseLayerOf(game) || overLayerOf(game) || modeCardOf(game)) return false;
+    if (!nothingPassingOver(game.layer)) return false;
+    if (const SquareGameLayer* l = game.square) return l->turns().settled() && stillCells(*l);
+    if (const MosaroGameLayer_Hex* l = game.hex) return l->turns().settled() && stillCells(*l);
+    return false;
+}
+
 std::optional<PlannedDrop> planDrop(const LiveGame& game) {
     PlannedDrop plan;
     if (SquareGameLayer* l = game.square) {

@@ -54,6 +54,10 @@ int liftHoldFrames();
 // Whether the board takes a drop now: nothing clearing, scoring, growing in
 // or flying back, and no game over.
 bool turnReady(const LiveGame& game);
+// The board as a still picture shows it: the turn is back with the player,
+// no dialog or mode card is up, no cell is still changing and nothing passes
+// over the board (score popups, bursts, energy flights, a new record).
+bool boardAtRest(const LiveGame& game);
 
 struct PlannedDrop {
     velmora::advice::AdvisedDrop drop;

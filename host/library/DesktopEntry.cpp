@@ -15,6 +15,7 @@
 #include "engine/store/StoreLocation.h"
 #include "host/library/AssetRoots.h"
 #include "host/library/AutoplayRun.h"
+#include "host/library/AutoplayScreen.h"
 #include "host/library/LauncherExtras.h"
 #include "host/library/LauncherOptions.h"
 
@@ -86,6 +87,11 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     run.mute = options.mute;
     run.frames = options.frames;
     run.screenshot = options.screenshot;
+    if (options.shotAtRest)
+        run.shotReady = [] {
+            const autoplay::LiveGame game = autoplay::liveGame();
+            return !game || autoplay::boardAtRest(game);
+        };
     // The window opens before the game sets its search folders: the icon
     // is named by its place in the pack.
     run.icon = "common/velmora_icon.png";

@@ -180,6 +180,10 @@ const std::vector<LauncherOption>& launcherOptionTable() {
          [](LauncherOptions& o, const std::string&, std::string&) { return o.headless = true; }},
         {"--frames", "N", "stop after N frames, saving the game in progress like a closed window", readFrames},
         {"--screenshot", "FILE", "save the last frame as PNG before exiting", readScreenshot},
+        {"--shot-at-rest", nullptr,
+         "with --screenshot and --frames: from the last frame on, wait (at most 600 frames) for the game's board to "
+         "be at rest (nothing clearing, held, flying or popping up, no dialog) and take the shot then",
+         [](LauncherOptions& o, const std::string&, std::string&) { return o.shotAtRest = true; }},
         {"--autoplay", "N", "the bot plays N games through the touch screen, then the launcher exits", readAutoplay},
         {"--mode", "0|1|3|4", "the mode --autoplay plays: classic, rotate, bomb or hex (default 0)", readMode},
         {"--input", "touch|keys|pad", "how --autoplay plays: touches, the keyboard or a gamepad (default touch)",

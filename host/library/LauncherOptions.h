@@ -18,6 +18,7 @@ struct LauncherOptions {
     bool headless = false;
     long frames = -1;               // negative: until the window closes
     std::string screenshot;
+    bool shotAtRest = false;        // the screenshot waits for a board at rest
     int autoplayGames = 0;          // 0: a player plays
     std::optional<int> autoplayMode;
     std::string autoplayInput;      // "touch" (default), "keys" or "pad": how the bot plays

@@ -1,9 +1,12 @@
 // A kill aimed at the game-over sequence: the launcher plays bomb games
 // (they end quickly) and is killed with SIGKILL the moment its event log
-// shows a game over, between the failed test and the game-over screen.
-// After each kill and after a restart on the same folder, the mode's stored
-// best is at least that game's score: the decision and its best are saved
-// together, and a restart never writes a lower best.
+// shows a game over. That line is written when the game is decided (no
+// piece fits, or a bomb went off), about a hundred frames before the
+// game-over screen, so the kill lands inside that window. After each kill
+// and after a restart on the same folder, the mode's stored best is at least
+// that game's score: the decision and its best are saved together (a best
+// stored later in the sequence, when the fade-out starts, is lost), and a
+// restart never writes a lower best.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>

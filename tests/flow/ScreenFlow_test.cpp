@@ -175,7 +175,7 @@ TEST_F(ScreenFlowTest, TutorialGameEndsAfterAnAdvertWithItsGameOverScreenAndPlay
     MosaroGameManager::TotalScore = 90;
     MosaroGameManager::bNewRecord = false;
     ASSERT_NE(gEnv->comboLayer.as<SquareGameLayer>(), nullptr);
-    gEnv->comboLayer.as<SquareGameLayer>()->bAwaitingAdvert = true;
+    gEnv->comboLayer.as<SquareGameLayer>()->turns().awaitAdvert();
     Java_com_Zendal_Sdk_ZendalJavaBridge_callFunctionFullAdEvent(nullptr, nullptr, 1);
     stepSeconds(0.5f);
     auto* over = childOf<MosaroOverLayer>(game);

@@ -114,7 +114,7 @@ TEST_F(HexGameOverTest, TheAdvertClosedEventOfTheHexModeReachesTheHexScreen) {
     storeGame({{4, 4}}, 30, {kSingle, kSingle, kSingle});
     MosaroGameLayer_Hex* layer = openLayer();
     MosaroGameManager::bNewRecord = false;
-    layer->bAwaitingAdvert = true;  // its game ended behind a full-screen advert
+    layer->turns().awaitAdvert();  // its game ended behind a full-screen advert
     MosaroGameManager::showGameOverLayer();
     EXPECT_TRUE(stepUntil([&] { return childOf<MosaroOverLayer>(layer) != nullptr; }, 60));
 }

@@ -2,6 +2,7 @@
 // background save, pause, the game over by the test, the new-record path,
 // and what a bomb step still pending does after the game has ended.
 #include "core/GameApplication.h"
+#include "core/GameEvents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextAtlas.h"
 #include "screens/MosaroOverLayer.h"
@@ -175,6 +176,38 @@ TEST_F(BombRecordTest, ABombStepStillPendingAfterTheGameEndedDoesNothing) {
     EXPECT_EQ(cell(layer, 2, 2)->bombCount, 5);
     EXPECT_EQ(layer->movesSinceBomb, moves);
     EXPECT_EQ(countEffect("gameover.mp3"), 1);
+}
+
+class OverBoard : public gameevents::Observer {
+public:
+    void onGameOver(const gameevents::GameOverEvent& e) override { boards.push_back(e.board); }
+    std::vector<gameevents::BoardCells> boards;
+};
+
+// A bomb that goes off while an earlier drop's line is still clearing: the
+// line was scored, so the game ends on the board without it, whether the
+// explosion comes at the next drop's check (no line) or a few frames later.
+TEST_F(BombRecordTest, ABombGoingOffDuringAClearingEndsTheGameWithoutTheScoredLine) {
+    for (const int gap : {0, 2, 5}) {
+        SCOPED_TRACE(gap);
+        SetUp();
+        storeBombGame(combotest::rowCells(5, {0}), {{8, 8, 1}}, 100, 3, {kSingle, kSingle, kSingle});
+        MosaroGameLayer_Bomb* layer = open<MosaroGameLayer_Bomb>();
+        OverBoard over;
+        gameevents::subscribe(&over);
+        dropOn(layer, 0, 5, 0);
+        step(gap);
+        dropOn(layer, 0, 0, 9);
+        ASSERT_TRUE(stepUntil([&] { return layer->bGameOver; }, framesFor(0.3f)));
+        ASSERT_TRUE(stepUntil([&] { return !over.boards.empty(); }, 240));
+        for (int c = 0; c < 10; ++c) {
+            EXPECT_EQ(over.boards[0][static_cast<size_t>(50 + c)], -1) << "row 5, column " << c;
+            EXPECT_FALSE(isFilled(layer, 5, c)) << c;
+        }
+        EXPECT_EQ(layer->score, 100 + 10 * (5 + 5 + 1) + 10);
+        gameevents::unsubscribe(&over);
+        TearDown();
+    }
 }
 
 TEST_F(BombRecordTest, ANewGameDropsTheBombStepsOfTheOldOne) {

@@ -3,6 +3,9 @@
 #include <map>
 #include <set>
 
+#include "core/GameEvents.h"
+#include "engine/ui/Button.h"
+#include "screens/MosaroPauseLayer.h"
 #include "tests/modes/ComboLayerFixture.h"
 
 namespace combotest {
@@ -91,6 +94,75 @@ TEST_F(ClassicClearingTest, ANewGameBetweenTheLineCheckAndTheClearingDropsTheOld
     EXPECT_EQ(layer->score, 0);
     EXPECT_EQ(countEffect("fangkuaibaozha.mp3"), 0);
     EXPECT_TRUE(layer->energyParticles.empty());
+}
+
+class ClearCounter : public gameevents::Observer {
+public:
+    void onClear(const gameevents::ClearEvent& e) override { clears.push_back(e.lines); }
+    std::vector<std::vector<gameevents::CellList>> clears;
+};
+
+// The pause button within a moment of a clearing drop (before its line
+// check, between the check and the clearing, just after), then Restart on
+// the dialog: the new game's first clearing clears its own line only, and
+// nothing of the old board reaches it.
+TEST_F(ClassicClearingTest, ARestartFromThePauseDialogRightAfterAClearingDropKeepsNoOldLine) {
+    for (const float wait : {0.1f, 0.16f, 0.19f, 0.25f}) {
+        SCOPED_TRACE(wait);
+        SetUp();
+        storeGame(rowCells(9, {0, 1, 2, 3}), 100, {kBar4Row, kSingle, kSingle});
+        MosaroComboLayer* layer = openLayer();
+        ClearCounter counter;
+        gameevents::subscribe(&counter);
+        dropPiece(layer, 0, 9, 3);
+        stepSeconds(wait);
+        layer->enterBtnRefresh(nullptr, vm::touchphase::kEnded);
+        MosaroPauseLayer* pause = nullptr;
+        for (vm::Node* child : layer->getChildren())
+            if (auto* p = dynamic_cast<MosaroPauseLayer*>(child)) pause = p;
+        ASSERT_NE(pause, nullptr);
+        pause->onBtnRestart(nullptr, vm::touchphase::kEnded);
+        stepSeconds(2.0f);
+        EXPECT_EQ(layer->score, 0);
+        EXPECT_EQ(filledCount(layer), 0);
+        counter.clears.clear();
+        for (int c = 0; c < 10; ++c) {
+            layer->cellAt(0, c)->setMyColor(2);
+            layer->cellAt(0, c)->isFilled = true;
+        }
+        layer->checkToCrush();
+        stepSeconds(2.0f);
+        ASSERT_EQ(counter.clears.size(), 1u);
+        ASSERT_EQ(counter.clears[0].size(), 1u) << "a line of the old board came along";
+        EXPECT_EQ(filledCount(layer), 0);
+        gameevents::unsubscribe(&counter);
+        TearDown();
+    }
+}
+
+// A finger still holding a piece of the old tray when Restart comes (a
+// second finger pressed pause): its moves and its release reach nothing of
+// the old game, and the new tray is whole.
+TEST_F(ClassicClearingTest, AFingerHoldingAnOldPieceThroughARestartMovesNothing) {
+    storeGame(rowCells(5), 400, {kSingle, kBar4Row, kSingle});
+    MosaroComboLayer* layer = openLayer();
+    touchBegan(layer->slotCentre(1), 1);
+    step(3);
+    touchMoved(vm::Vec2(360, 700), 1);
+    ASSERT_NE(layer->selectedNode, nullptr);
+    layer->enterBtnRefresh(nullptr, vm::touchphase::kEnded);
+    MosaroPauseLayer* pause = nullptr;
+    for (vm::Node* child : layer->getChildren())
+        if (auto* p = dynamic_cast<MosaroPauseLayer*>(child)) pause = p;
+    ASSERT_NE(pause, nullptr);
+    pause->onBtnRestart(nullptr, vm::touchphase::kEnded);
+    EXPECT_EQ(layer->selectedNode, nullptr);
+    touchMoved(vm::Vec2(360, 650), 1);
+    touchEnded(vm::Vec2(360, 650), 1);
+    stepSeconds(1.0f);
+    EXPECT_EQ(filledCount(layer), 0);
+    ASSERT_EQ(layer->pendingNodes.size(), 3u);
+    for (const MosaroPendingNode* piece : layer->pendingNodes) EXPECT_EQ(piece->getParent(), layer);
 }
 
 struct WaveCase {

@@ -27,6 +27,7 @@ struct DrainCase {
     int mode;
     bool paused;
     float afterOneSecond;
+    bool willFill = false;  // a flight under way is expected to fill the bottle
 };
 
 TEST_F(ClassicEnergyTest, DrainRunsOnlyInAnUnpausedClassicGame) {
@@ -35,6 +36,7 @@ TEST_F(ClassicEnergyTest, DrainRunsOnlyInAnUnpausedClassicGame) {
         {"classic at a high score", 25000, 0, false, 60 - 0.63f},
         {"paused", 500, 0, true, 60},
         {"game after the tutorial", 500, 3, false, 60},
+        {"a predicted fill on its way", 500, 0, false, 60, true},
     };
     for (const DrainCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -43,6 +45,7 @@ TEST_F(ClassicEnergyTest, DrainRunsOnlyInAnUnpausedClassicGame) {
         storeGame({{0, 0}}, c.score, {kSingle, kSingle, kSingle}, 60);
         MosaroComboLayer* layer = openLayer();
         layer->bPaused = c.paused;
+        layer->bEnergyWillFill = c.willFill;
         const float before = layer->energy;  // the frame of opening may have drained already
         stepSeconds(1.0f);
         EXPECT_NEAR(layer->energy, c.afterOneSecond - (60 - before), 1e-3);
@@ -76,36 +79,98 @@ TEST_F(ClassicEnergyTest, EightSingleLinesFillTheBottleOnlyWithoutDrainBetweenTh
     }
 }
 
-TEST_F(ClassicEnergyTest, AFlightOf70From40DoesNotFillAndTheTrayStaysInPlay) {
-    storeGame({{0, 0}}, 10, {kSingle, kBar4Row, kBar4Col}, 40);
-    MosaroComboLayer* layer = openLayer();
-    ASSERT_EQ(layer->fillPercent(), 33);
-    layer->startEnergyFlight(5);
-    // Nothing is predicted: the tray stays and a piece can be picked up.
-    EXPECT_FALSE(layer->bComboActive);
-    step(framesFor(0.3f));
-    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(trayScale(layer, i), SquareGameLayer::kTrayScale) << i;
-    touchBegan(layer->slotCentre(1));
-    EXPECT_NE(layer->selectedNode, nullptr);
-    touchEnded(layer->slotCentre(1));
-    ASSERT_TRUE(stepUntil([&] { return layer->energyParticles.empty(); }, framesFor(MosaroComboLayer::kFlightSeconds) + 1));
-    EXPECT_GT(layer->energy, 100);
-    EXPECT_LT(layer->energy, MosaroComboLayer::kEnergyFull);
-    EXPECT_EQ(countEffect("zhadan.mp3"), 0);
-    EXPECT_FALSE(layer->bComboActive);
-    EXPECT_EQ(layer->comboStep, MosaroComboLayer::ComboStep::None);
+// The prediction adds the flight's energy units to the bottle's percentage.
+struct PredictionCase {
+    const char* name;
+    int energy;     // in the bottle when the flight starts
+    int lines;      // of the clearing that sends it
+    bool predicted; // tray hidden and drain stopped for the flight
+    bool fills;
+};
+
+TEST_F(ClassicEnergyTest, AFlightPredictedToFillHidesTheTrayAndStopsTheDrainUntilItLands) {
+    const PredictionCase cases[] = {
+        // Five lines add 70: from 50 the bottle fills (41 + 70 > 99), the
+        // drain stopped while the flight flies.
+        {"five lines from 50", 50, 5, true, true},
+        // One line from 106 (88 + 15 > 99) lands on exactly 120.
+        {"one line from 106", 106, 1, true, true},
+        // From 40 (33 + 70 > 99) the flight is predicted and does not fill
+        // (110 < 120): the tray hides for the flight and comes back.
+        {"seventy from 40", 40, 5, true, false},
+        // From 60 (50 + 15 = 65) nothing is predicted and nothing fills.
+        {"one line from 60", 60, 1, false, false},
+    };
+    for (const PredictionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        storeGame({{0, 0}}, 10, {kSingle, kBar4Row, kBar4Col}, c.energy);
+        MosaroComboLayer* layer = openLayer();
+        layer->energy = static_cast<float>(c.energy);  // as stored, before any drain
+        layer->startEnergyFlight(c.lines);
+        EXPECT_EQ(layer->bEnergyWillFill, c.predicted);
+        EXPECT_EQ(layer->bComboActive, c.predicted);
+        step(framesFor(0.3f) + 1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(trayScale(layer, i), c.predicted ? 0.0f : SquareGameLayer::kTrayScale) << i;
+        touchBegan(layer->slotCentre(1));
+        EXPECT_EQ(layer->selectedNode != nullptr, !c.predicted) << "a piece is picked up only from a shown tray";
+        touchEnded(layer->slotCentre(1));
+        if (c.predicted) {
+            EXPECT_FLOAT_EQ(layer->energy, static_cast<float>(c.energy)) << "the drain stopped";
+        }
+        ASSERT_TRUE(stepUntil([&] { return layer->energyParticles.empty(); }, framesFor(MosaroComboLayer::kFlightSeconds) + 1));
+        EXPECT_FALSE(layer->bEnergyWillFill);
+        EXPECT_EQ(countEffect("zhadan.mp3"), c.fills ? 1 : 0);
+        if (c.fills) {
+            EXPECT_TRUE(layer->bComboActive);
+            EXPECT_FLOAT_EQ(layer->energy, 0);
+        } else {
+            EXPECT_NEAR(layer->energy, std::min(c.energy + MosaroComboLayer::energyForLines(c.lines), 120), 1.0);
+            // The tray grows back and play goes on.
+            EXPECT_TRUE(stepUntil([&] { return !layer->bComboActive; }, framesFor(0.3f) + 2));
+            for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(trayScale(layer, i), SquareGameLayer::kTrayScale) << i;
+            EXPECT_FALSE(layer->bGameOver);
+        }
+        TearDown();
+    }
 }
 
-TEST_F(ClassicEnergyTest, TheFlightThatFillsTakesBackTheHeldPieceToItsSlotCentre) {
+// Two flights in the air, neither predicted to fill on its own (58 + 30 =
+// 88), together fill the bottle: the landing that fills it hides the tray
+// and starts the combo as a predicted fill does.
+TEST_F(ClassicEnergyTest, TwoFlightsThatFillTogetherStartTheComboAtTheLandingThatFills) {
+    storeGame({{0, 0}}, 10, {kSingle, kBar4Row, kBar4Col}, 70);
+    MosaroComboLayer* layer = openLayer();
+    layer->energy = 70;
+    layer->startEnergyFlight(2);
+    step(framesFor(0.2f));
+    layer->startEnergyFlight(2);
+    EXPECT_FALSE(layer->bEnergyWillFill);
+    EXPECT_FALSE(layer->bComboActive);
+    ASSERT_TRUE(stepUntil([&] { return layer->energyParticles.size() == 1; }, framesFor(MosaroComboLayer::kFlightSeconds) + 1));
+    EXPECT_FALSE(layer->bComboActive);
+    EXPECT_EQ(countEffect("zhadan.mp3"), 0);
+    ASSERT_TRUE(stepUntil([&] { return layer->energyParticles.empty(); }, framesFor(0.2f) + 2));
+    EXPECT_EQ(countEffect("zhadan.mp3"), 1);
+    EXPECT_TRUE(layer->bComboActive);
+    EXPECT_FLOAT_EQ(layer->energy, 0);
+    step(framesFor(0.3f) + 1);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(trayScale(layer, i), 0.0f) << i;
+    // The fall and its line check end the combo: the tray is back.
+    EXPECT_TRUE(stepUntil([&] { return !layer->bComboActive; }, framesFor(2.0f)));
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(trayScale(layer, i), SquareGameLayer::kTrayScale) << i;
+}
+
+TEST_F(ClassicEnergyTest, TheFlightPredictedToFillTakesBackTheHeldPieceToItsSlotCentre) {
     storeGame({{0, 0}}, 10, {kSingle, kBar4Row, kBar4Col}, 110);
     MosaroComboLayer* layer = openLayer();
-    layer->startEnergyFlight(1);
     touchBegan(layer->slotCentre(2));
     step(3);
     touchMoved(vm::Vec2(360, 700));
     ASSERT_NE(layer->selectedNode, nullptr);
     MosaroPendingNode* held = layer->selectedNode;
-    ASSERT_TRUE(stepUntil([&] { return countEffect("zhadan.mp3") == 1; }, framesFor(MosaroComboLayer::kFlightSeconds) + 1));
+    layer->startEnergyFlight(1);
     EXPECT_EQ(layer->selectedNode, nullptr);
     EXPECT_TRUE(layer->bComboActive);
     step(framesFor(0.2f));
@@ -115,6 +180,8 @@ TEST_F(ClassicEnergyTest, TheFlightThatFillsTakesBackTheHeldPieceToItsSlotCentre
     EXPECT_FLOAT_EQ(held->getScale(), 0);
     touchEnded(vm::Vec2(360, 700));
     EXPECT_EQ(filledCount(layer), 1);
+    ASSERT_TRUE(stepUntil([&] { return countEffect("zhadan.mp3") == 1; }, framesFor(MosaroComboLayer::kFlightSeconds) + 1));
+    EXPECT_TRUE(layer->bComboActive);
 }
 
 TEST_F(ClassicEnergyTest, GravityDropsEachColumnToTheBottomKeepingItsOrder) {

@@ -10,6 +10,7 @@
 #include "core/HintTally.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/Button.h"
 #include "engine/input/ControllerDispatcher.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "modes/KeyTurnDriver.h"
@@ -159,6 +160,59 @@ TEST_F(KeyTurnTest, TheHintShowsForTwoSecondsAndIsCounted) {
     EXPECT_FALSE(keys->hintShown());
     key(vm::keycode::letter('H'));
     EXPECT_EQ(hinttally::count(), 2);
+}
+
+// Hints count per game from the game's own start: a restart from the pause
+// dialog begins a new count whatever the score was (a game still at 0
+// included), and a game that is only decided keeps its count for the
+// game-over screen.
+TEST_F(KeyTurnTest, HintsCountFromTheStartOfEachGame) {
+    for (const int score : {0, 300}) {
+        SCOPED_TRACE(score);
+        SetUp();
+        storeGame(rowCells(9, {9}), score, {kSingle, kSquare3, kSquare3});
+        auto* layer = openReady<MosaroComboLayer>();
+        key(vm::keycode::letter('H'));
+        step(framesFor(2.2f));
+        key(vm::keycode::letter('H'));
+        ASSERT_EQ(hinttally::count(), 2);
+        layer->enterBtnRefresh(nullptr, vm::touchphase::kEnded);
+        MosaroPauseLayer* pause = nullptr;
+        for (vm::Node* child : layer->getChildren())
+            if (auto* p = dynamic_cast<MosaroPauseLayer*>(child)) pause = p;
+        ASSERT_NE(pause, nullptr);
+        pause->onBtnRestart(nullptr, vm::touchphase::kEnded);
+        step(framesFor(1.0f));
+        EXPECT_EQ(hinttally::count(), 0) << "the hints of the game before";
+        key(vm::keycode::letter('H'));
+        EXPECT_EQ(hinttally::count(), 1);
+        layer->bGameOver = true;  // decided: the count stays for the game-over screen
+        step(3);
+        EXPECT_EQ(hinttally::count(), 1);
+        TearDown();
+    }
+}
+
+// Both hands mean the same things: every intent of the pad has a key (the
+// pad's Start is Escape with nothing held), and the keys the hex board adds
+// are the only ones without a button.
+TEST_F(KeyTurnTest, TheKeyAndPadMapsShareTheirIntents) {
+    using Intent = KeyTurnDriver::Intent;
+    const std::pair<int, int> sameIntent[] = {
+        {vm::keycode::kTab, vm::padbutton::kRightShoulder}, {vm::keycode::kLeft, vm::padbutton::kLeft},
+        {vm::keycode::kRight, vm::padbutton::kRight},       {vm::keycode::kUp, vm::padbutton::kUp},
+        {vm::keycode::kDown, vm::padbutton::kDown},         {vm::keycode::kReturn, vm::padbutton::kA},
+        {vm::keycode::kBack, vm::padbutton::kB},            {vm::keycode::letter('R'), vm::padbutton::kX},
+        {vm::keycode::letter('B'), vm::padbutton::kY},      {vm::keycode::letter('H'), vm::padbutton::kBack},
+    };
+    for (const auto& [key, button] : sameIntent) {
+        ASSERT_TRUE(KeyTurnDriver::intentOfKey(key).has_value()) << key;
+        EXPECT_EQ(KeyTurnDriver::intentOfKey(key), KeyTurnDriver::intentOfPadButton(button)) << key << " / " << button;
+    }
+    EXPECT_EQ(KeyTurnDriver::intentOfPadButton(vm::padbutton::kStart), Intent::Pause);
+    EXPECT_EQ(KeyTurnDriver::intentOfKey(vm::keycode::kPageUp), Intent::MoveUpRight);
+    EXPECT_EQ(KeyTurnDriver::intentOfKey(vm::keycode::letter('Q')), std::nullopt);
+    EXPECT_EQ(KeyTurnDriver::intentOfPadButton(vm::padbutton::kNone), std::nullopt);
 }
 
 TEST_F(KeyTurnTest, LeavingWhileTheHintShowsLeavesNothingBehind) {

@@ -219,7 +219,7 @@ TEST_F(TurnOverlapsTest, AnAdvertClosedEventActsOnlyForAGameWaitingForItAndOnlyO
     MosaroGameManager::bReceiveInterstitialAds = true;
     MosaroGameManager::PreparedFullAd = true;
     SquareGameLayer* ended = openMode(0);
-    ASSERT_TRUE(stepUntil([&] { return ended->bAwaitingAdvert; }, 600));
+    ASSERT_TRUE(stepUntil([&] { return ended->turns().awaitingAdvert(); }, 600));
     MosaroGameManager::showGameOverLayer();
     MosaroGameManager::showGameOverLayer();
     stepSeconds(4.0f);  // past the new-record animation

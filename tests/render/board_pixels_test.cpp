@@ -1,7 +1,9 @@
 // A game played by the launcher's bot in a real window, its last frame
 // checked against its event log: each cell the log says was filled before
 // the last drop shows its block's colour at its centre, the empty cells do
-// not, and the background is more than one flat colour.
+// not, and the background is more than one flat colour. The shot waits for
+// a board at rest (--shot-at-rest): no clearing, burst, popup, energy flight
+// or pause dialog in front of the cells, whatever the machine's load.
 //
 // Cell centres come from the game's own layer, opened headless on the same
 // canvas as the window; block colours from the committed block pictures.
@@ -201,7 +203,7 @@ TEST_P(BoardPixels, FilledCellsShowTheirBlockColourAtTheirCentres) {
         std::filesystem::remove_all(dir.path() + "/data");
         run = rendertest::launch({"--seed", "1", "--mute", "--size", std::to_string(kWindowW) + "x" + std::to_string(kWindowH),
                                   "--autoplay", "1", "--mode", std::to_string(mode.mode), "--frames", std::to_string(frames),
-                                  "--screenshot", shot, "--events", events, "--record", record, "--data-dir",
+                                  "--screenshot", shot, "--shot-at-rest", "--events", events, "--record", record, "--data-dir",
                                   dir.path() + "/data"},
                                  dir.path());
         ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -22,7 +22,7 @@ TEST(LauncherOptions, ReadsEveryOption) {
     LauncherOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--size", "540x960", "--data-dir", "/tmp/v", "--lang", "zh", "--mute", "--seed", "-12",
-                       "--headless", "--frames", "90", "--screenshot", "out.png"},
+                       "--headless", "--frames", "90", "--screenshot", "out.png", "--shot-at-rest"},
                       o, error))
         << error;
     EXPECT_EQ(o.width, 540);
@@ -34,6 +34,7 @@ TEST(LauncherOptions, ReadsEveryOption) {
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 90);
     EXPECT_EQ(o.screenshot, "out.png");
+    EXPECT_TRUE(o.shotAtRest);
     EXPECT_FALSE(o.help);
 }
 

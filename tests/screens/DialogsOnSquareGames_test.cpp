@@ -91,7 +91,7 @@ TEST_F(SquareDialogsTest, TheGameAfterTheTutorialGetsItsGameOverScreenAfterAnAdv
     MosaroGameManager::playerData.gameMaxScore = 2222;
     MosaroGameManager::TotalScore = 250;
     MosaroGameManager::bNewRecord = false;
-    game_->bAwaitingAdvert = true;  // its game ended behind a full-screen advert
+    game_->turns().awaitAdvert();  // its game ended behind a full-screen advert
     Java_com_Zendal_Sdk_ZendalJavaBridge_callFunctionFullAdEvent(nullptr, nullptr, 1);
     stepSeconds(0.5f);
     MosaroOverLayer* over = dialogOf<MosaroOverLayer>(game_);

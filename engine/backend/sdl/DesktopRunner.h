@@ -18,6 +18,11 @@ struct RunOptions {
     bool mute = false;
     long frames = -1;           // stop after this many frames; negative: run until closed
     std::string screenshot;     // PNG of the last frame, written before leaving
+    // When set, the screenshot waits from the last frame of the budget for
+    // the first frame this answers true on (at most kShotWaitFrames more);
+    // the run ends with that frame.
+    std::function<bool()> shotReady;
+    static constexpr long kShotWaitFrames = 600;
     std::string title = "Velmora";
     std::string icon;           // picture (by bare name) for the window's icon; empty: none
     // Runs right after the launch handler (the launcher fixes the seed here).

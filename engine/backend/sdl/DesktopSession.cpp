@@ -37,9 +37,12 @@ void DesktopSession::launch() {
 bool DesktopSession::frame() {
     Director* director = Director::getInstance();
     if (stopRequested_ || director->isEnding()) return false;
-    if (options_.frames >= 0 && framesRun_ >= options_.frames) return false;
-    bool last = options_.frames >= 0 && framesRun_ + 1 == options_.frames;
-    if (last && !options_.screenshot.empty() && !screenshotAsked_) {
+    const bool shotWaits = !options_.screenshot.empty() && !screenshotAsked_;
+    if (options_.frames >= 0 && framesRun_ >= options_.frames && !shotWaits) return false;
+    const bool last = options_.frames >= 0 && framesRun_ + 1 >= options_.frames;
+    const bool shotNow = !options_.shotReady || framesRun_ + 1 >= options_.frames + RunOptions::kShotWaitFrames ||
+                         options_.shotReady();
+    if (last && shotWaits && shotNow) {
         screenshotAsked_ = true;
         director->saveScreenshot(absolutePath(options_.screenshot), [this](bool ok, const std::string& path) {
             screenshotWritten_ = ok;

@@ -66,4 +66,66 @@ TEST_F(SubtreePause, FreezesAllButTheSparedDialogAndGoesOnWhereItStood) {
     EXPECT_EQ(timerRuns, timer + 30);
 }
 
+// Two pauses over the same nodes: the first resume does not unpause what the
+// second still holds, and the node runs again only after both resumes.
+TEST_F(SubtreePause, PausesNestAndEachHoldsUntilItsOwnResume) {
+    Layer* game = Layer::create();
+    Ticker* effect = Ticker::create();
+    game->addChild(effect);
+    Ticker* dialog = Ticker::create();
+    game->addChild(dialog, 1000);
+    runInScene(game);
+    pauseSubtree(game, dialog);   // the dialog freezes its game
+    pauseSubtree(effect);         // something else holds one effect as well
+    EXPECT_EQ(pausesOver(effect), 2);
+    EXPECT_EQ(pausesOver(dialog), 0);
+    const int ticks = effect->ticks;
+    resumeSubtree(game, dialog);
+    step(10);
+    EXPECT_EQ(effect->ticks, ticks) << "resumed while another pause still held it";
+    EXPECT_EQ(pausesOver(effect), 1);
+    resumeSubtree(effect);
+    step(10);
+    EXPECT_EQ(effect->ticks, ticks + 10);
+    // A resume without its pause changes nothing.
+    pauseSubtree(game);
+    resumeSubtree(effect);
+    step(5);
+    EXPECT_EQ(effect->ticks, ticks + 10);
+    resumeSubtree(game);
+    step(5);
+    EXPECT_EQ(effect->ticks, ticks + 15);
+}
+
+// What is added under a frozen subtree, or started on a frozen node, waits
+// with it; the spared dialog's new children run.
+TEST_F(SubtreePause, WhatIsAddedOrStartedUnderAFrozenSubtreeIsFrozen) {
+    Layer* game = Layer::create();
+    Node* board = Node::create();
+    game->addChild(board);
+    Ticker* dialog = Ticker::create();
+    game->addChild(dialog, 1000);
+    runInScene(game);
+    pauseSubtree(game, dialog);
+    Ticker* added = Ticker::create();
+    board->addChild(added);
+    Node* mover = Node::create();
+    board->addChild(mover);
+    mover->runAction(MoveBy::create(0.5f, Vec2(30, 0)));
+    int late = 0;
+    game->scheduleOnce([&](float) { ++late; }, 0.1f, "late");
+    Ticker* dialogChild = Ticker::create();
+    dialog->addChild(dialogChild);
+    step(60);
+    EXPECT_EQ(added->ticks, 0);
+    EXPECT_FLOAT_EQ(mover->getPosition().x, 0);
+    EXPECT_EQ(late, 0);
+    EXPECT_GT(dialogChild->ticks, 50);
+    resumeSubtree(game, dialog);
+    step(60);
+    EXPECT_EQ(added->ticks, 60);
+    EXPECT_NEAR(mover->getPosition().x, 30, 0.01);
+    EXPECT_EQ(late, 1);
+}
+
 }  // namespace
