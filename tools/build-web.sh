@@ -4,7 +4,7 @@
 # `web` preset. The site to serve lands in build/web/site/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VELMORA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 for tool in emcc pyftsubset; do
   command -v "$tool" >/dev/null || { echo "build-web: $tool is missing (run tools/install-deps.sh)" >&2; exit 1; }
