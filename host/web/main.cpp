@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
 #include "host/web/PageOptions.h"
+#include "host/web/PauseOnReturn.h"
 #include "host/web/WebHost.h"
 
 namespace {
@@ -62,6 +63,7 @@ int main() {
     run.afterLaunch = [seed] {
         if (seed) srand48(*seed);
     };
+    vm::web::setPageListener([](bool) { pauseLiveGame(); });
     if (!vm::web::start(*velmoraNativeStart(), run)) {
         // The page says what went wrong and what to try (shell.html).
         EM_ASM({ if (window.velmoraPage) window.velmoraPage.fail('webgl'); });

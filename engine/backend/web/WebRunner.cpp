@@ -41,6 +41,7 @@ struct WebRun {
 };
 
 WebRun* gRun = nullptr;  // lives as long as the page
+std::function<void(bool)> gPageListener;
 
 // The desktop input code already turns a minimised / restored window into
 // the lifecycle calls (cancelling a held touch first); the page's
@@ -130,20 +131,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_page_state(int state) {
     if (state == 0) {
         gRun->clock.restart();
         sendWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        if (gPageListener) gPageListener(false);
         return;
     }
     gRun->firstFinger.reset();
     sendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-    if (state == 2) {
-        // Whatever the background handler staged is committed before the
-        // page goes; the copy to IndexedDB starts at once.
-        // (a commit starts its copy to IndexedDB through the store's listener)
-        KeyValueStore::instance().flush();
-        // The copy to IndexedDB may not finish before the page is gone.
-        EM_ASM({
-            if (Module["velmoraStorage"]) Module["velmoraStorage"].keepUnsynced();
-        });
-    }
+    if (gPageListener) gPageListener(true);
+    // Whatever the background handler staged is committed now (a commit
+    // starts its copy to IndexedDB through the store's listener). A hidden
+    // page may be killed without another word, as a closing one may be gone
+    // before the copy ends: what IndexedDB has not got yet is also kept in
+    // localStorage, which writes at once.
+    KeyValueStore::instance().flush();
+    EM_ASM({
+        if (Module["velmoraStorage"]) Module["velmoraStorage"].keepUnsynced();
+    });
 }
 
 bool start(Application& app, const desktop::RunOptions& options) {
@@ -175,18 +177,24 @@ bool start(Application& app, const desktop::RunOptions& options) {
 
     // clang-format off
     EM_ASM({
+        // A tab whose game moved to another tab (shell.html) does nothing more.
+        var tell = function(state) {
+            if (!(window.velmoraPage && window.velmoraPage.retired)) Module['_velmora_web_page_state'](state);
+        };
         document.addEventListener('visibilitychange', function() {
-            Module['_velmora_web_page_state'](document.visibilityState === 'hidden' ? 1 : 0);
+            tell(document.visibilityState === 'hidden' ? 1 : 0);
         });
         // pagehide is the last moment a closing or navigated-away page runs code.
-        window.addEventListener('pagehide', function() { Module['_velmora_web_page_state'](2); });
-        window.addEventListener('beforeunload', function() { Module['_velmora_web_page_state'](2); });
+        window.addEventListener('pagehide', function() { tell(2); });
+        window.addEventListener('beforeunload', function() { tell(2); });
     });
     // clang-format on
     run.session.launch();
     emscripten_set_main_loop_arg(tick, nullptr, 0, 0);
     return true;
 }
+
+void setPageListener(std::function<void(bool)> listener) { gPageListener = std::move(listener); }
 
 void syncStorage() {
     EM_ASM({
