@@ -25,6 +25,8 @@ rm -rf "$site"
 mkdir -p "$site"
 cp "$out"/index.html "$out"/index.js "$out"/index.wasm "$out"/index.data "$out"/sw.js "$out"/manifest.webmanifest \
    "$out"/icon-192.png "$out"/icon-512.png "$out"/icon-maskable-512.png "$site/"
+# Files the page fetches once the menu is up (the background music).
+cp -r "$out"/late "$site/late"
 # binaryen's size passes once more over the linked module.
 wasm-opt -Oz --strip-debug --strip-producers "$site/index.wasm" -o "$site/index.wasm.opt"
 mv "$site/index.wasm.opt" "$site/index.wasm"

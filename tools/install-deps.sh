@@ -13,7 +13,7 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
-  emscripten chromium fonttools
+  emscripten chromium fonttools binaryen pngquant brotli
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

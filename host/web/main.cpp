@@ -13,6 +13,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "host/library/AutoplayScreen.h"
 #include "host/web/PageOptions.h"
 #include "host/web/PauseOnReturn.h"
 #include "host/web/WebHost.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr const char* kSavedFolder = "/data";
 constexpr const char* kPackFolder = "/pack";
 constexpr const char* kFontFolder = "/fonts";
+// The background music comes after the menu is up, not in the first
+// download (host/web/CMakeLists.txt leaves the same file out of the pack).
+constexpr const char* kLateMusic = "soundeffect/beijyinyinxiao.mp3";
 
 }  // namespace
 
@@ -64,6 +68,9 @@ int main() {
         if (seed) srand48(*seed);
     };
     vm::web::setPageListener([](bool) { pauseLiveGame(); });
+    vm::web::setLateMusic({kLateMusic}, [] {
+        return autoplay::settledScreen() && (autoplay::mainMenu() != nullptr || bool(autoplay::liveGame()));
+    });
     if (!vm::web::start(*velmoraNativeStart(), run)) {
         // The page says what went wrong and what to try (shell.html).
         EM_ASM({ if (window.velmoraPage) window.velmoraPage.fail('webgl'); });

@@ -5,10 +5,11 @@ at QUALITY or better (else the original is kept; tests/web/pack checks the
 colour difference of every picture), sounds re-encoded at the web bitrate by
 lame when that is smaller, everything else as it is.
 
-    web_pack.py PACK OUT [--skip NAME ...] [--pictures-only]
+    web_pack.py PACK OUT [--skip NAME ...] [--late NAME ... --late-out DIR] [--pictures-only]
 
 NAME is a path inside the pack left out of the copy (the page brings its own
-font subset). A stamp file OUT/.stamp marks a complete copy."""
+font subset). A --late NAME goes to DIR instead (the page fetches it after
+the menu is up). A stamp file OUT/.stamp marks a complete copy."""
 import argparse
 import concurrent.futures
 import os
@@ -51,13 +52,16 @@ def main():
     parser.add_argument("pack")
     parser.add_argument("out")
     parser.add_argument("--skip", action="append", default=[])
+    parser.add_argument("--late", action="append", default=[])
+    parser.add_argument("--late-out")
     parser.add_argument("--pictures-only", action="store_true", help="only the pictures (for their test)")
     args = parser.parse_args()
     for tool in ("pngquant",) if args.pictures_only else ("pngquant", "lame"):
         if not shutil.which(tool):
             sys.exit(f"web_pack: {tool} is missing (run tools/install-deps.sh)")
-    if os.path.exists(args.out):
-        shutil.rmtree(args.out)
+    for folder in (args.out, args.late_out):
+        if folder and os.path.exists(folder):
+            shutil.rmtree(folder)
     jobs = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(6, os.cpu_count() or 2)) as pool:
         for folder, _, files in os.walk(args.pack):
@@ -66,7 +70,7 @@ def main():
                 rel = os.path.relpath(src, args.pack)
                 if rel in args.skip:
                     continue
-                dst = os.path.join(args.out, rel)
+                dst = os.path.join(args.late_out if rel in args.late else args.out, rel)
                 os.makedirs(os.path.dirname(dst), exist_ok=True)
                 if name.endswith(".png"):
                     jobs.append(pool.submit(quantise, src, dst))

@@ -240,12 +240,18 @@ async function firstVisit(base, viewport) {
   for (;;) {
     const t = await look(page, `(() => { const e = document.getElementById('loading-text'); return e ? e.textContent : null; })()`);
     if (t) texts.add(t);
+    if (shots && t && /^Loading [3-7]\d%$/.test(t) && !texts.has('shot')) {
+      texts.add('shot');
+      await page.screenshot({ path: path.join(shots, 'loading.png') });
+    }
     const p = await probe(page);
     if (p && p.screen === 'menu' && p.buttons.btnplay) break;
     if (Date.now() - t0 > STEP_TIMEOUT_MS) fail(`the throttled first visit never reached the menu (${[...texts]})`);
     await sleep(40);
   }
   const menuMs = Date.now() - t0;
+  const beforeMenu = served.map(([file]) => file);
+  texts.delete('shot');
   const shares = [...texts].filter((t) => /^Loading \d+%$/.test(t));
   if (shares.length < 2 || [...texts].some((t) => /Downloading|\d{4,}/.test(t)))
     fail(`the loading bar does not read as a share: ${JSON.stringify([...texts])}`);
@@ -259,6 +265,9 @@ async function firstVisit(base, viewport) {
   console.log(`web: first visit transferred ${(total / 1e6).toFixed(2)} MB: ${Object.entries(perFile)
     .map(([f, b]) => `${f} ${(b / 1e3).toFixed(0)} kB`).join(', ')}`);
   console.log(`web: menu after ${menuMs} ms at 10 Mbit/s and 100 ms latency`);
+  const music = '/late/soundeffect/beijyinyinxiao.mp3';
+  if (beforeMenu.includes(music) || !perFile[music]) fail(`the music did not come after the menu (${beforeMenu})`);
+  ok('the music came after the menu was up');
   if (total > FIRST_VISIT_BYTES_GOAL) fail(`the first visit takes ${total} bytes, above the goal of ${FIRST_VISIT_BYTES_GOAL}`);
   ok(`a first visit is ${(total / 1e6).toFixed(2)} MB, within ${FIRST_VISIT_BYTES_GOAL / 1e6} MB`);
   if (!lines.some((l) => /lasting storage/.test(l))) fail('the page did not ask for lasting storage');
@@ -532,6 +541,14 @@ async function main() {
   await second.click('#message-button');
   await untilLook(page, 'the first tab to stop', 'window.velmoraPage.retired && window.Module.velmoraStorage.retired');
   if (!(await messageShown(page)).startsWith('moved|')) fail(`the first tab says ${await messageShown(page)}`);
+  // Shown and hidden again, the first tab would save its game again: it must not.
+  const quiet = 'JSON.stringify([Module.velmoraStorage.requested, localStorage.getItem("velmora-unsynced-saves")])';
+  const quietBefore = await look(page, quiet);
+  await setVisibility(page, 'visible');
+  await sleep(100);
+  await setVisibility(page, 'hidden');
+  await sleep(300);
+  if (await look(page, quiet) !== quietBefore) fail('the first tab saved after handing the game over');
   game = await openGame(second);
   game = await until(second, 'the handed-over game', (p) => p.board && !p.tutorial);
   if (game.board !== firstBoard.board) fail(`the second tab did not get the first tab's game:\n${firstBoard.board}\nshown\n${game.board}`);

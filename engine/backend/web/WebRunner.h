@@ -10,6 +10,8 @@
 // storage.
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/backend/sdl/DesktopRunner.h"
 
@@ -24,6 +26,12 @@ bool start(Application& app, const desktop::RunOptions& options);
 // mounted) to IndexedDB now; calls made while a copy runs are folded into
 // one more copy after it.
 void syncStorage();
+
+// Music files left out of the first download (paths under the pack, as
+// "soundeffect/song.mp3"; the page serves them from late/): the page fetches
+// them once `due` first answers true (checked every frame), and the music
+// plays then if the game asked for it meanwhile. Set before start.
+void setLateMusic(std::vector<std::string> files, std::function<bool()> due);
 
 // Runs after the lifecycle handler each time the page is hidden or closing
 // (true) or shown again (false).
