@@ -567,6 +567,24 @@ async function main() {
   if (game.board !== secondBoard.board) fail(`the first tab saved over the second tab's game:\n${secondBoard.board}\nshown\n${game.board}`);
   ok('a second tab took the game over; the first stopped and saved nothing more');
 
+  // --- the stopped tab takes the game back with one click
+  const third = await browser.newPage();
+  await third.setViewport(viewport);
+  watch(third, 'third tab');
+  await third.goto(base, { waitUntil: 'load' });
+  await untilLook(third, 'the third tab to offer to play here', `(() => {
+    const m = document.getElementById('message');
+    return m && !m.hidden && m.dataset.reason === 'elsewhere';
+  })()`);
+  await third.click('#message-button');
+  await untilLook(page, 'the second tab to stop', 'window.velmoraPage.retired');
+  await page.bringToFront();
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#message-button')]);
+  await until(page, 'the menu in the tab that took the game back', (p) => p.screen === 'menu' && p.buttons.btnplay);
+  await untilLook(third, 'the third tab to stop', 'window.velmoraPage.retired');
+  await third.close();
+  ok('a stopped tab took the game back with one click');
+
   // --- offline: the worker serves everything once the server is gone
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: STEP_TIMEOUT_MS })

@@ -118,7 +118,8 @@ void tick(void*) {
             continue;
         if (run.firstFinger.pass(e)) run.input->handle(e);
     }
-    if (!gLate.asked && !gLate.files.empty() && gLate.due && gLate.due()) fetchLateMusic();
+    // A muted page (or one without sound) has no use for the music.
+    if (!gLate.asked && gLate.audio && gLate.due && gLate.due()) fetchLateMusic();
     int steps = run.clock.stepsAt(emscripten_get_now() / 1000.0);
     Director* director = Director::getInstance();
     for (int i = 0; i < steps; ++i) {
