@@ -33,3 +33,10 @@ self.addEventListener('fetch', (event) => {
     });
   })));
 });
+
+// The page fetched a late file before this worker had it: keep it as well.
+self.addEventListener('message', (event) => {
+  const url = event.data && event.data.keep;
+  if (typeof url !== 'string' || !url.startsWith('late/') || url.includes('..')) return;
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.match(url).then((hit) => hit || cache.add(url))));
+});

@@ -267,7 +267,11 @@ async function firstVisit(base, viewport) {
   console.log(`web: menu after ${menuMs} ms at 10 Mbit/s and 100 ms latency`);
   const music = '/late/soundeffect/beijyinyinxiao.mp3';
   if (beforeMenu.includes(music) || !perFile[music]) fail(`the music did not come after the menu (${beforeMenu})`);
-  ok('the music came after the menu was up');
+  const kept = await untilLook(page, 'the offline copy of the music', `caches.keys()
+    .then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.match('late/soundeffect/beijyinyinxiao.mp3')))))
+    .then((hits) => hits.some(Boolean))`);
+  if (!kept) fail('the offline copy lacks the music');
+  ok('the music came after the menu was up, and the offline copy keeps it');
   if (total > FIRST_VISIT_BYTES_GOAL) fail(`the first visit takes ${total} bytes, above the goal of ${FIRST_VISIT_BYTES_GOAL}`);
   ok(`a first visit is ${(total / 1e6).toFixed(2)} MB, within ${FIRST_VISIT_BYTES_GOAL / 1e6} MB`);
   if (!lines.some((l) => /lasting storage/.test(l))) fail('the page did not ask for lasting storage');

@@ -32,6 +32,10 @@ EM_JS(void, velmora_fetch_late, (const char* file, int index), {
     }).then(function(bytes) {
         FS.writeFile('/pack/' + path, new Uint8Array(bytes));
         Module['_velmora_web_late_arrived'](index);
+        // The offline copy keeps it too (the worker may not have had the page yet).
+        if (navigator.serviceWorker) navigator.serviceWorker.ready.then(function(reg) {
+            if (reg.active) reg.active.postMessage({ keep: 'late/' + path });
+        });
     }).catch(function(e) { console.warn('velmora: no music this time (' + path + ': ' + e + ')'); });
 });
 // clang-format on
