@@ -67,7 +67,11 @@ int main() {
     run.afterLaunch = [seed] {
         if (seed) srand48(*seed);
     };
-    vm::web::setPageListener([](bool) { pauseLiveGame(); });
+    // Paused as the page comes back (not as it goes, where the button's
+    // click would sound as the player leaves).
+    vm::web::setPageListener([](bool hidden) {
+        if (!hidden) pauseLiveGame();
+    });
     vm::web::setLateMusic({kLateMusic}, [] {
         return autoplay::settledScreen() && (autoplay::mainMenu() != nullptr || bool(autoplay::liveGame()));
     });

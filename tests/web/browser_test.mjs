@@ -250,7 +250,7 @@ async function firstVisit(base, viewport) {
     await sleep(40);
   }
   const menuMs = Date.now() - t0;
-  const beforeMenu = served.map(([file]) => file);
+  const beforeMenu = served.map(([file]) => file);  // for a failure's message
   texts.delete('shot');
   const shares = [...texts].filter((t) => /^Loading \d+%$/.test(t));
   if (shares.length < 2 || [...texts].some((t) => /Downloading|\d{4,}/.test(t)))
@@ -265,13 +265,22 @@ async function firstVisit(base, viewport) {
   console.log(`web: first visit transferred ${(total / 1e6).toFixed(2)} MB: ${Object.entries(perFile)
     .map(([f, b]) => `${f} ${(b / 1e3).toFixed(0)} kB`).join(', ')}`);
   console.log(`web: menu after ${menuMs} ms at 10 Mbit/s and 100 ms latency`);
+  // The page asks for the music once the menu is up: after the first
+  // download, never competing with it (read from the page's resource timing).
   const music = '/late/soundeffect/beijyinyinxiao.mp3';
-  if (beforeMenu.includes(music) || !perFile[music]) fail(`the music did not come after the menu (${beforeMenu})`);
+  const timing = await look(page, `(() => {
+    const at = (name) => performance.getEntriesByType('resource').filter((e) => new URL(e.name).pathname === name);
+    const music = at('${music}')[0];
+    const firstDone = Math.max(...['/index.data', '/index.wasm'].map((n) => Math.max(...at(n).map((e) => e.responseEnd))));
+    return music ? { start: music.startTime, firstDone } : null;
+  })()`);
+  if (!perFile[music] || !timing || !Number.isFinite(timing.firstDone) || timing.start < timing.firstDone)
+    fail(`the music did not come after the first download (${JSON.stringify(timing)}; ${beforeMenu})`);
   const kept = await untilLook(page, 'the offline copy of the music', `caches.keys()
     .then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.match('late/soundeffect/beijyinyinxiao.mp3')))))
     .then((hits) => hits.some(Boolean))`);
   if (!kept) fail('the offline copy lacks the music');
-  ok('the music came after the menu was up, and the offline copy keeps it');
+  ok(`the music came ${Math.round(timing.start - timing.firstDone)} ms after the first download, and the offline copy keeps it`);
   if (total > FIRST_VISIT_BYTES_GOAL) fail(`the first visit takes ${total} bytes, above the goal of ${FIRST_VISIT_BYTES_GOAL}`);
   ok(`a first visit is ${(total / 1e6).toFixed(2)} MB, within ${FIRST_VISIT_BYTES_GOAL / 1e6} MB`);
   if (!lines.some((l) => /lasting storage/.test(l))) fail('the page did not ask for lasting storage');
