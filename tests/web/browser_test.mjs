@@ -598,6 +598,23 @@ async function main() {
   await third.close();
   ok('a stopped tab took the game back with one click');
 
+  // --- a tab that cannot answer (a phone froze it) loses the game after a while
+  const fourth = await browser.newPage();
+  await fourth.setViewport(viewport);
+  watch(fourth, 'fourth tab');
+  await fourth.evaluateOnNewDocument(() => { BroadcastChannel.prototype.postMessage = () => {}; });
+  await fourth.goto(base, { waitUntil: 'load' });
+  await untilLook(fourth, 'the fourth tab to offer to play here', `(() => {
+    const m = document.getElementById('message');
+    return m && !m.hidden && m.dataset.reason === 'elsewhere';
+  })()`);
+  await fourth.click('#message-button');
+  await until(fourth, 'the menu in the tab that took the game', (p) => p.screen === 'menu' && p.buttons.btnplay);
+  await untilLook(page, 'the silent tab to stop', 'window.velmoraPage.retired && window.Module.velmoraStorage.retired');
+  await page.close();
+  page = fourth;
+  ok('a tab that did not answer lost the game to the one that asked, and stopped');
+
   // --- offline: the worker serves everything once the server is gone
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: STEP_TIMEOUT_MS })
