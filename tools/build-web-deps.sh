@@ -11,7 +11,7 @@
 # Emscripten's own ports are not used: they download at build time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VELMORA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # Upstream versions in Debian 12; the orig tarballs are built as they are.

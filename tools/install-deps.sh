@@ -13,7 +13,7 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
-  emscripten chromium fonttools
+  emscripten chromium fonttools binaryen pngquant brotli
   libcpp-httplib-dev libpqxx-dev libssl-dev postgresql
 )
 sudo_cmd=()

@@ -64,7 +64,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_probe() {
     if (game) {
         json += ",\"mode\":" + std::to_string(game.mode) + ",\"board\":" + quoted(autoplay::boardText(game)) +
                 ",\"score\":" + std::to_string(autoplay::scoreOf(game)) +
-                ",\"tutorial\":" + (autoplay::tutorialRunning(game) ? "true" : "false");
+                ",\"tutorial\":" + (autoplay::tutorialRunning(game) ? "true" : "false") +
+                ",\"paused\":" + (autoplay::pauseLayerOf(game) ? "true" : "false");
         const bool ready = autoplay::turnReady(game);
         json += std::string(",\"turnReady\":") + (ready ? "true" : "false");
         if (ready && !autoplay::overLayerOf(game) && !autoplay::pauseLayerOf(game)) {

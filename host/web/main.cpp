@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "core/GameApplication.h"
 #include "engine/backend/web/WebRunner.h"
-#include "engine/backend/webcore/QueryArguments.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
-#include "host/library/LauncherOptions.h"
+#include "host/library/AutoplayScreen.h"
+#include "host/web/PageOptions.h"
+#include "host/web/PauseOnReturn.h"
 #include "host/web/WebHost.h"
 
 namespace {
@@ -24,6 +24,9 @@ namespace {
 constexpr const char* kSavedFolder = "/data";
 constexpr const char* kPackFolder = "/pack";
 constexpr const char* kFontFolder = "/fonts";
+// The background music comes after the menu is up, not in the first
+// download (host/web/CMakeLists.txt leaves the same file out of the pack).
+constexpr const char* kLateMusic = "soundeffect/beijyinyinxiao.mp3";
 
 }  // namespace
 
@@ -48,36 +51,34 @@ std::string pageQuery() {
 }  // namespace
 
 int main() {
-    std::vector<std::string> args = vm::web::queryArguments(pageQuery());
-    args.insert(args.begin(), "velmora");
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
+    // Any address starts the game: what it cannot use is only logged.
     // Options outlive main: the page keeps running after it returns.
-    static LauncherOptions options;
-    std::string error;
-    if (!parseLauncherOptions(int(argv.size()), argv.data(), options, error)) {
-        std::fprintf(stderr, "velmora: %s (page options are the launcher's: ?seed=5&lang=zh)\n", error.c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(launcherUsage("velmora").c_str(), stdout);
-        return 0;
-    }
+    static PageOptions page = readPageOptions(pageQuery());
+    for (const std::string& line : page.notes) std::puts(line.c_str());
+    const LauncherOptions& options = page.options;
     vm::FileUtils::instance().setResourceRoots({kPackFolder, kFontFolder});
-    if (options.dataDir.empty()) options.dataDir = kSavedFolder;
-    vm::KeyValueStore::instance().open(options.dataDir);
-    vm::FileUtils::instance().setWritablePath(options.dataDir);
+    vm::KeyValueStore::instance().open(kSavedFolder);
+    vm::FileUtils::instance().setWritablePath(kSavedFolder);
     WebHost::install(options.chinese);
 
     static vm::desktop::RunOptions run;
-    run.width = options.width;
-    run.height = options.height;
     run.mute = options.mute;
-    run.frames = options.frames;
     std::optional<long> seed = options.seed;
     run.afterLaunch = [seed] {
         if (seed) srand48(*seed);
     };
-    if (!vm::web::start(*velmoraNativeStart(), run)) return 1;
+    // Paused as the page comes back (not as it goes, where the button's
+    // click would sound as the player leaves).
+    vm::web::setPageListener([](bool hidden) {
+        if (!hidden) pauseLiveGame();
+    });
+    vm::web::setLateMusic({kLateMusic}, [] {
+        return autoplay::settledScreen() && (autoplay::mainMenu() != nullptr || bool(autoplay::liveGame()));
+    });
+    if (!vm::web::start(*velmoraNativeStart(), run)) {
+        // The page says what went wrong and what to try (shell.html).
+        EM_ASM({ if (window.velmoraPage) window.velmoraPage.fail('webgl'); });
+        return 1;
+    }
     return 0;
 }

@@ -6,7 +6,8 @@ import os
 import sys
 
 FILES = ["index.html", "index.js", "index.wasm", "index.data", "manifest.webmanifest",
-         "icon-192.png", "icon-512.png", "icon-maskable-512.png"]
+         "icon-192.png", "icon-512.png", "icon-maskable-512.png",
+         "late/soundeffect/beijyinyinxiao.mp3"]
 
 
 def main():

@@ -1,8 +1,18 @@
 // The browser build in a real headless Chromium (the system's, driven by
-// puppeteer-core): the menu draws its play button, a piece dragged by touch
-// lands on the board, a game saved when the page hides comes back after a
-// reload, and the page starts again with its server gone (service worker).
-// A page error, a console error or a missing file fails the run at once.
+// puppeteer-core): a light first visit (bytes against the goal, the time at
+// 10 Mbit/s and 100 ms, a loading bar in words and percent), sound running
+// after a touch-only tap, odd addresses that all reach the menu, a message
+// instead of a blank page when WebGL, the WebAssembly or storage is missing,
+// the menu draws its play button, a piece dragged by touch lands on the
+// board, a game hidden comes back under its pause dialog, a game saved when
+// the page hides comes back after a reload or after the hidden tab is
+// killed, two tabs share one game, and the page starts again with its
+// server gone (service worker). A page error, a console error or a missing
+// file fails the run at once (except where a failure is the point).
+//
+// The page is read through the DevTools protocol with userGesture: false
+// (puppeteer's own evaluate grants the page a user activation, which would
+// let sound start without a real gesture).
 //
 //   node browser_test.mjs SITE_DIR [SHOTS_DIR]
 // Prints a few figures (start-up time, frame rate) as "web: ..." lines.
@@ -20,10 +30,13 @@ const shots = process.argv[3] ? path.resolve(process.argv[3]) : null;
 const chromium = process.env.VELMORA_CHROMIUM || '/usr/bin/chromium';
 const server = path.join(here, '../../tools/web_server.py');
 const STEP_TIMEOUT_MS = 60000;
+// A first visit's goal: what the browser downloads before the menu.
+const FIRST_VISIT_BYTES_GOAL = 2.5e6;
 
 let browser = null;
 let serverProcess = null;
 let passed = 0;
+const served = [];  // [path, bytes] of every body the server sent
 
 function cleanUp() {
   if (serverProcess) serverProcess.kill('SIGTERM');
@@ -55,8 +68,17 @@ async function freePort() {
 }
 
 async function startServer(port) {
-  serverProcess = spawn('python3', [server, site, '127.0.0.1', String(port)], { stdio: ['ignore', 'ignore', 'pipe'] });
-  serverProcess.stderr.on('data', () => {});  // request log
+  serverProcess = spawn('python3', [server, site, '127.0.0.1', String(port)],
+    { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, VELMORA_WEB_SERVER_LOG_BYTES: '1' } });
+  let rest = '';
+  serverProcess.stderr.on('data', (chunk) => {  // the request log, and the bytes sent
+    const lines = (rest + chunk).split('\n');
+    rest = lines.pop();
+    for (const line of lines) {
+      const m = /^served (\S+) (\d+)$/.exec(line);
+      if (m) served.push([m[1], Number(m[2])]);
+    }
+  });
   for (let i = 0; i < 100; i += 1) {
     const up = await new Promise((resolve) => {
       const c = net.connect(port, '127.0.0.1', () => { c.end(); resolve(true); });
@@ -74,10 +96,11 @@ function stopServer() {
 }
 
 // Fails the run on anything a player would see go wrong.
-function watch(page, phase) {
+function watch(page, phase, lines = null) {
   page.on('pageerror', (e) => fail(`${phase}: page error: ${e.message}`));
   page.on('console', (m) => {
     const text = m.text();
+    if (lines) lines.push(text);
     if (m.type() === 'error') fail(`${phase}: console error: ${text}`);
     if (process.env.VELMORA_WEB_VERBOSE || /warning|cannot|missing|could not/i.test(text)) console.log(`web: page says: ${text}`);
   });
@@ -91,12 +114,24 @@ function watch(page, phase) {
   });
 }
 
+// Runs `expression` in the page as a script of its own would: no user
+// activation comes with it.
+const sessions = new WeakMap();
+async function look(page, expression) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  const r = await sessions.get(page).send('Runtime.evaluate',
+    { expression, userGesture: false, returnByValue: true, awaitPromise: true });
+  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
+  return r.result.value;
+}
+
 async function probe(page) {
-  return page.evaluate(() => {
+  const json = await look(page, `(() => {
     const m = window.Module;
     if (!m || !m.calledRun || !m._velmora_web_probe) return null;
-    return JSON.parse(m.UTF8ToString ? m.UTF8ToString(m._velmora_web_probe()) : '{}');
-  });
+    return m.UTF8ToString(m._velmora_web_probe());
+  })()`);
+  return json ? JSON.parse(json) : null;
 }
 
 async function until(page, what, test) {
@@ -155,6 +190,210 @@ async function openGame(page) {
   return until(page, 'the classic game screen', (p) => p.screen === 'game' && p.mode === 0);
 }
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The page's message box: its reason, or null while hidden.
+const messageShown = (page) => look(page, `(() => {
+  const m = document.getElementById('message');
+  return m && !m.hidden ? m.dataset.reason + '|' + document.getElementById('message-text').textContent : null;
+})()`);
+
+async function untilLook(page, what, expression, test = (v) => v) {
+  const start = Date.now();
+  for (;;) {
+    const v = await look(page, expression);
+    if (test(v)) return v;
+    if (Date.now() - start > STEP_TIMEOUT_MS) fail(`timed out waiting for ${what} (last: ${JSON.stringify(v)})`);
+    await sleep(50);
+  }
+}
+
+// The page told it is hidden or shown, as the browser tells it.
+async function setVisibility(page, state) {
+  await look(page, `(() => {
+    Object.defineProperty(document, 'visibilityState', { value: '${state}', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: ${state === 'hidden'}, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  })()`);
+}
+
+const audioState = (page) => look(page,
+  `(() => { const c = window.Module && Module.SDL2 && Module.SDL2.audioContext; return c ? c.state : 'none'; })()`);
+
+// A first visit in a fresh profile at 10 Mbit/s with 100 ms latency: what
+// it downloads against the goal, how long the menu takes, the loading bar
+// in words, and sound running after a tap (a touch, nothing else).
+async function firstVisit(base, viewport) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  const lines = [];
+  watch(page, 'throttled first visit', lines);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 100, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 });
+  served.length = 0;
+  const t0 = Date.now();
+  const texts = new Set();
+  await page.goto(`${base}?seed=5`, { waitUntil: 'domcontentloaded' });
+  for (;;) {
+    const t = await look(page, `(() => { const e = document.getElementById('loading-text'); return e ? e.textContent : null; })()`);
+    if (t) texts.add(t);
+    if (shots && t && /^Loading [3-7]\d%$/.test(t) && !texts.has('shot')) {
+      texts.add('shot');
+      await page.screenshot({ path: path.join(shots, 'loading.png') });
+    }
+    const p = await probe(page);
+    if (p && p.screen === 'menu' && p.buttons.btnplay) break;
+    if (Date.now() - t0 > STEP_TIMEOUT_MS) fail(`the throttled first visit never reached the menu (${[...texts]})`);
+    await sleep(40);
+  }
+  const menuMs = Date.now() - t0;
+  const beforeMenu = served.map(([file]) => file);  // for a failure's message
+  texts.delete('shot');
+  const shares = [...texts].filter((t) => /^Loading \d+%$/.test(t));
+  if (shares.length < 2 || [...texts].some((t) => /Downloading|\d{4,}/.test(t)))
+    fail(`the loading bar does not read as a share: ${JSON.stringify([...texts])}`);
+  ok(`the loading bar reads ${shares[0]} ... ${shares[shares.length - 1]}, then "${[...texts].pop()}"`);
+  // The service worker's copies are part of the first visit.
+  await untilLook(page, 'the service worker', `navigator.serviceWorker.ready.then(() => true)`);
+  await sleep(1000);
+  const perFile = {};
+  for (const [file, bytes] of served) perFile[file] = (perFile[file] || 0) + bytes;
+  const total = served.reduce((sum, [, bytes]) => sum + bytes, 0);
+  console.log(`web: first visit transferred ${(total / 1e6).toFixed(2)} MB: ${Object.entries(perFile)
+    .map(([f, b]) => `${f} ${(b / 1e3).toFixed(0)} kB`).join(', ')}`);
+  console.log(`web: menu after ${menuMs} ms at 10 Mbit/s and 100 ms latency`);
+  // The page asks for the music once the menu is up: after the first
+  // download, never competing with it (read from the page's resource timing).
+  const music = '/late/soundeffect/beijyinyinxiao.mp3';
+  const timing = await look(page, `(() => {
+    const at = (name) => performance.getEntriesByType('resource').filter((e) => new URL(e.name).pathname === name);
+    const music = at('${music}')[0];
+    const firstDone = Math.max(...['/index.data', '/index.wasm'].map((n) => Math.max(...at(n).map((e) => e.responseEnd))));
+    return music ? { start: music.startTime, firstDone } : null;
+  })()`);
+  if (!perFile[music] || !timing || !Number.isFinite(timing.firstDone) || timing.start < timing.firstDone)
+    fail(`the music did not come after the first download (${JSON.stringify(timing)}; ${beforeMenu})`);
+  const kept = await untilLook(page, 'the offline copy of the music', `caches.keys()
+    .then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.match('late/soundeffect/beijyinyinxiao.mp3')))))
+    .then((hits) => hits.some(Boolean))`);
+  if (!kept) fail('the offline copy lacks the music');
+  ok(`the music came ${Math.round(timing.start - timing.firstDone)} ms after the first download, and the offline copy keeps it`);
+  if (total > FIRST_VISIT_BYTES_GOAL) fail(`the first visit takes ${total} bytes, above the goal of ${FIRST_VISIT_BYTES_GOAL}`);
+  ok(`a first visit is ${(total / 1e6).toFixed(2)} MB, within ${FIRST_VISIT_BYTES_GOAL / 1e6} MB`);
+  if (!lines.some((l) => /lasting storage/.test(l))) fail('the page did not ask for lasting storage');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+
+  // Sound: no gesture yet, so the browser holds it; one touch-only tap on
+  // the water lets it run.
+  const before = await untilLook(page, 'the page\'s audio', `(() => { const c = window.Module && Module.SDL2 && Module.SDL2.audioContext; return c ? c.state : null; })()`);
+  if (before === 'running') console.log('web: note: this browser runs sound without a gesture; the tap proves little');
+  await page.touchscreen.tap(12, 320);
+  const start = Date.now();
+  let state = await audioState(page);
+  while (state !== 'running' && Date.now() - start < 10000) {
+    await sleep(100);
+    state = await audioState(page);
+  }
+  if (state !== 'running') fail(`the sound is still ${state} after a tap`);
+  ok(`sound runs after one touch-only tap (it was ${before})`);
+  await context.close();
+}
+
+// Addresses as links shared on social sites and in mailings carry them:
+// each reaches the menu, saying in one console line what it ignored.
+async function oddAddresses(base, viewport) {
+  const long = `?${Array.from({ length: 200 }, (_, i) => `tag${i}=${'x'.repeat(36)}`).join('&')}`;
+  const cases = [
+    ['?fbclid=IwAR0abc', 1], ['?utm_source=newsletter&utm_medium=email', 1], ['?seed=abc', 1], ['?mode=99', 1],
+    ['?lang=xx', 1], ['?mute=1', 0], ['?seed=', 1], ['?%', 1], ['?help', 1], ['?frames=1', 1],
+    ['?headless&screenshot=menu.png', 2], [long, 1], ['?lang=zh&seed=2&gclid=x', 1],
+  ];
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const lines = [];
+  watch(page, 'odd addresses', lines);
+  for (const [query, notes] of cases) {
+    lines.length = 0;
+    await page.goto(`${base}${query}`, { waitUntil: 'load' });
+    await until(page, `the menu at ${query.slice(0, 40)}`, (p) => p.screen === 'menu' && p.buttons.btnplay);
+    const said = lines.filter((l) => /^velmora: (ignoring|the page takes)/.test(l));
+    if (said.length !== notes) fail(`${query.slice(0, 60)}: ${said.length} console lines, not ${notes}: ${said}`);
+  }
+  ok(`${cases.length} odd addresses all reach the menu, each saying what it ignored`);
+  await page.close();
+}
+
+// The game cannot run: a message in the player's language with what to
+// try, never a blank page. Storage blocked: the game runs and says its
+// games will not be kept.
+async function cannotStart(base, viewport) {
+  const cases = [
+    ['webgl', '?lang=zh', (page) => page.evaluateOnNewDocument(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return /webgl/.test(type) ? null : get.call(this, type, ...rest);
+      };
+    }), /WebGL/],
+    ['wasm', '', async (page) => {
+      await page.setRequestInterception(true);
+      page.on('request', (r) => (r.url().includes('.wasm') ? r.abort() : r.continue()));
+    }, /WebAssembly/],
+    ['storage', '', (page) => page.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission', 'SecurityError'); };
+    }), /will not be saved/],
+  ];
+  for (const [reason, query, block, words] of cases) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(viewport);
+    await block(page);
+    await page.goto(`${base}${query}`, { waitUntil: 'load' });
+    const shown = await untilLook(page, `the ${reason} message`, `(() => {
+      const m = document.getElementById('message');
+      return m && !m.hidden ? m.dataset.reason + '|' + document.getElementById('message-text').textContent : null;
+    })()`);
+    const [said, text] = shown.split('|');
+    if (said !== reason || !words.test(text)) fail(`${reason}: the page says ${shown}`);
+    if (query === '?lang=zh' && !/[\u4e00-\u9fff]/.test(text)) fail(`${reason}: not in Chinese: ${text}`);
+    if (reason === 'storage') {
+      await until(page, 'the menu without storage', (p) => p.screen === 'menu');
+      await page.click('#message-button');
+      if (await messageShown(page)) fail('the storage note does not go away');
+    }
+    if (shots) await page.screenshot({ path: path.join(shots, `cannot-${reason}.png`) });
+    await context.close();
+    ok(`${reason} missing: the page says "${text.slice(0, 48)}..."`);
+  }
+}
+
+// The machine's ceiling: a page of the same size that only clears WebGL.
+async function blankWebglRate(viewport) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  await page.setContent('<canvas id="c" style="width:100vw;height:100vh;display:block"></canvas>');
+  const fps = await page.evaluate(() => new Promise((resolve) => {
+    const c = document.getElementById('c');
+    c.width = innerWidth * devicePixelRatio;
+    c.height = innerHeight * devicePixelRatio;
+    const gl = c.getContext('webgl');
+    let frames = 0;
+    const t0 = performance.now();
+    const draw = () => {
+      gl.clearColor(frames % 2, 0.3, 0.4, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      frames += 1;
+      if (performance.now() - t0 < 3000) requestAnimationFrame(draw);
+      else resolve(frames / ((performance.now() - t0) / 1000));
+    };
+    requestAnimationFrame(draw);
+  }));
+  await page.close();
+  return fps;
+}
+
 async function main() {
   if (!fs.existsSync(path.join(site, 'index.html'))) fail(`no ${site}/index.html: run tools/build-web.sh`);
   if (shots) fs.mkdirSync(shots, { recursive: true });
@@ -167,9 +406,14 @@ async function main() {
     headless: true,
     userDataDir: profile,
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--no-first-run',
-      '--autoplay-policy=no-user-gesture-required', '--mute-audio', '--disable-background-timer-throttling'],
+      '--mute-audio', '--disable-background-timer-throttling'],
   });
   const viewport = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+  await firstVisit(base, viewport);
+  await cannotStart(base, viewport);
+  await oddAddresses(base, viewport);
+  // Measured before the game's tab opens: another tab in front would hide it.
+  const blankRate = await blankWebglRate(viewport);
   let page = await browser.newPage();
   await page.setViewport(viewport);
   watch(page, 'first visit');
@@ -222,6 +466,7 @@ async function main() {
     requestAnimationFrame(count);
   }));
   console.log(`web: busy classic frame: ${rate.fps.toFixed(1)} browser frames/s, ${rate.steps.toFixed(1)} game steps/s`);
+  console.log(`web: a blank WebGL page of the same size: ${blankRate.toFixed(1)} frames/s`);
   const saved = await until(page, 'a settled board', (p) => p.turnReady);
   if (shots) await page.screenshot({ path: path.join(shots, 'classic.png') });
 
@@ -251,6 +496,15 @@ async function main() {
   if (game.board !== saved.board) fail(`the game did not come back after a reload:\nsaved\n${saved.board}\nshown\n${game.board}`);
   ok(`the game saved when the page was ${hidden} came back after a reload (score ${game.score})`);
 
+  // --- a game hidden comes back under its pause dialog; the player resumes it
+  await setVisibility(page, 'hidden');
+  await setVisibility(page, 'visible');
+  game = await until(page, 'the pause dialog after coming back', (p) => p.screen === 'game' && p.paused && p.buttons.btnplay);
+  if (shots) await page.screenshot({ path: path.join(shots, 'paused-after-hiding.png') });
+  await tap(page, game.buttons.btnplay);
+  await until(page, 'the game resumed', (p) => p.screen === 'game' && !p.paused && p.drop && p.turnReady);
+  ok('a game hidden came back under its pause dialog and played on after resume');
+
   // --- a tab closed before IndexedDB has the last save still keeps it
   game = await until(page, 'a turn after the reload', (p) => p.drop && p.turnReady);
   await drag(page, game.drop.from, game.drop.to);
@@ -262,6 +516,104 @@ async function main() {
   game = await until(page, 'the game kept by the closing page', (p) => p.board && !p.tutorial);
   if (game.board !== last.board) fail(`a save made while the page closed was lost:\nsaved\n${last.board}\nshown\n${game.board}`);
   ok('a save made while the page closed came back, though IndexedDB never got it in time');
+
+  // --- a hidden tab the phone kills keeps what IndexedDB had not finished
+  game = await until(page, 'a turn before hiding', (p) => p.drop && p.turnReady);
+  await drag(page, game.drop.from, game.drop.to);
+  const beforeKill = await until(page, 'the drop to settle', (p) => p.board !== game.board && p.turnReady);
+  await look(page, 'window.Module.FS.syncfs = () => {}, true');
+  await setVisibility(page, 'hidden');
+  await sleep(300);
+  const crashed = new Promise((resolve) => page.once('error', resolve));
+  (await page.createCDPSession()).send('Page.crash').catch(() => {});
+  await crashed;
+  page = await browser.newPage();
+  await page.setViewport(viewport);
+  watch(page, 'after a killed tab');
+  await page.goto(base, { waitUntil: 'load' });
+  game = await openGame(page);
+  game = await until(page, 'the game kept by the killed tab', (p) => p.board && !p.tutorial);
+  if (game.board !== beforeKill.board) fail(`a hidden tab that was killed lost its save:\nsaved\n${beforeKill.board}\nshown\n${game.board}`);
+  ok('a hidden tab killed before IndexedDB had its save kept it');
+
+  // --- two tabs: the second offers to play here, the first hands the game
+  // over and saves nothing more
+  game = await until(page, 'a turn in the first tab', (p) => p.drop && p.turnReady);
+  await drag(page, game.drop.from, game.drop.to);
+  const firstBoard = await until(page, 'the drop to settle', (p) => p.board !== game.board && p.turnReady);
+  const second = await browser.newPage();
+  await second.setViewport(viewport);
+  watch(second, 'second tab');
+  await second.goto(base, { waitUntil: 'load' });
+  const offer = await untilLook(second, 'the second tab to offer to play here', `(() => {
+    const m = document.getElementById('message');
+    return m && !m.hidden ? m.dataset.reason : null;
+  })()`);
+  if (offer !== 'elsewhere') fail(`the second tab says ${offer}`);
+  if (shots) await second.screenshot({ path: path.join(shots, 'open-elsewhere.png') });
+  await second.click('#message-button');
+  await untilLook(page, 'the first tab to stop', 'window.velmoraPage.retired && window.Module.velmoraStorage.retired');
+  if (!(await messageShown(page)).startsWith('moved|')) fail(`the first tab says ${await messageShown(page)}`);
+  // Shown and hidden again, the first tab would save its game again: it must not.
+  const quiet = 'JSON.stringify([Module.velmoraStorage.requested, localStorage.getItem("velmora-unsynced-saves")])';
+  const quietBefore = await look(page, quiet);
+  await setVisibility(page, 'visible');
+  await sleep(100);
+  await setVisibility(page, 'hidden');
+  await sleep(300);
+  if (await look(page, quiet) !== quietBefore) fail('the first tab saved after handing the game over');
+  game = await openGame(second);
+  game = await until(second, 'the handed-over game', (p) => p.board && !p.tutorial);
+  if (game.board !== firstBoard.board) fail(`the second tab did not get the first tab's game:\n${firstBoard.board}\nshown\n${game.board}`);
+  game = await until(second, 'a turn in the second tab', (p) => p.drop && p.turnReady);
+  await drag(second, game.drop.from, game.drop.to);
+  const secondBoard = await until(second, 'the drop to settle', (p) => p.board !== game.board && p.turnReady);
+  await setVisibility(second, 'hidden');
+  await untilLook(second, 'the second tab to save', '!Module.velmoraStorage.busy && Module.velmoraStorage.done >= Module.velmoraStorage.requested');
+  await setVisibility(second, 'visible');
+  await page.close({ runBeforeUnload: true });  // the first tab goes: it must not save its older game
+  await sleep(500);
+  page = second;
+  await page.reload({ waitUntil: 'load' });
+  game = await openGame(page);
+  game = await until(page, 'the game after the first tab closed', (p) => p.board && !p.tutorial);
+  if (game.board !== secondBoard.board) fail(`the first tab saved over the second tab's game:\n${secondBoard.board}\nshown\n${game.board}`);
+  ok('a second tab took the game over; the first stopped and saved nothing more');
+
+  // --- the stopped tab takes the game back with one click
+  const third = await browser.newPage();
+  await third.setViewport(viewport);
+  watch(third, 'third tab');
+  await third.goto(base, { waitUntil: 'load' });
+  await untilLook(third, 'the third tab to offer to play here', `(() => {
+    const m = document.getElementById('message');
+    return m && !m.hidden && m.dataset.reason === 'elsewhere';
+  })()`);
+  await third.click('#message-button');
+  await untilLook(page, 'the second tab to stop', 'window.velmoraPage.retired');
+  await page.bringToFront();
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#message-button')]);
+  await until(page, 'the menu in the tab that took the game back', (p) => p.screen === 'menu' && p.buttons.btnplay);
+  await untilLook(third, 'the third tab to stop', 'window.velmoraPage.retired');
+  await third.close();
+  ok('a stopped tab took the game back with one click');
+
+  // --- a tab that cannot answer (a phone froze it) loses the game after a while
+  const fourth = await browser.newPage();
+  await fourth.setViewport(viewport);
+  watch(fourth, 'fourth tab');
+  await fourth.evaluateOnNewDocument(() => { BroadcastChannel.prototype.postMessage = () => {}; });
+  await fourth.goto(base, { waitUntil: 'load' });
+  await untilLook(fourth, 'the fourth tab to offer to play here', `(() => {
+    const m = document.getElementById('message');
+    return m && !m.hidden && m.dataset.reason === 'elsewhere';
+  })()`);
+  await fourth.click('#message-button');
+  await until(fourth, 'the menu in the tab that took the game', (p) => p.screen === 'menu' && p.buttons.btnplay);
+  await untilLook(page, 'the silent tab to stop', 'window.velmoraPage.retired && window.Module.velmoraStorage.retired');
+  await page.close();
+  page = fourth;
+  ok('a tab that did not answer lost the game to the one that asked, and stopped');
 
   // --- offline: the worker serves everything once the server is gone
   await page.evaluate(() => navigator.serviceWorker.ready);

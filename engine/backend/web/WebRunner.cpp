@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <memory>
+#include <set>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudio.h"
@@ -16,9 +17,28 @@
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/backend/webcore/FirstFinger.h"
 #include "engine/backend/webcore/FixedStepClock.h"
+#include "engine/backend/webcore/LateMusic.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
+
+// The page fetches a late file into the pack folder and reports it by index.
+// clang-format off
+EM_JS(void, velmora_fetch_late, (const char* file, int index), {
+    var path = UTF8ToString(file);
+    fetch('late/' + path).then(function(r) {
+        if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+        return r.arrayBuffer();
+    }).then(function(bytes) {
+        FS.writeFile('/pack/' + path, new Uint8Array(bytes));
+        Module['_velmora_web_late_arrived'](index);
+        // The offline copy keeps it too (the worker may not have had the page yet).
+        if (navigator.serviceWorker) navigator.serviceWorker.ready.then(function(reg) {
+            if (reg.active) reg.active.postMessage({ keep: 'late/' + path });
+        });
+    }).catch(function(e) { console.warn('velmora: no music this time (' + path + ': ' + e + ')'); });
+});
+// clang-format on
 
 namespace vm::web {
 
@@ -41,6 +61,22 @@ struct WebRun {
 };
 
 WebRun* gRun = nullptr;  // lives as long as the page
+std::function<void(bool)> gPageListener;
+
+struct Late {
+    std::vector<std::string> files;  // pack paths
+    std::function<bool()> due;
+    LateMusic* audio = nullptr;      // owned by the audio engine
+    bool asked = false;
+};
+Late gLate;
+
+std::string bareName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+void fetchLateMusic() {
+    gLate.asked = true;
+    for (size_t i = 0; i < gLate.files.size(); ++i) velmora_fetch_late(gLate.files[i].c_str(), int(i));
+}
 
 // The desktop input code already turns a minimised / restored window into
 // the lifecycle calls (cancelling a held touch first); the page's
@@ -86,6 +122,8 @@ void tick(void*) {
             continue;
         if (run.firstFinger.pass(e)) run.input->handle(e);
     }
+    // A muted page (or one without sound) has no use for the music.
+    if (!gLate.asked && gLate.audio && gLate.due && gLate.due()) fetchLateMusic();
     int steps = run.clock.stepsAt(emscripten_get_now() / 1000.0);
     Director* director = Director::getInstance();
     for (int i = 0; i < steps; ++i) {
@@ -119,10 +157,25 @@ void installSound(bool mute) {
         logInfo("no sound (" + reason + ")");
         return;
     }
-    AudioEngine::install(std::move(audio));
+    if (gLate.files.empty()) {
+        AudioEngine::install(std::move(audio));
+        return;
+    }
+    std::set<std::string> names;
+    for (const std::string& f : gLate.files) names.insert(bareName(f));
+    auto late = std::make_unique<LateMusic>(std::move(audio), std::move(names));
+    gLate.audio = late.get();
+    AudioEngine::install(std::move(late));
 }
 
 }  // namespace
+
+// Called by the page when the late music file `index` is in the pack folder.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_late_arrived(int index) {
+    if (index < 0 || size_t(index) >= gLate.files.size()) return;
+    // Muted pages have no late audio, and a game that was told to end keeps quiet.
+    if (gLate.audio && gRun && !gRun->ended) gLate.audio->arrived(bareName(gLate.files[size_t(index)]));
+}
 
 // Called by the page (see the listeners below): 0 shown, 1 hidden, 2 closing.
 extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_page_state(int state) {
@@ -130,20 +183,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_page_state(int state) {
     if (state == 0) {
         gRun->clock.restart();
         sendWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        if (gPageListener) gPageListener(false);
         return;
     }
     gRun->firstFinger.reset();
     sendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-    if (state == 2) {
-        // Whatever the background handler staged is committed before the
-        // page goes; the copy to IndexedDB starts at once.
-        // (a commit starts its copy to IndexedDB through the store's listener)
-        KeyValueStore::instance().flush();
-        // The copy to IndexedDB may not finish before the page is gone.
-        EM_ASM({
-            if (Module["velmoraStorage"]) Module["velmoraStorage"].keepUnsynced();
-        });
-    }
+    if (gPageListener) gPageListener(true);
+    // Whatever the background handler staged is committed now (a commit
+    // starts its copy to IndexedDB through the store's listener). A hidden
+    // page may be killed without another word, as a closing one may be gone
+    // before the copy ends: what IndexedDB has not got yet is also kept in
+    // localStorage, which writes at once.
+    KeyValueStore::instance().flush();
+    EM_ASM({
+        if (Module["velmoraStorage"]) Module["velmoraStorage"].keepUnsynced();
+    });
 }
 
 bool start(Application& app, const desktop::RunOptions& options) {
@@ -175,18 +229,29 @@ bool start(Application& app, const desktop::RunOptions& options) {
 
     // clang-format off
     EM_ASM({
+        // A tab whose game moved to another tab (shell.html) does nothing more.
+        var tell = function(state) {
+            if (!(window.velmoraPage && window.velmoraPage.retired)) Module['_velmora_web_page_state'](state);
+        };
         document.addEventListener('visibilitychange', function() {
-            Module['_velmora_web_page_state'](document.visibilityState === 'hidden' ? 1 : 0);
+            tell(document.visibilityState === 'hidden' ? 1 : 0);
         });
         // pagehide is the last moment a closing or navigated-away page runs code.
-        window.addEventListener('pagehide', function() { Module['_velmora_web_page_state'](2); });
-        window.addEventListener('beforeunload', function() { Module['_velmora_web_page_state'](2); });
+        window.addEventListener('pagehide', function() { tell(2); });
+        window.addEventListener('beforeunload', function() { tell(2); });
     });
     // clang-format on
     run.session.launch();
     emscripten_set_main_loop_arg(tick, nullptr, 0, 0);
     return true;
 }
+
+void setLateMusic(std::vector<std::string> files, std::function<bool()> due) {
+    gLate.files = std::move(files);
+    gLate.due = std::move(due);
+}
+
+void setPageListener(std::function<void(bool)> listener) { gPageListener = std::move(listener); }
 
 void syncStorage() {
     EM_ASM({

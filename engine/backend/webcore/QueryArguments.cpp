@@ -32,24 +32,22 @@ std::string decode(const std::string& s) {
 
 }  // namespace
 
-std::vector<std::string> queryArguments(const std::string& query) {
-    std::vector<std::string> args;
+std::vector<QueryPair> queryPairs(const std::string& query) {
+    std::vector<QueryPair> pairs;
     size_t start = !query.empty() && query[0] == '?' ? 1 : 0;
     while (start <= query.size()) {
         size_t end = query.find('&', start);
         if (end == std::string::npos) end = query.size();
         std::string pair = query.substr(start, end - start);
         size_t eq = pair.find('=');
-        std::string name = decode(pair.substr(0, eq));
-        if (!name.empty()) {
-            args.push_back("--" + name);
-            std::string value = eq == std::string::npos ? std::string() : decode(pair.substr(eq + 1));
-            // "?mute" and "?mute=" are both the bare switch.
-            if (!value.empty()) args.push_back(value);
-        }
+        QueryPair p;
+        p.name = decode(pair.substr(0, eq));
+        p.hasValue = eq != std::string::npos;
+        if (p.hasValue) p.value = decode(pair.substr(eq + 1));
+        if (!p.name.empty()) pairs.push_back(std::move(p));
         start = end + 1;
     }
-    return args;
+    return pairs;
 }
 
 }  // namespace vm::web

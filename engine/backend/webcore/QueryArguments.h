@@ -1,14 +1,21 @@
-// QueryArguments: a page address's query string as launcher arguments, so
-// "?seed=5&lang=zh&mute" starts the game as "--seed 5 --lang zh --mute".
-// Names and values are percent-decoded ('+' is a space); an empty name is
-// skipped and an empty value gives the bare switch. The launcher's own parser then judges them as on the desktop.
+// QueryArguments: a page address's query string as name / value pairs
+// ("?seed=5&lang=zh&mute"). Names and values are percent-decoded ('+' is a
+// space; a malformed escape stays as it is); pairs with an empty name are
+// skipped. What the pairs mean is the page's business (host/web/PageOptions).
 #pragma once
 #include <string>
 #include <vector>
 
 namespace vm::web {
 
+struct QueryPair {
+    std::string name;
+    std::string value;
+    bool hasValue = false;  // "?mute=" has one (empty), "?mute" has none
+    bool operator==(const QueryPair&) const = default;
+};
+
 // `query` with or without its leading '?'.
-std::vector<std::string> queryArguments(const std::string& query);
+std::vector<QueryPair> queryPairs(const std::string& query);
 
 }  // namespace vm::web

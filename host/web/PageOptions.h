@@ -1,0 +1,20 @@
+// PageOptions: the launcher's options as a page address gives them
+// ("?seed=5&lang=zh&mute"). Any address starts the game: a name the
+// launcher does not know (a tracking tag, a typo) is ignored, a bad value
+// leaves its option at the default, and the options that mean nothing in a
+// page (frames, screenshots, headless runs, files and folders, the bot) are
+// ignored too; each gives one line in `notes` for the console. Every other
+// option of the launcher's table passes as the launcher reads it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/library/LauncherOptions.h"
+
+struct PageOptions {
+    LauncherOptions options;
+    std::vector<std::string> notes;  // one line each, for the console
+};
+
+// `query` with or without its leading '?'.
+PageOptions readPageOptions(const std::string& query);
