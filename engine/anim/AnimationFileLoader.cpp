@@ -1,6 +1,8 @@
 // AnimationFileLoader: see AnimationFileLoader.h.
 #include "engine/anim/AnimationFileLoader.h"
 
+#include <filesystem>
+
 #include "engine/base/FileUtils.h"
 
 namespace vm {
@@ -29,6 +31,15 @@ void AnimationFileLoader::enqueue(uint64_t ticket, std::string fullPath, std::st
 }
 
 AnimationParseResult AnimationFileLoader::load(const std::string& fullPath, const std::string& fileName) {
+    // A file too large to be one is refused before it is read.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fullPath, ec);
+    if (!ec && size > kMaxAnimationFileBytes) {
+        AnimationParseResult r;
+        r.error = fileName + ": " + std::to_string(size) + " bytes, more than the " +
+                  std::to_string(kMaxAnimationFileBytes) + " an animation file may have";
+        return r;
+    }
     auto bytes = FileUtils::readFileAtPath(fullPath);
     if (!bytes) {
         AnimationParseResult r;
