@@ -101,8 +101,11 @@ std::optional<DecodedImage> decodePng(const uint8_t* data, size_t size, std::str
         error = "out of memory";
         return std::nullopt;
     }
-    // Everything the jump may skip is declared before setjmp.
+    // Everything the jump may skip is declared before setjmp (a jump over a
+    // destructor leaks).
     DecodedImage out;
+    std::vector<uint8_t> row;
+    std::vector<png_bytep> rows;
     png_uint_32 width = 0, height = 0;
     size_t stride = 0;
     if (setjmp(png_jmpbuf(png))) {
@@ -115,7 +118,7 @@ std::optional<DecodedImage> decodePng(const uint8_t* data, size_t size, std::str
     png_read_info(png, info);
     width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);
-    if (!sideInRange(width, height)) png_error(png, sizeRefusal(width, height).c_str());
+    if (!sideInRange(width, height)) png_error(png, "image size out of range");
     // The rows as stored (before our transforms) are what the data must hold.
     if (pngPixelDataBytes(data, size) * kMaxInflateRatio < size_t(height) * png_get_rowbytes(png, info))
         png_error(png, "the pixel data is too short for the picture's size");
@@ -138,14 +141,14 @@ std::optional<DecodedImage> decodePng(const uint8_t* data, size_t size, std::str
     if (interlaced) {
         // Every pass writes into the whole picture: it is needed at once.
         out.rgba.resize(stride * height);
-        std::vector<png_bytep> rows(height);
+        rows.resize(height);
         for (png_uint_32 y = 0; y < height; ++y) rows[y] = out.rgba.data() + stride * y;
         png_read_image(png, rows.data());
     } else {
         // Row by row: past a first block, memory follows the rows the data
         // really holds (a game's pictures fit the first block).
         out.rgba.reserve(std::min(stride * height, kFirstBlock));
-        std::vector<uint8_t> row(stride);
+        row.resize(stride);
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, row.data(), nullptr);
             out.rgba.insert(out.rgba.end(), row.begin(), row.end());
@@ -178,7 +181,10 @@ constexpr int kMaxJpegWarnings = 50;
 void jpegWarning(j_common_ptr cinfo, int level) {
     if (level >= 0) return;  // trace messages
     auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF || ++cinfo->err->num_warnings > kMaxJpegWarnings) {
+    // The scan's data ending at a marker before its last block is the same
+    // cut: the rest would be padded grey.
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER ||
+        ++cinfo->err->num_warnings > kMaxJpegWarnings) {
         (*cinfo->err->format_message)(cinfo, errors->message);
         std::longjmp(errors->jump, 1);
     }
@@ -199,6 +205,7 @@ std::optional<DecodedImage> decodeJpeg(const uint8_t* data, size_t size, std::st
     jpeg_progress_mgr progress{};
     // Everything the jump may skip is declared before setjmp.
     DecodedImage out;
+    std::vector<uint8_t> row;
     cinfo.err = jpeg_std_error(&errors.mgr);
     errors.mgr.error_exit = jpegFail;
     errors.mgr.emit_message = jpegWarning;
@@ -217,9 +224,17 @@ std::optional<DecodedImage> decodeJpeg(const uint8_t* data, size_t size, std::st
         jpeg_destroy_decompress(&cinfo);
         return std::nullopt;
     }
-    cinfo.out_color_space = JCS_EXT_RGBA;  // CMYK and other spaces are refused here
     // A progressive picture is held whole as coefficients before its first
-    // row: bounded, so a header alone cannot claim hundreds of MiB.
+    // row, zeroed: its data must at least hold one bit a block of its first
+    // component (every block's DC code), or a short body would cost them all.
+    if (cinfo.progressive_mode && cinfo.num_components > 0 &&
+        size_t(cinfo.comp_info[0].width_in_blocks) * cinfo.comp_info[0].height_in_blocks > size * 8) {
+        jpeg_destroy_decompress(&cinfo);
+        error = "the JPEG data is too short for the picture's size";
+        return std::nullopt;
+    }
+    cinfo.out_color_space = JCS_EXT_RGBA;  // CMYK and other spaces are refused here
+    // And that working memory is bounded.
     cinfo.mem->max_memory_to_use = kMaxJpegWorkMemory;
     jpeg_start_decompress(&cinfo);
     out.width = int(cinfo.output_width);
@@ -228,7 +243,7 @@ std::optional<DecodedImage> decodeJpeg(const uint8_t* data, size_t size, std::st
         const size_t stride = size_t(out.width) * 4;
         // Row by row, as for PNG: a stream that ends early stops the growth.
         out.rgba.reserve(std::min(stride * size_t(out.height), kFirstBlock));
-        std::vector<uint8_t> row(stride);
+        row.resize(stride);
         while (cinfo.output_scanline < cinfo.output_height) {
             JSAMPROW at = row.data();
             if (jpeg_read_scanlines(&cinfo, &at, 1) != 1) break;

@@ -116,6 +116,29 @@ Bytes hugeJpeg() {
     return jpeg;
 }
 
+// The same picture with an end marker 100 bytes into its scan: the decoder
+// would pad every missing row grey.
+Bytes hugeJpegEndingAtAMarker() {
+    Bytes jpeg = hugeJpeg();
+    if (!jpeg.empty()) jpeg.insert(jpeg.end(), {0xff, 0xd9});
+    return jpeg;
+}
+
+// A small progressive picture whose frame header claims 4096 x 4096: all of
+// its coefficients would be held (and zeroed) before the first row.
+Bytes hugeProgressiveJpeg() {
+    Bytes jpeg = readAll(testsupport::sourceDir() + "/tests/fuzz/corpus/image/progressive-grey.jpg");
+    for (size_t i = 2; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xff && jpeg[i + 1] == 0xc2) {
+            jpeg[i + 5] = 0x10;
+            jpeg[i + 6] = 0x00;
+            jpeg[i + 7] = 0x10;
+            jpeg[i + 8] = 0x00;
+            return jpeg;
+        }
+    return {};
+}
+
 class PictureFailures : public testsupport::HeadlessEngine {
 protected:
     void SetUp() override {
@@ -190,6 +213,7 @@ const Promise kPromises[] = {
     {"PNG, body long enough to pass for pixels, not one row", [] { return hugePng(8192, 300 * 1024); },
      size_t(32) << 20},
     {"JPEG cut 100 bytes into its scan", [] { return hugeJpeg(); }, size_t(32) << 20},
+    {"JPEG whose scan ends at a marker 100 bytes in", [] { return hugeJpegEndingAtAMarker(); }, size_t(32) << 20},
 };
 
 TEST(PictureDecoding, AHugeHeaderOverAShortBodyCostsNoBufferOfThePromisedSize) {
@@ -208,6 +232,14 @@ TEST(PictureDecoding, AHugeHeaderOverAShortBodyCostsNoBufferOfThePromisedSize) {
         EXPECT_FALSE(error.empty());
         EXPECT_LT(largest.load(), p.allowed) << "of " << kPromised << " promised; " << error;
     }
+}
+
+TEST(PictureDecoding, AProgressiveHeaderOverTooLittleDataIsRefusedBeforeItsCoefficients) {
+    const Bytes file = hugeProgressiveJpeg();
+    ASSERT_FALSE(file.empty());
+    std::string error;
+    EXPECT_FALSE(vm::decodeImage(file.data(), file.size(), error).has_value());
+    EXPECT_NE(error.find("too short for the picture's size"), std::string::npos) << error;
 }
 
 }  // namespace
