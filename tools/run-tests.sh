@@ -21,11 +21,14 @@ if [ "${VELMORA_WEB:-1}" != 0 ]; then
   bash tools/test-web.sh
   echo "=== web: $((SECONDS - web_start)) s"
 fi
-# The launch, loading screen and a short autoplay under ThreadSanitizer;
-# VELMORA_TSAN=0 skips it.
+# The launch, loading screen and a short autoplay under ThreadSanitizer, in
+# a window under Xvfb with the loader and audio threads; VELMORA_TSAN=0
+# skips it.
 if [ "${VELMORA_TSAN:-1}" != 0 ]; then
-  echo "=== tsan: launch, loading screen and a short autoplay"
+  echo "=== tsan: launch, loading screen and a short autoplay in a window"
+  tsan_start=$SECONDS
   bash tools/run-tsan.sh
+  echo "=== tsan: $((SECONDS - tsan_start)) s"
 fi
 # Short fuzz runs of every reader of outside bytes (clang + libFuzzer);
 # VELMORA_FUZZ_SECONDS=0 skips them.

@@ -3,6 +3,10 @@
 
 #include <filesystem>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #include "engine/base/FileUtils.h"
 
 namespace vm {
@@ -50,6 +54,10 @@ AnimationParseResult AnimationFileLoader::load(const std::string& fullPath, cons
 }
 
 void AnimationFileLoader::run() {
+#ifdef __linux__
+    // Named, so a thread check (tools/run-tsan.sh) can tell it is there.
+    pthread_setname_np(pthread_self(), "velmora-loader");
+#endif
     for (;;) {
         Job job;
         {
