@@ -12,6 +12,16 @@ for preset in "${presets[@]}"; do
   echo "=== preset $preset: tests"
   ctest --preset "$preset" -j "$jobs" --timeout 600
 done
+# The long monkey soak under the sanitizers (the asan build above), the
+# seeds split over the cores; VELMORA_LONG_SOAK_FRAMES sets the frames per
+# seed, 0 skips it.
+long_soak_frames=${VELMORA_LONG_SOAK_FRAMES:-100000}
+if [ "$long_soak_frames" != 0 ] && [[ " ${presets[*]} " == *" asan "* ]]; then
+  echo "=== soak: every seed for $long_soak_frames frames under ASan"
+  soak_start=$SECONDS
+  bash tools/run-soak.sh "$long_soak_frames"
+  echo "=== soak: $((SECONDS - soak_start)) s"
+fi
 # The browser build and its test in headless Chromium (dependencies reused
 # from the machine's cache when there); VELMORA_WEB=0 skips them.
 if [ "${VELMORA_WEB:-1}" != 0 ]; then
