@@ -26,6 +26,12 @@ const std::string& folder() {
         std::string d =
             (std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()) / ("velmora-fuzz-anim-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(d);
+        static std::string removeAtExit;
+        removeAtExit = d;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removeAtExit, ec);
+        });
         // Each refusal is told; millions of them would only slow the run.
         vm::setLogSink([](vm::LogLevel, const std::string&) {});
         vm::FileUtils::instance().setResourceRoots({d});

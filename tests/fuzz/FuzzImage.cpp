@@ -25,6 +25,12 @@ const std::string& folder() {
     static const std::string dir = [] {
         std::string d = (std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()) / ("velmora-fuzz-image-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(d);
+        static std::string removeAtExit;
+        removeAtExit = d;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removeAtExit, ec);
+        });
         // Each refusal is told; millions of them would only slow the run.
         vm::setLogSink([](vm::LogLevel, const std::string&) {});
         vm::FileUtils::instance().setResourceRoots({d});
