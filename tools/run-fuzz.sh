@@ -17,6 +17,16 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for dir in tests/fuzz/corpus/*/; do targets+=("fuzz_$(basename "$dir")"); done
 fi
+# The largest input each reader is given: as large as the game's own files
+# of that kind get, and past the sizes its limits start at (pictures: a
+# huge header's pixel data check; animations: every count limit; fonts:
+# the game's 760 KB font). Other readers' files are small.
+max_len_of() {
+  case $1 in
+    image|animation|font) echo $((1024 * 1024)) ;;
+    *) echo 65536 ;;
+  esac
+}
 status=0
 for target in "${targets[@]}"; do
   name=${target#fuzz_}
@@ -25,7 +35,7 @@ for target in "${targets[@]}"; do
   cp -n tests/fuzz/corpus/"$name"/* "$work/corpus/" 2>/dev/null || true
   echo "=== $target: ${seconds}s"
   if ! (cd "$work" && ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        "../../tests/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+        "../../tests/fuzz/$target" -max_total_time="$seconds" -max_len="$(max_len_of "$name")" -rss_limit_mb=2048 \
         -print_final_stats=1 corpus 2>"run.log"); then
     echo "$target: FAILED (see $work/run.log)"
     tail -40 "$work/run.log"

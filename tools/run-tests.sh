@@ -23,6 +23,16 @@ for preset in "${presets[@]}"; do
   echo "=== preset $preset: tests"
   ctest --preset "$preset" -j "$jobs" --timeout 600
 done
+# The long monkey soak under the sanitizers (the asan build above), the
+# seeds split over the cores; VELMORA_LONG_SOAK_FRAMES sets the frames per
+# seed, 0 skips it.
+long_soak_frames=${VELMORA_LONG_SOAK_FRAMES:-100000}
+if [ "$long_soak_frames" != 0 ] && [[ " ${presets[*]} " == *" asan "* ]]; then
+  echo "=== soak: every seed for $long_soak_frames frames under ASan"
+  soak_start=$SECONDS
+  bash tools/run-soak.sh "$long_soak_frames"
+  echo "=== soak: $((SECONDS - soak_start)) s"
+fi
 # The browser build and its test in headless Chromium (dependencies reused
 # from the machine's cache when there); VELMORA_WEB=0 skips them.
 if [ "${VELMORA_WEB:-1}" != 0 ]; then
@@ -32,11 +42,14 @@ if [ "${VELMORA_WEB:-1}" != 0 ]; then
   bash tools/test-web.sh
   echo "=== web: $((SECONDS - web_start)) s"
 fi
-# The launch, loading screen and a short autoplay under ThreadSanitizer;
-# VELMORA_TSAN=0 skips it.
+# The launch, loading screen and a short autoplay under ThreadSanitizer, in
+# a window under Xvfb with the loader and audio threads; VELMORA_TSAN=0
+# skips it.
 if [ "${VELMORA_TSAN:-1}" != 0 ]; then
-  echo "=== tsan: launch, loading screen and a short autoplay"
+  echo "=== tsan: launch, loading screen and a short autoplay in a window"
+  tsan_start=$SECONDS
   bash tools/run-tsan.sh
+  echo "=== tsan: $((SECONDS - tsan_start)) s"
 fi
 # Short fuzz runs of every reader of outside bytes (clang + libFuzzer);
 # VELMORA_FUZZ_SECONDS=0 skips them.

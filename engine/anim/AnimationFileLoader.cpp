@@ -1,6 +1,12 @@
 // AnimationFileLoader: see AnimationFileLoader.h.
 #include "engine/anim/AnimationFileLoader.h"
 
+#include <filesystem>
+
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #include "engine/base/FileUtils.h"
 
 namespace vm {
@@ -29,6 +35,15 @@ void AnimationFileLoader::enqueue(uint64_t ticket, std::string fullPath, std::st
 }
 
 AnimationParseResult AnimationFileLoader::load(const std::string& fullPath, const std::string& fileName) {
+    // A file too large to be one is refused before it is read.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fullPath, ec);
+    if (!ec && size > kMaxAnimationFileBytes) {
+        AnimationParseResult r;
+        r.error = fileName + ": " + std::to_string(size) + " bytes, more than the " +
+                  std::to_string(kMaxAnimationFileBytes) + " an animation file may have";
+        return r;
+    }
     auto bytes = FileUtils::readFileAtPath(fullPath);
     if (!bytes) {
         AnimationParseResult r;
@@ -39,6 +54,10 @@ AnimationParseResult AnimationFileLoader::load(const std::string& fullPath, cons
 }
 
 void AnimationFileLoader::run() {
+#ifdef __linux__
+    // Named, so a thread check (tools/run-tsan.sh) can tell it is there.
+    pthread_setname_np(pthread_self(), "velmora-loader");
+#endif
     for (;;) {
         Job job;
         {

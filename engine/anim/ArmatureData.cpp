@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -23,12 +24,19 @@ const MovementData* ArmatureData::findMovement(std::string_view movementName) co
 }
 
 int ArmatureData::findBone(std::string_view boneName) const {
+    // Built by the parser; a hand-made armature (tests) has none.
+    if (!boneIndex.empty() || bones.empty()) {
+        auto it = boneIndex.find(std::string(boneName));
+        return it == boneIndex.end() ? -1 : it->second;
+    }
     for (size_t i = 0; i < bones.size(); ++i)
         if (bones[i].name == boneName) return int(i);
     return -1;
 }
 
 namespace {
+
+using BoneIndex = std::unordered_map<std::string, int>;
 
 // The first fault found; thrown inside the checker only.
 struct Fault {
@@ -37,6 +45,23 @@ struct Fault {
 };
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) { throw Fault{where, what}; }
+
+// What one file may hold. The game's files hold a few dozen bones and a few
+// thousand keys; these are far above that and keep a hostile file's cost to
+// a fraction of a second.
+constexpr size_t kMaxArmatures = 256;
+constexpr size_t kMaxBones = 4096;          // per armature
+constexpr size_t kMaxMovements = 1024;      // per armature
+constexpr size_t kMaxDisplays = 256;        // per bone
+constexpr size_t kMaxEvents = 4096;         // per movement
+constexpr size_t kMaxKeys = 1u << 18;       // keyframes over the whole file
+constexpr size_t kMaxSheets = 256;
+constexpr size_t kMaxNameBytes = 1024;
+
+void checkCount(size_t count, size_t limit, const std::string& where, const char* what) {
+    if (count > limit)
+        fail(where, std::to_string(count) + " " + what + ", more than the " + std::to_string(limit) + " a file may hold");
+}
 
 std::string at(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
 std::string at(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
@@ -93,6 +118,7 @@ std::string nameValue(const Json& obj, const char* key, const std::string& path)
     if (!v.is_string()) fail(at(path, key), "expected a string");
     std::string s = v.get<std::string>();
     if (s.empty()) fail(at(path, key), "must not be empty");
+    if (s.size() > kMaxNameBytes) fail(at(path, key), "longer than " + std::to_string(kMaxNameBytes) + " bytes");
     return s;
 }
 
@@ -147,23 +173,24 @@ TweenCurve readTween(const Json& obj, const std::string& path) {
     fail(at(path, "tween"), "unknown tween \"" + name + "\"");
 }
 
-BoneData readBone(const Json& j, const std::string& path, const std::vector<BoneData>& earlier) {
+// `earlier`: the bones listed before this one, by name.
+BoneData readBone(const Json& j, const std::string& path, const BoneIndex& earlier) {
     requireObject(j, path);
     BoneData b;
     b.name = nameValue(j, "name", path);
-    for (const BoneData& e : earlier)
-        if (e.name == b.name) fail(at(path, "name"), "duplicate bone \"" + b.name + "\"");
+    if (earlier.count(b.name)) fail(at(path, "name"), "duplicate bone \"" + b.name + "\"");
     if (const Json* p = find(j, "parent")) {
         if (!p->is_string()) fail(at(path, "parent"), "expected a string");
         std::string parent = p->get<std::string>();
-        auto it = std::find_if(earlier.begin(), earlier.end(), [&](const BoneData& e) { return e.name == parent; });
+        auto it = earlier.find(parent);
         if (it == earlier.end())
             fail(at(path, "parent"), "\"" + parent + "\" is not a bone listed before this one");
-        b.parent = int(it - earlier.begin());
+        b.parent = it->second;
     }
     b.z = optInt(j, "z", path, 0, kIntMin, kIntMax);
     if (const Json* d = find(j, "displays")) {
         if (!d->is_array()) fail(at(path, "displays"), "expected an array");
+        checkCount(d->size(), kMaxDisplays, at(path, "displays"), "displays");
         for (size_t i = 0; i < d->size(); ++i) {
             const Json& name = (*d)[i];
             std::string where = at(at(path, "displays"), i);
@@ -178,18 +205,21 @@ BoneData readBone(const Json& j, const std::string& path, const std::vector<Bone
     return b;
 }
 
+// `tracked`: one flag per bone, set for the bones with a track so far.
 BoneTrack readTrack(const Json& j, const std::string& path, const ArmatureData& arm, int duration,
-                    const std::vector<BoneTrack>& earlier) {
+                    std::vector<bool>& tracked, size_t& keysLeft) {
     requireObject(j, path);
     BoneTrack t;
     std::string boneName = nameValue(j, "bone", path);
     t.bone = arm.findBone(boneName);
     if (t.bone < 0) fail(at(path, "bone"), "no bone named \"" + boneName + "\"");
-    for (const BoneTrack& e : earlier)
-        if (e.bone == t.bone) fail(at(path, "bone"), "a second track for bone \"" + boneName + "\"");
+    if (tracked[size_t(t.bone)]) fail(at(path, "bone"), "a second track for bone \"" + boneName + "\"");
+    tracked[size_t(t.bone)] = true;
     const BoneData& bone = arm.bones[size_t(t.bone)];
     const Json& frames = requireArray(j, "frames", path);
     if (frames.empty()) fail(at(path, "frames"), "needs at least one keyframe");
+    if (frames.size() > keysLeft) fail(at(path, "frames"), "more keyframes than the " + std::to_string(kMaxKeys) + " a file may hold");
+    keysLeft -= frames.size();
     for (size_t i = 0; i < frames.size(); ++i) {
         std::string kp = at(at(path, "frames"), i);
         const Json& f = requireObject(frames[i], kp);
@@ -207,11 +237,12 @@ BoneTrack readTrack(const Json& j, const std::string& path, const ArmatureData& 
     return t;
 }
 
-MovementData readMovement(const Json& j, const std::string& path, const ArmatureData& arm) {
+MovementData readMovement(const Json& j, const std::string& path, const ArmatureData& arm,
+                          std::unordered_set<std::string>& earlierNames, size_t& keysLeft) {
     requireObject(j, path);
     MovementData m;
     m.name = nameValue(j, "name", path);
-    if (arm.findMovement(m.name)) fail(at(path, "name"), "duplicate movement \"" + m.name + "\"");
+    if (!earlierNames.insert(m.name).second) fail(at(path, "name"), "duplicate movement \"" + m.name + "\"");
     m.duration = intValue(require(j, "duration", path), at(path, "duration"), 1, kIntMax);
     if (const Json* r = find(j, "frameRate")) {
         double rate = numberValue(*r, at(path, "frameRate"));
@@ -224,11 +255,13 @@ MovementData readMovement(const Json& j, const std::string& path, const Armature
     }
     if (const Json* tracks = find(j, "tracks")) {
         if (!tracks->is_array()) fail(at(path, "tracks"), "expected an array");
+        std::vector<bool> tracked(arm.bones.size(), false);
         for (size_t i = 0; i < tracks->size(); ++i)
-            m.tracks.push_back(readTrack((*tracks)[i], at(at(path, "tracks"), i), arm, m.duration, m.tracks));
+            m.tracks.push_back(readTrack((*tracks)[i], at(at(path, "tracks"), i), arm, m.duration, tracked, keysLeft));
     }
     if (const Json* events = find(j, "events")) {
         if (!events->is_array()) fail(at(path, "events"), "expected an array");
+        checkCount(events->size(), kMaxEvents, at(path, "events"), "events");
         for (size_t i = 0; i < events->size(); ++i) {
             std::string ep = at(at(path, "events"), i);
             const Json& e = requireObject((*events)[i], ep);
@@ -246,19 +279,26 @@ MovementData readMovement(const Json& j, const std::string& path, const Armature
     return m;
 }
 
-ArmatureData readArmature(const Json& j, const std::string& path, const std::vector<ArmatureData>& earlier) {
+ArmatureData readArmature(const Json& j, const std::string& path, std::unordered_set<std::string>& earlierNames,
+                          size_t& keysLeft) {
     requireObject(j, path);
     ArmatureData a;
     a.name = nameValue(j, "name", path);
-    for (const ArmatureData& e : earlier)
-        if (e.name == a.name) fail(at(path, "name"), "duplicate armature \"" + a.name + "\"");
+    if (!earlierNames.insert(a.name).second) fail(at(path, "name"), "duplicate armature \"" + a.name + "\"");
     const Json& bones = requireArray(j, "bones", path);
     if (bones.empty()) fail(at(path, "bones"), "needs at least one bone");
-    for (size_t i = 0; i < bones.size(); ++i) a.bones.push_back(readBone(bones[i], at(at(path, "bones"), i), a.bones));
+    checkCount(bones.size(), kMaxBones, at(path, "bones"), "bones");
+    a.bones.reserve(bones.size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+        a.bones.push_back(readBone(bones[i], at(at(path, "bones"), i), a.boneIndex));
+        a.boneIndex.emplace(a.bones.back().name, int(i));
+    }
     const Json& movements = requireArray(j, "movements", path);
     if (movements.empty()) fail(at(path, "movements"), "needs at least one movement");
+    checkCount(movements.size(), kMaxMovements, at(path, "movements"), "movements");
+    std::unordered_set<std::string> movementNames;
     for (size_t i = 0; i < movements.size(); ++i)
-        a.movements.push_back(readMovement(movements[i], at(at(path, "movements"), i), a));
+        a.movements.push_back(readMovement(movements[i], at(at(path, "movements"), i), a, movementNames, keysLeft));
     return a;
 }
 
@@ -269,6 +309,7 @@ AnimationFileData readFile(const Json& root) {
     if (intValue(version, "version", kIntMin, kIntMax) != 1) fail("version", "unsupported version " + version.dump());
     if (const Json* sheets = find(root, "sheets")) {
         if (!sheets->is_array()) fail("sheets", "expected an array");
+        checkCount(sheets->size(), kMaxSheets, "sheets", "sheets");
         for (size_t i = 0; i < sheets->size(); ++i) {
             const Json& s = (*sheets)[i];
             if (!s.is_string() || s.get<std::string>().empty()) fail(at("sheets", i), "expected a file name");
@@ -277,8 +318,11 @@ AnimationFileData readFile(const Json& root) {
     }
     const Json& armatures = requireArray(root, "armatures", "");
     if (armatures.empty()) fail("armatures", "needs at least one armature");
+    checkCount(armatures.size(), kMaxArmatures, "armatures", "armatures");
+    std::unordered_set<std::string> names;
+    size_t keysLeft = kMaxKeys;
     for (size_t i = 0; i < armatures.size(); ++i)
-        f.armatures.push_back(readArmature(armatures[i], at("armatures", i), f.armatures));
+        f.armatures.push_back(readArmature(armatures[i], at("armatures", i), names, keysLeft));
     return f;
 }
 
@@ -286,6 +330,11 @@ AnimationFileData readFile(const Json& root) {
 
 AnimationParseResult parseAnimationFile(std::string_view text, const std::string& fileName) {
     AnimationParseResult result;
+    if (text.size() > kMaxAnimationFileBytes) {
+        result.error = fileName + ": " + std::to_string(text.size()) + " bytes, more than the " +
+                       std::to_string(kMaxAnimationFileBytes) + " an animation file may have";
+        return result;
+    }
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -64,6 +65,7 @@ struct ArmatureData {
     std::string name;
     std::vector<BoneData> bones;
     std::vector<MovementData> movements;
+    std::unordered_map<std::string, int> boneIndex;  // bone name -> index (set by the parser)
 
     const MovementData* findMovement(std::string_view movementName) const;
     int findBone(std::string_view boneName) const;  // -1 when absent
@@ -79,7 +81,12 @@ struct AnimationParseResult {
     std::string error;                      // "<file>: <where>: <what>" on failure
 };
 
-// Parses and checks a whole file. Never throws; any fault rejects the file.
+// Larger files are refused unread (the game's are a few KiB).
+constexpr size_t kMaxAnimationFileBytes = size_t(8) << 20;
+
+// Parses and checks a whole file. Never throws; any fault rejects the file,
+// as does one holding more than a file may (bones, movements, keyframes,
+// events, names: limits far above any real file).
 AnimationParseResult parseAnimationFile(std::string_view text, const std::string& fileName);
 
 }  // namespace vm

@@ -17,21 +17,33 @@ Texture* TextureCache::find(const std::string& name) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
+bool TextureCache::isKnownFailed(const std::string& name) const {
+    auto it = failed_.find(name);
+    return it != failed_.end() && it->second == FileUtils::instance().searchGeneration();
+}
+
 Texture* TextureCache::addImage(const std::string& name) {
     if (Texture* t = find(name)) return t;
+    // Asked for again by every sprite that shows it, perhaps every frame:
+    // a failure is paid for once.
+    if (isKnownFailed(name)) return nullptr;
+    const uint64_t generation = FileUtils::instance().searchGeneration();
     auto bytes = FileUtils::instance().readBytes(name);
     if (!bytes) {
         AssetReport::instance().missing("image", name);
+        failed_[name] = generation;
         return nullptr;
     }
     std::string error;
     auto img = decodeImage(bytes->data(), bytes->size(), error);
-    if (!img) {
-        AssetReport::instance().missing("image", name, "unreadable: " + error);
+    bytes.reset();
+    Texture* tex = img ? Texture::createFromRGBA(name, img->width, img->height, std::move(img->rgba)) : nullptr;
+    if (!tex) {
+        AssetReport::instance().missing("image", name, "unreadable: " + (img ? "no pixels" : error));
+        failed_[name] = generation;
         return nullptr;
     }
-    Texture* tex = Texture::createFromRGBA(name, img->width, img->height, std::move(img->rgba));
-    if (!tex) return nullptr;
+    failed_.erase(name);
     tex->setDecodedFromFile(true);
     tex->retain();
     textures_[name] = tex;
@@ -39,6 +51,7 @@ Texture* TextureCache::addImage(const std::string& name) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& name) {
+    failed_.erase(name);  // the caller knows the file changed
     auto it = textures_.find(name);
     if (it == textures_.end()) return;
     it->second->release();
@@ -46,6 +59,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 }
 
 void TextureCache::removeAll() {
+    failed_.clear();
     for (auto& [name, tex] : textures_) tex->release();
     textures_.clear();
 }

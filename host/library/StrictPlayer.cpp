@@ -17,6 +17,7 @@
 #include "square/MosaroPendingNode.h"
 #include "square/SquareBoard.h"
 #include "square/rules/SquareFit.h"
+#include "tutorial/GuideLayer.h"
 
 namespace strictassets {
 
@@ -68,10 +69,25 @@ bool onGuideTargets(const SquareGameLayer& l, const sq::SquareShape& shape, int 
     return shape.cellsAt(row, col) == targets;
 }
 
+// The tutorial passes on only touches that start on its guided slot, and
+// none between a step's accepted drop and the next step: whatever the
+// screen dealt into the other slots, only the guided piece is a choice.
+bool guideTakes(const SquareGameLayer& l, const MosaroPendingNode& piece) {
+    if (!l.guideLayer) return true;
+    const auto* overlay = dynamic_cast<const GuideLayer*>(l.guideLayer);
+    if (!overlay) return true;
+    if (!overlay->isForwarding()) return false;
+    const vm::Vec2 centre(piece.slotRect.midX(), piece.slotRect.midY());
+    for (const vm::Rect& allowed : overlay->allowedRects())
+        if (allowed.containsPoint(centre)) return true;
+    return false;
+}
+
 std::vector<Choice> squareChoices(const SquareGameLayer& l) {
     std::vector<Choice> all;
     const sq::SquareBoard board = sq::occupancyOf(l);
     for (size_t i = 0; i < l.pendingNodes.size(); ++i) {
+        if (!guideTakes(l, *l.pendingNodes[i])) continue;
         const sq::SquareShape shape = l.pendingNodes[i]->plainShape();
         const sq::BoardMask anchors = sq::fitAnchors(board, shape);
         for (int r = 0; r < SquareGameLayer::kBoardSize; ++r)
@@ -131,8 +147,14 @@ bool StrictPlayer::frame() {
 }
 
 bool StrictPlayer::tutorialFrame() {
+    // A gesture under way is finished even when the tutorial ended under it
+    // (the finger is lifted, as a player's would be).
+    if (!gesture_.empty()) {
+        frame();
+        return false;
+    }
     const autoplay::LiveGame game = autoplay::liveGame();
-    if (!game || !autoplay::tutorialRunning(game)) return gesture_.empty() && wait_ == 0;
+    if (!game || !autoplay::tutorialRunning(game)) return true;
     frame();
     return false;
 }

@@ -1,20 +1,79 @@
-// Picture files through our decoder, with its size limits: a decoded image
-// always has the pixels its dimensions promise.
+// Picture files as the game meets them: through the texture cache, from a
+// file found on the search folders, asked for again as every sprite of it
+// does. A decoded image has the pixels its dimensions promise; a refused
+// one has a reason, is remembered as refused (not decoded again) and is
+// told once.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
+#include "engine/base/AssetReport.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+
+namespace {
+
+const std::string& folder() {
+    static const std::string dir = [] {
+        std::string d = (std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()) / ("velmora-fuzz-image-" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(d);
+        static std::string removeAtExit;
+        removeAtExit = d;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removeAtExit, ec);
+        });
+        // Each refusal is told; millions of them would only slow the run.
+        vm::setLogSink([](vm::LogLevel, const std::string&) {});
+        vm::FileUtils::instance().setResourceRoots({d});
+        vm::FileUtils::instance().setSearchPaths({""});
+        return d;
+    }();
+    return dir;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     auto image = vm::decodeImage(data, size, error);
-    if (!image) {
-        if (error.empty()) std::abort();
-        return 0;
+    if (!image && error.empty()) std::abort();
+    if (image && (image->width <= 0 || image->height <= 0 ||
+                  image->rgba.size() != static_cast<size_t>(image->width) * image->height * 4))
+        std::abort();
+
+    // The same bytes through the cache, from a file.
+    const std::string name = "picture.png";
+    std::FILE* f = std::fopen((folder() + "/" + name).c_str(), "wb");
+    if (!f) std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+    vm::TextureCache& cache = vm::TextureCache::instance();
+    cache.removeAll();
+    vm::AssetReport::instance().clear();
+    vm::FileUtils::instance().purgeCachedPaths();
+    vm::Texture* first = cache.addImage(name);
+    if (bool(first) != bool(image)) std::abort();
+    if (first && (first->width() != image->width || first->height() != image->height)) std::abort();
+    if (!first) {
+        if (!cache.isKnownFailed(name)) std::abort();
+        // Asked again (every cell of a board does): refused from memory.
+        std::remove((folder() + "/" + name).c_str());
+        for (int i = 0; i < 3; ++i)
+            if (cache.addImage(name)) std::abort();
+        if (vm::AssetReport::instance().entries().size() != 1) std::abort();
+    } else if (cache.addImage(name) != first) {
+        std::abort();
     }
-    if (image->width <= 0 || image->height <= 0) std::abort();
-    if (image->rgba.size() != static_cast<size_t>(image->width) * image->height * 4) std::abort();
+    cache.removeAll();
+    vm::AutoreleasePool::instance().drain();
     return 0;
 }

@@ -4,12 +4,25 @@
 #   strict_check.sh LAUNCHER PACK broken      a copy of the pack (with the manifest beside it)
 #                                             without two files, with a movement, a widget and a
 #                                             frame event renamed, fails and names each of them
+#   strict_check.sh LAUNCHER PACK seeds N     the pack passes with every seed 1..N (the screens
+#                                             deal other pieces: the flow follows what they deal)
 set -u
 launcher=$1 pack=$2 mode=$3 lang=${4:-en}
 manifest=$(dirname "$pack")/src/manifest.json
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-strict-test-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data"
+
+if [ "$mode" = seeds ]; then
+    last=${4:-30}
+    # Two at a time: one per core of a small machine.
+    seq 1 "$last" | xargs -P 2 -I{} sh -c '
+        mkdir -p "$2/{}" && "$1" --strict-assets --data-dir "$2/{}" --seed {} >/dev/null 2>"$2/{}.err" ||
+            { echo "FAIL: seed {}"; grep "strict assets" "$2/{}.err"; exit 1; }' sh "$launcher" "$work"
+    code=$?
+    [ $code -eq 0 ] && echo "strict assets: seeds 1 to $last pass"
+    exit $code
+fi
 
 if [ "$mode" = pass ]; then
     "$launcher" --strict-assets --data-dir "$work/data" --lang "$lang" --seed 7 >"$work/out" 2>"$work/err"
