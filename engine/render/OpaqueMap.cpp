@@ -24,6 +24,26 @@ void OpaqueMap::build(const std::vector<uint8_t>& rgba, int width, int height) {
     if (all_ || none_) std::vector<uint64_t>().swap(bits_);
 }
 
+void OpaqueMap::buildFromRects(int width, int height, const std::vector<std::array<int, 4>>& rects) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    words_ = (width_ + 63) / 64;
+    cache_.clear();
+    bits_.assign(size_t(words_) * size_t(height_), 0);
+    for (const auto& r : rects) {
+        const int x0 = std::max(r[0], 0), y0 = std::max(r[1], 0);
+        const int x1 = std::min(r[2], width_), y1 = std::min(r[3], height_);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) bits_[size_t(y) * size_t(words_) + size_t(x / 64)] |= uint64_t(1) << (x % 64);
+    }
+    size_t opaque = 0;
+    for (int y = 0; y < height_; ++y)
+        for (int w = 0; w < words_; ++w) opaque += size_t(__builtin_popcountll(bits_[size_t(y) * size_t(words_) + size_t(w)]));
+    all_ = width_ > 0 && height_ > 0 && opaque == size_t(width_) * size_t(height_);
+    none_ = opaque == 0;
+    if (all_ || none_) std::vector<uint64_t>().swap(bits_);
+}
+
 bool OpaqueMap::rowOpaque(int y, int x0, int x1) const {
     const uint64_t* row = bits_.data() + size_t(y) * size_t(words_);
     for (int x = x0; x < x1;) {

@@ -7,7 +7,9 @@
 #include "engine/actions/Action.h"
 #include "engine/input/InputDispatch.h"
 #include "engine/scene/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/StillLayer.h"
 
 namespace vm {
 
@@ -339,8 +341,23 @@ void Node::visit(DrawContext& ctx) {
         color.g = uint8_t(unsigned(color_.g) * ctx.parentColor.g / 255);
         color.b = uint8_t(unsigned(color_.b) * ctx.parentColor.b / 255);
     }
+    if (still_ && ctx.renderer && ctx.renderer->supportsTargets()) {
+        DrawContext recording = ctx;
+        recording.renderer = &still_->startRecording();
+        childrenVisit(recording, world, opacity, color, true);
+        still_->show(*ctx.renderer, this);
+        return;
+    }
     childrenVisit(ctx, world, opacity, color, true);
 }
+
+void Node::setStill(bool still) {
+    if (still == isStill()) return;
+    if (still) still_ = std::make_unique<StillLayer>();
+    else still_.reset();
+}
+
+int Node::getStillRedraws() const { return still_ ? still_->redraws() : 0; }
 
 void Node::childrenVisit(DrawContext& ctx, const AffineTransform& world, uint8_t opacity, const Color3B& color,
                          bool drawSelf) {

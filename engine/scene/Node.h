@@ -9,6 +9,7 @@
 // Depends on: base (Ref, Geometry), render (Renderer), actions, Scheduler.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace vm {
 class Action;
 class Renderer;
 class Scene;
+class StillLayer;
 
 // What a parent hands down while drawing.
 struct DrawContext {
@@ -164,6 +166,17 @@ public:
     // Draws this node alone; `world` is its node-to-world transform.
     virtual void draw(DrawContext& ctx, const AffineTransform& world, uint8_t opacity, const Color3B& color);
 
+    // ---- still layers ----
+    // A still node draws its subtree into an off-screen picture and shows
+    // that as one quad; the picture is drawn again only in a frame where the
+    // subtree draws differently than when it was last drawn (StillLayer).
+    // For parts that do not move during play. Only nodes drawn through
+    // Node::visit honour it (not clipping nodes).
+    void setStill(bool still);
+    bool isStill() const { return still_ != nullptr; }
+    // How many times its picture has been drawn (tests, benchmarks).
+    int getStillRedraws() const;
+
     // Number of input listeners attached to this node (kept by dispatchers).
     int inputListenerCount = 0;
 
@@ -203,6 +216,7 @@ private:
     // The node-to-parent transform, rebuilt only after one of its inputs changed.
     mutable AffineTransform localTransform_;
     mutable bool transformDirty_ = true;
+    std::unique_ptr<StillLayer> still_;  // set while the node is still
 };
 
 constexpr int kInvalidTag = -1;
