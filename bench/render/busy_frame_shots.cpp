@@ -2,9 +2,10 @@
 // rendered-frame benchmark) drawn for real by our renderer, so a change to
 // the drawing path can be checked pixel for pixel against the pictures of
 // an earlier build:
-//   velmora_busy_frame_shots OUT_DIR      -> OUT_DIR/busy-NN.png
-// Frames 1, 5, 10, 20, 30 and 45 after the drop: the wave starting, the
-// bursts at their thickest, the praise, and the bursts fading.
+//   velmora_busy_frame_shots OUT_DIR      -> OUT_DIR/menu-NN.png, busy-NN.png
+// The main menu 30 and 90 frames after it arrived; frames 1, 5, 10, 20, 30
+// and 45 after the drop: the wave starting, the bursts at their thickest,
+// the praise, and the bursts fading.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -40,6 +41,21 @@ int main(int argc, char** argv) {
         vm::Director::getInstance()->setRenderer(renderer.get());
         const char* failed = "the main menu never came";
         bool ready = world->launchToMenu();
+        int menuFrame = 0;
+        for (int shot : {30, 90}) {
+            if (!ready) break;
+            for (; menuFrame < shot; ++menuFrame) {
+                vm::Director::getInstance()->mainLoop();
+                window->swap();
+            }
+            int pw = 0, ph = 0;
+            const std::vector<uint8_t> pixels = renderer->readPixels(pw, ph);
+            char name[32];
+            std::snprintf(name, sizeof name, "/menu-%02d.png", shot);
+            if (!vm::writePng(outDir + name, pw, ph, pixels)) status = 1;
+            std::printf("menu %2d: %d quads in %d draw calls, %.2f screens of pixels\n", shot, renderer->quadCount(),
+                        renderer->drawCallCount(), double(renderer->coveredPixelCount()) / (double(pw) * double(ph)));
+        }
         srand48(1);  // the tray dealt after the drop
         if (!ready || !bench::startSixLineClearing(*world, failed)) {
             std::fprintf(stderr, "%s\n", failed);

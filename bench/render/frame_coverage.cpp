@@ -27,7 +27,12 @@ void report(const char* what) {
     std::map<std::string, Sum> by;
     for (const vm::RecordedQuad& q : r->lastFrame()) {
         if (!q.drawn || q.stencil) continue;
-        Sum& s = by[q.textureName.empty() ? "(solid colour)" : q.textureName];
+        std::string name = q.textureName.empty() ? "(solid colour)" : q.textureName;
+        if (q.throughTarget) name = "[in a still picture] " + name;
+        // Frames of one sheet apart by their size.
+        if (q.textureName.find(".png") != std::string::npos && q.textureName.rfind("elements", 0) == 0)
+            name += " " + std::to_string(int(q.bounds.size.width + 0.5f)) + "x" + std::to_string(int(q.bounds.size.height + 0.5f));
+        Sum& s = by[name];
         s.covered += q.pixels;
         s.blended += q.blendedPixels;
         ++s.quads;

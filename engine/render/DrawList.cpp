@@ -49,12 +49,10 @@ int clipEdge(const Point* in, int n, Point* out, Inside inside, Cross cross) {
 
 bool transparent(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
 
-// Pictures at least this large (pixels) hide what is under them anywhere
-// earlier in the frame; smaller ones only the next few quads (a cell's well
-// and shadow under its block).
+// Pictures at least this large (pixels) count as large: their opaque
+// middle draws without blending, and they are cut into many pieces.
 constexpr double kLargeHider = 128.0 * 128.0;
-constexpr int kNearbyQuads = 3;
-constexpr int kMostPieces = 12;
+constexpr int kMostPieces = 48;
 // A large picture is cut by every later picture that hides part of it,
 // small ones too (the board's blocks over its panel), into at most this many
 // pieces: each piece is six vertices in the same draw call.
@@ -309,39 +307,53 @@ bool DrawList::findHiddenBox(const Quad& q, Box& hides) const {
 }
 
 void DrawList::cutHiddenParts(const std::vector<int>& depth) {
-    // Pictures that hide: drawn, outside every bracket.
-    auto hider = [&](size_t i) {
-        const Entry& e = entries_[i];
-        return e.keep && e.op == Op::Draw && depth[i] == 0 && quads_[size_t(e.quad)].occludes;
+    // Pictures that hide: drawn, outside every bracket. Each is filed in
+    // the cells of a coarse grid over the canvas that its hidden box
+    // touches, so a quad finds the later ones over it without a walk over
+    // the whole frame.
+    constexpr int kCells = 16;  // per side
+    const float cellW = (vx1_ - vx0_) / kCells, cellH = (vy1_ - vy0_) / kCells;
+    auto cellRange = [&](const Box& b, int (&r)[4]) {
+        auto clampCell = [](float v) { return std::clamp(int(std::floor(v)), 0, kCells - 1); };
+        r[0] = clampCell((b.x0 - vx0_) / cellW);
+        r[1] = clampCell((b.y0 - vy0_) / cellH);
+        r[2] = clampCell((b.x1 - vx0_) / cellW);
+        r[3] = clampCell((b.y1 - vy0_) / cellH);
     };
-    std::vector<size_t> large;
+    std::vector<std::vector<int>>& grid = hiderGrid_;
+    grid.resize(size_t(kCells) * kCells);
+    for (auto& cell : grid) cell.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!hider(i)) continue;
-        if (isLarge(quads_[size_t(entries_[i].quad)].hides)) large.push_back(i);
+        const Entry& e = entries_[i];
+        if (!e.keep || e.op != Op::Draw || depth[i] != 0 || !quads_[size_t(e.quad)].occludes) continue;
+        int r[4];
+        cellRange(quads_[size_t(e.quad)].hides, r);
+        for (int y = r[1]; y <= r[3]; ++y)
+            for (int x = r[0]; x <= r[2]; ++x) grid[size_t(y) * kCells + size_t(x)].push_back(int(i));
     }
+    std::vector<int> found;
     std::vector<const Box*> above;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (!e.keep || e.op != Op::Draw) continue;
         Quad& q = quads_[size_t(e.quad)];
-        if (q.mask || q.program) continue;
+        if (q.mask || q.program || outsideCanvas(q)) continue;
+        int r[4];
+        cellRange(q.box, r);
+        found.clear();
+        for (int y = r[1]; y <= r[3]; ++y)
+            for (int x = r[0]; x <= r[2]; ++x) {
+                const std::vector<int>& cell = grid[size_t(y) * kCells + size_t(x)];
+                // Filed in frame order: the later ones are at the end.
+                for (auto it = std::upper_bound(cell.begin(), cell.end(), int(i)); it != cell.end(); ++it)
+                    if (overlaps(q.box, quads_[size_t(entries_[size_t(*it)].quad)].hides)) found.push_back(*it);
+            }
+        if (found.empty()) continue;
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
         above.clear();
-        int nearby = 0;
-        for (size_t j = i + 1; j < entries_.size() && nearby < kNearbyQuads; ++j) {
-            if (entries_[j].op != Op::Draw) break;
-            ++nearby;
-            if (hider(j)) above.push_back(&quads_[size_t(entries_[j].quad)].hides);
-        }
+        for (int j : found) above.push_back(&quads_[size_t(entries_[size_t(j)].quad)].hides);
         const bool largeQuad = q.upright && isLarge(q.box);
-        if (largeQuad) {
-            for (size_t j = i + 1 + size_t(nearby); j < entries_.size(); ++j)
-                if (hider(j) && overlaps(q.box, quads_[size_t(entries_[j].quad)].hides))
-                    above.push_back(&quads_[size_t(entries_[j].quad)].hides);
-        } else {
-            for (auto it = std::upper_bound(large.begin(), large.end(), i); it != large.end(); ++it)
-                if (*it > i + size_t(nearby)) above.push_back(&quads_[size_t(entries_[*it].quad)].hides);
-        }
-        if (above.empty()) continue;
         cut(q, above, largeQuad ? kMostLargePieces : kMostPieces);
         if (q.firstPiece >= 0 && q.pieceCount == 0) e.keep = false;
     }
@@ -525,6 +537,52 @@ void DrawList::emitQuad(Quad& q) {
         q.middleBatch = int(batches_.size()) - 1;
         middle.opaque = true;
         middle.sealed = true;
+        ++quadsDrawn_;
+        return;
+    }
+    if (q.firstPiece >= 0 && !q.opaque && q.occludes && isLarge(q.hides) && oneColour(q.corners) &&
+        evenTexCoords(q.corners)) {
+        // Cut into pieces: the parts inside its opaque middle draw without
+        // blending, the rest blends.
+        const Box& h = q.hides;
+        std::vector<Box>& rims = cutParts_;
+        std::vector<Box>& middles = cutNext_;
+        rims.clear();
+        middles.clear();
+        for (int i = 0; i < q.pieceCount; ++i) {
+            const Box& p = pieces_[size_t(q.firstPiece + i)];
+            const Box m{std::max(p.x0, h.x0), std::max(p.y0, h.y0), std::min(p.x1, h.x1), std::min(p.y1, h.y1)};
+            if (m.empty()) {
+                rims.push_back(p);
+                continue;
+            }
+            middles.push_back(m);
+            const Box around[4] = {{p.x0, p.y0, p.x1, m.y0}, {p.x0, m.y1, p.x1, p.y1}, {p.x0, m.y0, m.x0, m.y1},
+                                   {m.x1, m.y0, p.x1, m.y1}};
+            for (const Box& r : around)
+                if (!r.empty()) rims.push_back(r);
+        }
+        if (!rims.empty()) {
+            Batch& edge = batchFor(q, false);
+            edge.opaque = false;
+            for (const Box& r : rims) {
+                appendBox(q, r, edge);
+                q.pixels += boxArea(r);
+            }
+            edge.pixels += q.pixels;
+            q.batch = int(batches_.size()) - 1;
+        }
+        if (!middles.empty()) {
+            Batch& middle = batchFor(q, true);
+            for (const Box& m : middles) {
+                appendBox(q, m, middle);
+                q.middlePixels += boxArea(m);
+            }
+            middle.pixels += q.middlePixels;
+            middle.opaque = true;
+            middle.sealed = true;
+            q.middleBatch = int(batches_.size()) - 1;
+        }
         ++quadsDrawn_;
         return;
     }

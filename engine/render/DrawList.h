@@ -5,12 +5,12 @@
 // Nothing it leaves out or reorders changes a pixel:
 // - quads before the last opaque quad that covers the whole canvas (outside
 //   any clip) are hidden under it;
-// - the part of an upright quad under the opaque middle of a later upright
-//   picture (a large one anywhere later in the frame, any one among the next
-//   few quads) is cut away: what remains is drawn as up to a few smaller
-//   quads with the same texture coordinates, and the picture on top paints
-//   those pixels anyway (its opaque middle is taken a texel and a pixel in
-//   from where filtering could blend in its edge);
+// - the part of an upright quad under the opaque middle of any later
+//   upright picture is cut away: what remains is drawn as smaller quads with
+//   the same texture coordinates (up to a few, or many for a large
+//   picture), and the picture on top paints those pixels anyway (its opaque
+//   middle is taken a texel and a pixel in from where filtering could blend
+//   in its edge);
 // - quads with every corner colour zero add nothing (default program only;
 //   stencil quads are kept: they write the mask whatever their colour);
 // - quads wholly outside the canvas;
@@ -155,6 +155,7 @@ private:
     std::vector<Quad> quads_;
     std::vector<Box> pieces_;
     std::vector<Box> cutParts_, cutNext_;
+    std::vector<std::vector<int>> hiderGrid_;  // entries that hide, by grid cell
     std::vector<Entry> entries_;
     std::vector<bool> recordingMask_;
     std::vector<float> recordingThreshold_;

@@ -30,6 +30,10 @@ private:
     int width_ = 0, height_ = 0, words_ = 0;  // words per row
     std::vector<uint64_t> bits_;
     bool all_ = false, none_ = true;
+    // Built from rectangles: the largest of them, which a query answers
+    // with when it is larger than the evenly shrunk rectangle.
+    std::array<int, 4> best_{};
+    bool hasBest_ = false;
     mutable std::map<std::array<int, 4>, std::array<int, 5>> cache_;  // rect -> found, inset
 };
 

@@ -370,7 +370,7 @@ void Node::childrenVisit(DrawContext& ctx, const AffineTransform& world, uint8_t
     }
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(childCtx);
-    if (drawSelf) draw(ctx, world, opacity, color);
+    if (drawSelf && !selfDrawnElsewhere_) draw(ctx, world, opacity, color);
     for (; i < children_.size(); ++i) children_[i]->visit(childCtx);
 }
 

@@ -176,6 +176,11 @@ public:
     bool isStill() const { return still_ != nullptr; }
     // How many times its picture has been drawn (tests, benchmarks).
     int getStillRedraws() const;
+    // The node's own drawing is done by another node (one that gathers such
+    // pictures into a still layer, with this node's transform and colour);
+    // its visit draws only its children.
+    void setSelfDrawnElsewhere(bool elsewhere) { selfDrawnElsewhere_ = elsewhere; }
+    bool isSelfDrawnElsewhere() const { return selfDrawnElsewhere_; }
 
     // Number of input listeners attached to this node (kept by dispatchers).
     int inputListenerCount = 0;
@@ -207,6 +212,7 @@ private:
     bool childrenDirty_ = false;
     bool cascadeOpacity_ = true;
     bool cascadeColor_ = true;
+    bool selfDrawnElsewhere_ = false;
     uint8_t opacity_ = 255;
     Color3B color_;
     int localZOrder_ = 0;
