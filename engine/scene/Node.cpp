@@ -359,6 +359,11 @@ void Node::setStill(bool still) {
 
 int Node::getStillRedraws() const { return still_ ? still_->redraws() : 0; }
 
+void Node::releaseStillPictures() {
+    if (still_) still_->releasePicture();
+    for (Node* c : children_) c->releaseStillPictures();
+}
+
 void Node::childrenVisit(DrawContext& ctx, const AffineTransform& world, uint8_t opacity, const Color3B& color,
                          bool drawSelf) {
     sortAllChildren();

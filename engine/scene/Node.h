@@ -176,6 +176,9 @@ public:
     bool isStill() const { return still_ != nullptr; }
     // How many times its picture has been drawn (tests, benchmarks).
     int getStillRedraws() const;
+    // Gives back the pictures of the still layers in this subtree (they are
+    // drawn again when next shown): a screen fading out as one picture.
+    void releaseStillPictures();
     // The node's own drawing is done by another node (one that gathers such
     // pictures into a still layer, with this node's transform and colour);
     // its visit draws only its children.

@@ -12,6 +12,12 @@ StillLayer::~StillLayer() {
     if (target_) target_->release();
 }
 
+void StillLayer::releasePicture() {
+    if (target_) target_->release();
+    target_ = nullptr;
+    held_.clear();
+}
+
 Renderer& StillLayer::startRecording() {
     now_.clear();
     return now_;

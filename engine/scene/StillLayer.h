@@ -27,6 +27,8 @@ public:
     // target's quad into `renderer`.
     void show(Renderer& renderer, const void* source);
     int redraws() const { return redraws_; }
+    // Lets the target go (its pixels with it); drawn again when next shown.
+    void releasePicture();
 
 private:
     CommandRecording held_, now_;

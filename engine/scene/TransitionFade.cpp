@@ -103,6 +103,13 @@ bool TransitionFade::showOldPicture(Renderer& renderer, DrawContext& ctx, float 
         out_->visit(ctx);
         renderer.endTarget();
         oldFrame_ = frame;
+        stillReleased_ = false;
+    } else if (!stillReleased_) {
+        // The picture is drawn (a frame ago): the old screen's still layers
+        // are in it, and their own pictures are not needed while it fades
+        // (memory peaks in a fade). Drawn again should the picture be.
+        out_->releaseStillPictures();
+        stillReleased_ = true;
     }
     const auto alpha = uint8_t(std::clamp(std::lround(factor * 255.0f), 0L, 255L));
     if (alpha > 0) renderer.drawQuad(oldPicture_->quad(alpha, this));

@@ -54,6 +54,7 @@ private:
     Color3B color_;
     RenderTarget* oldPicture_ = nullptr;  // retained
     FrameInfo oldFrame_;                  // the frame it was drawn for
+    bool stillReleased_ = false;          // the old screen's still pictures let go
 };
 
 }  // namespace vm

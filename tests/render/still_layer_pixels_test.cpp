@@ -94,6 +94,13 @@ TEST_F(TargetPixels, OldScreenFadesAsOnePicture) {
     vm::ColorLayer* top = vm::ColorLayer::create({0, 0, 240, 255}, 32, 32);
     top->setPosition(16, 16);
     first->addChild(top);
+    // A still layer on the old screen lets its own picture go while the
+    // screen fades in the fade's picture: what shows must not change.
+    vm::ColorLayer* corner = vm::ColorLayer::create({0, 0, 240, 255}, 8, 8);
+    vm::Node* still = vm::Node::create();
+    still->addChild(corner);
+    still->setStill(true);
+    first->addChild(still);
     d->replaceScene(first);
     d->mainLoop();
     vm::Scene* second = vm::Scene::create();
@@ -107,6 +114,9 @@ TEST_F(TargetPixels, OldScreenFadesAsOnePicture) {
     EXPECT_GT(p[1], 70);
     EXPECT_GT(p[2], 70);
     EXPECT_NEAR(int(p[1]) + int(p[2]), 240, 2) << "a blend of the top layer and the new screen";
+    const uint8_t* inCorner = at(px, 4, kSide - 1 - 4);  // the still layer, at the bottom left
+    EXPECT_LE(inCorner[0], 1);
+    EXPECT_NEAR(int(inCorner[1]) + int(inCorner[2]), 240, 2) << "the still layer shows in the fading picture";
     const uint8_t* side = at(px, 4, 4);  // the old screen's bottom layer alone
     EXPECT_NEAR(int(side[0]) + int(side[1]), 240, 2);
     EXPECT_LE(side[2], 1);

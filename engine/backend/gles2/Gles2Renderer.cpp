@@ -132,7 +132,7 @@ void Gles2Renderer::endFrame() {
 }
 
 // ---- targets ----
-bool Gles2Renderer::makeSurface(TargetSurface& s, int width, int height) {
+bool Gles2Renderer::makeSurface(TargetSurface& s, int width, int height, bool stencil) {
     VM_GL(glGenTextures(1, &s.colour));
     VM_GL(glBindTexture(GL_TEXTURE_2D, s.colour));
     // Texels fall on window pixels one for one: nearest reads them exactly.
@@ -141,13 +141,16 @@ bool Gles2Renderer::makeSurface(TargetSurface& s, int width, int height) {
     VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
     VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
     VM_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
-    VM_GL(glGenRenderbuffers(1, &s.stencil));
-    VM_GL(glBindRenderbuffer(GL_RENDERBUFFER, s.stencil));
-    VM_GL(glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height));
+    // A stencil only for targets that clip: a byte a pixel saved on the rest.
+    if (stencil) {
+        VM_GL(glGenRenderbuffers(1, &s.stencil));
+        VM_GL(glBindRenderbuffer(GL_RENDERBUFFER, s.stencil));
+        VM_GL(glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height));
+    }
     VM_GL(glGenFramebuffers(1, &s.fbo));
     VM_GL(glBindFramebuffer(GL_FRAMEBUFFER, s.fbo));
     VM_GL(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colour, 0));
-    VM_GL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.stencil));
+    if (stencil) VM_GL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.stencil));
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     VM_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
     s.width = width;
@@ -175,8 +178,9 @@ void Gles2Renderer::executeTargets() {
             if (t->releaser && t->releaser != this) t->releaser->disownTexture(*t);
             t->releaser = this;
             TargetSurface& s = surfaces_[t];
-            if (s.fbo && (s.width != w || s.height != h)) deleteSurface(s);
-            bool ok = s.fbo || makeSurface(s, w, h);
+            const bool clips = r->list.clips();
+            if (s.fbo && (s.width != w || s.height != h || (clips && !s.stencil))) deleteSurface(s);
+            bool ok = s.fbo || makeSurface(s, w, h, clips);
             if (!ok && !warnedTargets_) {
                 warnedTargets_ = true;
                 logWarning("no off-screen framebuffer on this context: still layers show nothing");
@@ -433,6 +437,8 @@ void Gles2Renderer::releaseTexture(Texture& texture) {
     // A texture dying between recording and execution draws as white
     // rather than touching freed memory.
     frame_.forgetTexture(&texture);
+    for (auto& r : open_) r->list.forgetTexture(&texture);
+    for (auto& r : ready_) r->list.forgetTexture(&texture);
 }
 
 void Gles2Renderer::releaseOffscreen() {

@@ -94,7 +94,7 @@ private:
     };
     DrawList& recording() { return open_.empty() ? frame_ : open_.back()->list; }
     void executeTargets();
-    bool makeSurface(TargetSurface& s, int width, int height);
+    bool makeSurface(TargetSurface& s, int width, int height, bool stencil);
     void deleteSurface(TargetSurface& s);
     void executeFrame() { executeList(frame_, info_); }
     void executeList(const DrawList& list, const FrameInfo& info);
