@@ -67,9 +67,14 @@ for name in "${wanted[@]}"; do
         echo "skipped (needs SDL2/GLES2 and xvfb-run)"; continue
       fi
       mkdir -p "$out/shots"
+      rm -f "$out"/shots/*.png
       xvfb-run -a -s "-screen 0 800x1400x24" "$bin/velmora_busy_frame_shots" "$out/shots"
+      # The menu's still layers against the same frame drawn directly.
+      for direct in "$out"/shots/menu-*-direct.png; do
+        "$bin/velmora_compare_pictures" "$direct" "${direct%-direct.png}.png" || true
+      done
       if [ -n "${BENCH_REFERENCE_SHOTS:-}" ]; then
-        for shot in "$out"/shots/*.png; do
+        for shot in "$out"/shots/busy-*.png; do
           ref="$BENCH_REFERENCE_SHOTS/$(basename "$shot")"
           if [ -f "$ref" ]; then "$bin/velmora_compare_pictures" "$ref" "$shot" || true
           else echo "$(basename "$shot"): no reference picture"; fi
