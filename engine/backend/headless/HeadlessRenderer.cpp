@@ -14,11 +14,11 @@ HeadlessRenderer::HeadlessRenderer() { TextureWatcher::add(this); }
 HeadlessRenderer::~HeadlessRenderer() {
     TextureWatcher::remove(this);
     for (auto& o : open_) o->target->release();
-    for (auto& [texture, held] : held_)
-        if (texture->releaser == this) const_cast<Texture*>(texture)->releaser = nullptr;
 }
 
 void HeadlessRenderer::textureChanging(const Texture& texture) {
+    // A target drawn again or gone: what it held is no longer shown.
+    held_.erase(&texture);
     recording_.settlePicture(&texture);
     if (unsettled_) last_.settlePicture(&texture);
 }
@@ -100,7 +100,6 @@ void HeadlessRenderer::endTarget() {
     targets_.blended += o->list.blendedPixels();
     if (Texture* t = o->target->texture()) {
         t->targetDrawn(o->info.windowWidth, o->info.windowHeight, o->list.opaquePixelRects());
-        if (!t->releaser) t->releaser = this;
         HeldTarget& held = held_[t];
         held.generation = t->generation();
         held.width = o->info.windowWidth;
@@ -128,11 +127,6 @@ bool HeadlessRenderer::holdsTarget(const RenderTarget& target) const {
 }
 
 const FrameInfo& HeadlessRenderer::currentFrameInfo() const { return open_.empty() ? info_ : open_.back()->info; }
-
-void HeadlessRenderer::forgetTarget(const Texture& texture) {
-    held_.erase(&texture);
-    if (texture.releaser == this) const_cast<Texture&>(texture).releaser = nullptr;
-}
 
 void HeadlessRenderer::endFrame() {
     while (!open_.empty()) endTarget();

@@ -33,7 +33,7 @@ struct RecordedQuad {
     double blendedPixels = 0;  // of those, drawn blending
 };
 
-class HeadlessRenderer : public Renderer, private TextureWatcher, public TextureReleaser {
+class HeadlessRenderer : public Renderer, private TextureWatcher {
 public:
     HeadlessRenderer();
     ~HeadlessRenderer() override;
@@ -57,8 +57,6 @@ public:
     const FrameInfo& currentFrameInfo() const override;
     // Targets drawn in the last frame.
     int targetsDrawn() const { return lastTargets_.drawn; }
-    void releaseTexture(Texture& texture) override { forgetTarget(texture); }
-    void disownTexture(Texture& texture) override { forgetTarget(texture); }
 
     const std::vector<RecordedQuad>& lastFrame() const;
     const FrameInfo& lastFrameInfo() const { return lastInfo_; }
@@ -86,7 +84,7 @@ private:
     };
     DrawList& list() { return open_.empty() ? recording_ : open_.back()->list; }
     std::vector<ClipState>& clipStack() { return open_.empty() ? clips_ : open_.back()->clips; }
-    void forgetTarget(const Texture& texture);
+
     // Culls and batches the last frame if nobody has asked since it ended.
     void settle() const;
     void textureChanging(const Texture& texture) override;
