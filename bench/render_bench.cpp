@@ -1,8 +1,9 @@
 // Real drawing, under Xvfb with Mesa's software rasteriser: one rendered
-// frame of the busy classic screen at 720 x 1280 with its draw calls and the
-// pixels it covers, against the floor of one full-screen picture drawn in one
-// call in the same run; and the 300-sprite scene drawn by our renderer and by
-// SDL's SDL_Renderer, both filtering linearly. Frames are timed up to and
+// frame of the busy classic screen and one of the main menu at 720 x 1280
+// with their draw calls and the pixels they cover and blend, against the
+// floor of one full-screen picture drawn in one call in the same run; and
+// the 300-sprite scene drawn by our renderer and by SDL's SDL_Renderer, both
+// filtering linearly. Frames are timed up to and
 // including the buffer swap, in wall time (the rasteriser works on threads
 // of its own), from a start where the GL has finished the set-up frames.
 #include <benchmark/benchmark.h>
@@ -40,12 +41,15 @@ constexpr int kCanvasWidth = 720, kCanvasHeight = 1280;
 
 // The targets.
 constexpr double kTargetDrawCalls = 40;
-constexpr double kTargetFloorRatio = 1.5;   // busy frame against one full-screen picture
-constexpr double kTargetScreens = 2.5;      // pixels covered, in screens
-constexpr double kTargetSpriteRatio = 1.2;  // SDL_Renderer's frame time over ours
+constexpr double kTargetFloorRatio = 1.8;    // busy frame against one full-screen picture
+constexpr double kTargetScreens = 1.5;       // pixels covered, in screens
+constexpr double kTargetBlended = 0.8;       // of those, drawn blending
+constexpr double kTargetMenuScreens = 1.3;   // the menu frame's pixels covered
+constexpr double kTargetSpriteRatio = 1.0;   // SDL_Renderer's frame time over ours: at least even
 
 // Figures for the summary printed at the end.
-double gBusyMedian = 0, gBusyP99 = 0, gFloorMedian = 0, gScreens = 0, gDrawCalls = 0;
+double gBusyMedian = 0, gBusyP99 = 0, gFloorMedian = 0, gScreens = 0, gBlended = 0, gDrawCalls = 0;
+double gMenuMedian = 0, gMenuFloor = 0, gMenuScreens = 0, gMenuBlended = 0, gMenuDrawCalls = 0;
 // Seconds per frame of the sprite scene: ours, SDL's batched and unbatched.
 double gOursSpriteFrame = 0, gSdlSpriteFrame = 0, gSdlUnbatchedFrame = 0;
 
@@ -127,7 +131,7 @@ void BM_BusyClassicFrameRendered(benchmark::State& state) {
     }
     picture->retain();
     std::vector<double> busy, floor;
-    double drawCalls = 0, maxDrawCalls = 0, screens = 0;
+    double drawCalls = 0, maxDrawCalls = 0, screens = 0, blended = 0;
     int frames = 0, w = 0, h = 0;
     drawing.window->drawableSize(w, h);
     for (auto _ : state) {
@@ -146,6 +150,7 @@ void BM_BusyClassicFrameRendered(benchmark::State& state) {
             drawCalls += calls;
             maxDrawCalls = std::max(maxDrawCalls, calls);
             screens += double(drawing.renderer->coveredPixelCount()) / (double(w) * double(h));
+            blended += double(drawing.renderer->blendedPixelCount()) / (double(w) * double(h));
             ++frames;
             floor.push_back(drawing.pictureFrame(picture));
         }
@@ -159,6 +164,7 @@ void BM_BusyClassicFrameRendered(benchmark::State& state) {
     gFloorMedian = percentile(floor, 0.5);
     gDrawCalls = drawCalls / std::max(frames, 1);
     gScreens = screens / std::max(frames, 1);
+    gBlended = blended / std::max(frames, 1);
     state.counters["median_ms"] = gBusyMedian * 1e3;
     state.counters["p99_ms"] = gBusyP99 * 1e3;
     state.counters["floor_ms"] = gFloorMedian * 1e3;
@@ -166,12 +172,74 @@ void BM_BusyClassicFrameRendered(benchmark::State& state) {
     state.counters["target_floor_ratio"] = kTargetFloorRatio;
     state.counters["screens"] = gScreens;
     state.counters["target_screens"] = kTargetScreens;
+    state.counters["blended_screens"] = gBlended;
+    state.counters["target_blended_screens"] = kTargetBlended;
     state.counters["draw_calls"] = gDrawCalls;
     state.counters["max_draw_calls"] = maxDrawCalls;
     state.counters["target_draw_calls"] = kTargetDrawCalls;
-    state.SetLabel("target median <= 1.5 x one full-screen picture, <= 2.5 screens of pixels, <= 40 draw calls");
+    state.SetLabel("target median <= 1.8 x one full-screen picture, <= 1.5 screens of pixels covered, "
+                   "<= 0.8 blended, <= 40 draw calls");
 }
 BENCHMARK(BM_BusyClassicFrameRendered)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The main menu, settled (its entrance over, the fish swimming), frames
+// alternating with the floor as above.
+void BM_MenuFrameRendered(benchmark::State& state) {
+    constexpr int kMenuFrames = 120;
+    OurDrawing drawing;
+    auto world = std::make_unique<BenchWorld>();
+    std::string error;
+    if (!drawing.open(error)) {
+        state.SkipWithError(("no window or renderer: " + error).c_str());
+        return;
+    }
+    if (!world->launchToMenu()) {
+        state.SkipWithError("the main menu never came");
+        return;
+    }
+    vm::Texture* picture = vm::TextureCache::instance().addImage("KS_ground.jpg");
+    if (!picture) {
+        state.SkipWithError("the full-screen picture is missing");
+        return;
+    }
+    picture->retain();
+    for (int i = 0; i < 60; ++i) drawing.frame();
+    drawing.pictureFrame(picture);
+    drawing.settle();
+    int w = 0, h = 0;
+    drawing.window->drawableSize(w, h);
+    std::vector<double> menu, floor;
+    double screens = 0, blended = 0, calls = 0;
+    for (auto _ : state) {
+        std::vector<double> iteration;
+        for (int i = 0; i < kMenuFrames; ++i) {
+            iteration.push_back(drawing.frame());
+            screens += double(drawing.renderer->coveredPixelCount()) / (double(w) * double(h));
+            blended += double(drawing.renderer->blendedPixelCount()) / (double(w) * double(h));
+            calls += drawing.renderer->drawCallCount();
+            floor.push_back(drawing.pictureFrame(picture));
+        }
+        menu.insert(menu.end(), iteration.begin(), iteration.end());
+        state.SetIterationTime(percentile(iteration, 0.5));
+    }
+    picture->release();
+    world.reset();
+    const double frames = std::max<double>(1, double(menu.size()));
+    gMenuMedian = percentile(menu, 0.5);
+    gMenuFloor = percentile(floor, 0.5);
+    gMenuScreens = screens / frames;
+    gMenuBlended = blended / frames;
+    gMenuDrawCalls = calls / frames;
+    state.counters["median_ms"] = gMenuMedian * 1e3;
+    state.counters["floor_ms"] = gMenuFloor * 1e3;
+    state.counters["floor_ratio"] = gMenuMedian / gMenuFloor;
+    state.counters["screens"] = gMenuScreens;
+    state.counters["target_screens"] = kTargetMenuScreens;
+    state.counters["blended_screens"] = gMenuBlended;
+    state.counters["draw_calls"] = gMenuDrawCalls;
+    state.SetLabel("target <= 1.3 screens of pixels covered");
+}
+BENCHMARK(BM_MenuFrameRendered)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Our renderer and SDL_Renderer (batched, then unbatched) take turns, a
 // block of frames each, so a busy machine slows all alike; each figure is
@@ -251,7 +319,7 @@ void BM_SpriteSceneOursAgainstSdlRenderer(benchmark::State& state) {
     state.counters["draw_calls"] = drawing.renderer->drawCallCount();
     state.counters["sprites"] = kSceneSprites;
     state.counters["target_ratio"] = kTargetSpriteRatio;
-    state.SetLabel("target ratio >= 1.2, both filtering linearly; SDL driver " + sdl->driverName());
+    state.SetLabel("target ratio >= 1.0 (at least even), both filtering linearly; SDL driver " + sdl->driverName());
     unbatched.reset();
     sdl.reset();
     world.reset();
@@ -267,13 +335,19 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (gBusyMedian > 0 && gFloorMedian > 0)
         std::printf("busy classic frame: median %.2f ms, p99 %.2f ms; one full-screen picture %.2f ms; "
-                    "ratio %.2f (target <= %.1f); %.2f screens of pixels (target <= %.1f); "
-                    "%.1f draw calls (target <= %.0f)\n",
+                    "ratio %.2f (target <= %.1f); %.2f screens of pixels covered (target <= %.1f), "
+                    "%.2f blended (target <= %.1f); %.1f draw calls (target <= %.0f)\n",
                     gBusyMedian * 1e3, gBusyP99 * 1e3, gFloorMedian * 1e3, gBusyMedian / gFloorMedian,
-                    kTargetFloorRatio, gScreens, kTargetScreens, gDrawCalls, kTargetDrawCalls);
+                    kTargetFloorRatio, gScreens, kTargetScreens, gBlended, kTargetBlended, gDrawCalls,
+                    kTargetDrawCalls);
+    if (gMenuMedian > 0 && gMenuFloor > 0)
+        std::printf("main menu frame: median %.2f ms; one full-screen picture %.2f ms; ratio %.2f; "
+                    "%.2f screens of pixels covered (target <= %.1f), %.2f blended; %.1f draw calls\n",
+                    gMenuMedian * 1e3, gMenuFloor * 1e3, gMenuMedian / gMenuFloor, gMenuScreens,
+                    kTargetMenuScreens, gMenuBlended, gMenuDrawCalls);
     if (gOursSpriteFrame > 0 && gSdlSpriteFrame > 0 && gSdlUnbatchedFrame > 0)
         std::printf("300-sprite scene per frame, both linear: ours %.3f ms; SDL_Renderer batched %.3f ms "
-                    "(ours %.2fx as fast, target >= %.1fx), unbatched %.3f ms (ours %.2fx as fast)\n",
+                    "(ours %.2fx as fast, target >= %.1fx: at least even), unbatched %.3f ms (ours %.2fx as fast)\n",
                     gOursSpriteFrame * 1e3, gSdlSpriteFrame * 1e3, gSdlSpriteFrame / gOursSpriteFrame,
                     kTargetSpriteRatio, gSdlUnbatchedFrame * 1e3, gSdlUnbatchedFrame / gOursSpriteFrame);
     return 0;

@@ -16,6 +16,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextAtlas.h"
+#include "modes/BoardWells.h"
 #include "modes/GameScreenParts.h"
 #include "modes/SquareEffects.h"
 #include "screens/DialogParts.h"
@@ -52,11 +53,18 @@ bool SquareGameLayer::init() {
     originX = w * 0.5f - 315.0f;
     originY = h * 0.68f + originYShift + 210.0f - 35.0f;
 
+    // The board's panel and its empty wells do not move during play: one
+    // still layer, under every block. (The tray's panel stays a picture of
+    // its own: in the same layer the gap between the two would keep the
+    // layer from hiding the ground under the tray's panel.)
+    vm::Node* boardBack = vm::Node::create();
+    boardBack->setStill(true);
+    boardNode->addChild(boardBack, 1);
     float panelY = h * 0.2f + 10.0f;
     if (vm::Sprite* frame = vm::Sprite::create("YX_label02.png")) {
         frame->setAnchorPoint(vm::Vec2(0.5f, 1.0f));
         frame->setPosition(vm::Vec2(w * 0.5f, originY + 55.0f));
-        boardNode->addChild(frame, 1);
+        boardBack->addChild(frame, 1);
         panelY = originY - frame->getContentSize().height - 60.0f;
         if (h > 1350) panelY = std::max(panelY - (h - 1280.0f) * 0.3f, h * 0.2f);
         if (vm::Sprite* panel = vm::Sprite::create("YX_bottom.png")) {
@@ -64,6 +72,7 @@ bool SquareGameLayer::init() {
             boardNode->addChild(panel, 1);
         }
     }
+    boardBack->addChild(BoardWells::create(kBoardSize, kBoardSize, [this](int r, int c) { return board[r][c]; }), 2);
 
     praiseArmature = vm::Armature::create("wenzi_4ge");
     if (praiseArmature) {

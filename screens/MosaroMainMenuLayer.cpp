@@ -78,11 +78,15 @@ bool MosaroMainMenuLayer::init() {
     const vm::Size size = director->getVisibleSize();
     const float w = size.width, h = size.height;
 
-    if (vm::BackdropSprite* ground = vm::BackdropSprite::create("KS_ground.jpg")) addChild(ground);
+    // The pond and the leaves over it stand still: one picture, drawn once.
+    vm::Node* backdrop = vm::Node::create();
+    backdrop->setStill(true);
+    addChild(backdrop);
+    if (vm::BackdropSprite* ground = vm::BackdropSprite::create("KS_ground.jpg")) backdrop->addChild(ground);
     if (vm::Sprite* leaves = vm::Sprite::create("zhujiemian_bj_shuye.png")) {
         leaves->setAnchorPoint(vm::Vec2(0.5f, 1.0f));
         leaves->setPosition(w * 0.5f, h);
-        addChild(leaves, 1);
+        backdrop->addChild(leaves, 1);
     }
     layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
     if (layout_) {

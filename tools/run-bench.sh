@@ -4,7 +4,12 @@
 # build/release/bench-results/. Benchmarks are never part of the tests.
 #   tools/run-bench.sh                # everything
 #   tools/run-bench.sh rules match    # only velmora_bench_rules and _match
-#   (names: rules match frame play store launch render launcher)
+#   (names: rules match frame play store launch render coverage shots launcher)
+# "coverage" lists where the pixels of the busy classic frame and the menu go,
+# picture by picture (headless). "shots" writes screenshots of the menu and
+# the busy frame to build/release/bench-results/shots and, when
+# BENCH_REFERENCE_SHOTS names a folder of the same shots from another build,
+# compares them pixel by pixel.
 # The rendered-frame benchmarks need an X server: under xvfb-run when it is
 # installed (Mesa's software rasteriser), else they are skipped. "launcher"
 # runs the real launcher's autoplay (ten headless games, then a while in a
@@ -20,7 +25,7 @@ mkdir -p "$out"
 export VELMORA_SOURCE_DIR=$root SDL_AUDIODRIVER=dummy
 
 wanted=("$@")
-if [ ${#wanted[@]} -eq 0 ]; then wanted=(rules match frame play store launch render launcher); fi
+if [ ${#wanted[@]} -eq 0 ]; then wanted=(rules match frame play store launch render coverage shots launcher); fi
 
 run() {  # name [prefix command...]
   local name=$1; shift
@@ -52,6 +57,28 @@ for name in "${wanted[@]}"; do
         run render
       else
         echo "=== velmora_bench_render: skipped (no X server and no xvfb-run)"
+      fi ;;
+    coverage)
+      echo "=== velmora_frame_coverage (headless: pixels covered and blended, in screens)"
+      "$bin/velmora_frame_coverage" ;;
+    shots)
+      echo "=== velmora_busy_frame_shots (the menu and the busy classic frame, drawn for real)"
+      if [ ! -x "$bin/velmora_busy_frame_shots" ] || ! command -v xvfb-run >/dev/null; then
+        echo "skipped (needs SDL2/GLES2 and xvfb-run)"; continue
+      fi
+      mkdir -p "$out/shots"
+      rm -f "$out"/shots/*.png
+      xvfb-run -a -s "-screen 0 800x1400x24" "$bin/velmora_busy_frame_shots" "$out/shots"
+      # The menu's still layers against the same frame drawn directly.
+      for direct in "$out"/shots/menu-*-direct.png; do
+        "$bin/velmora_compare_pictures" "$direct" "${direct%-direct.png}.png" || true
+      done
+      if [ -n "${BENCH_REFERENCE_SHOTS:-}" ]; then
+        for shot in "$out"/shots/busy-*.png; do
+          ref="$BENCH_REFERENCE_SHOTS/$(basename "$shot")"
+          if [ -f "$ref" ]; then "$bin/velmora_compare_pictures" "$ref" "$shot" || true
+          else echo "$(basename "$shot"): no reference picture"; fi
+        done
       fi ;;
     launcher)
       echo "=== the launcher's autoplay (whole process: wall time, peak memory)"

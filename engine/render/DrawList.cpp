@@ -49,12 +49,14 @@ int clipEdge(const Point* in, int n, Point* out, Inside inside, Cross cross) {
 
 bool transparent(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
 
-// Pictures at least this large (pixels) hide what is under them anywhere
-// earlier in the frame; smaller ones only the next few quads (a cell's well
-// and shadow under its block).
+// Pictures at least this large (pixels) count as large: their opaque
+// middle draws without blending, and they are cut into many pieces.
 constexpr double kLargeHider = 128.0 * 128.0;
-constexpr int kNearbyQuads = 3;
-constexpr int kMostPieces = 12;
+constexpr int kMostPieces = 48;
+// A large picture is cut by every later picture that hides part of it,
+// small ones too (the board's blocks over its panel), into at most this many
+// pieces: each piece is six vertices in the same draw call.
+constexpr int kMostLargePieces = 1024;
 
 bool upright(const Vertex (&c)[4]) {
     return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x && c[0].x != c[1].x &&
@@ -64,6 +66,11 @@ bool upright(const Vertex (&c)[4]) {
 // Texture coordinates change evenly across the quad (as a sprite's do).
 bool evenTexCoords(const Vertex (&c)[4]) {
     return std::fabs(c[3].u - (c[1].u + c[2].u - c[0].u)) < 1e-6f && std::fabs(c[3].v - (c[1].v + c[2].v - c[0].v)) < 1e-6f;
+}
+
+template <typename B>
+bool overlaps(const B& a, const B& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
 bool oneColour(const Vertex (&c)[4]) {
@@ -91,7 +98,7 @@ void DrawList::begin(const FrameInfo& info) {
     batches_.clear();
     vertices_.clear();
     drawCalls_ = quadsDrawn_ = 0;
-    coveredPixels_ = 0;
+    coveredPixels_ = blendedPixels_ = 0;
     coversWindow_ = clips_ = false;
 }
 
@@ -300,38 +307,59 @@ bool DrawList::findHiddenBox(const Quad& q, Box& hides) const {
 }
 
 void DrawList::cutHiddenParts(const std::vector<int>& depth) {
-    // Pictures that hide: drawn, outside every bracket.
-    auto hider = [&](size_t i) {
-        const Entry& e = entries_[i];
-        return e.keep && e.op == Op::Draw && depth[i] == 0 && quads_[size_t(e.quad)].occludes;
+    // Pictures that hide: drawn, outside every bracket. Each is filed in
+    // the cells of a coarse grid over the canvas that its hidden box
+    // touches, so a quad finds the later ones over it without a walk over
+    // the whole frame.
+    constexpr int kCells = 16;  // per side
+    const float cellW = (vx1_ - vx0_) / kCells, cellH = (vy1_ - vy0_) / kCells;
+    auto cellRange = [&](const Box& b, int (&r)[4]) {
+        auto clampCell = [](float v) { return std::clamp(int(std::floor(v)), 0, kCells - 1); };
+        r[0] = clampCell((b.x0 - vx0_) / cellW);
+        r[1] = clampCell((b.y0 - vy0_) / cellH);
+        r[2] = clampCell((b.x1 - vx0_) / cellW);
+        r[3] = clampCell((b.y1 - vy0_) / cellH);
     };
-    std::vector<size_t> large;
+    std::vector<std::vector<int>>& grid = hiderGrid_;
+    grid.resize(size_t(kCells) * kCells);
+    for (auto& cell : grid) cell.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!hider(i)) continue;
-        if (isLarge(quads_[size_t(entries_[i].quad)].hides)) large.push_back(i);
+        const Entry& e = entries_[i];
+        if (!e.keep || e.op != Op::Draw || depth[i] != 0 || !quads_[size_t(e.quad)].occludes) continue;
+        int r[4];
+        cellRange(quads_[size_t(e.quad)].hides, r);
+        for (int y = r[1]; y <= r[3]; ++y)
+            for (int x = r[0]; x <= r[2]; ++x) grid[size_t(y) * kCells + size_t(x)].push_back(int(i));
     }
+    std::vector<int> found;
     std::vector<const Box*> above;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (!e.keep || e.op != Op::Draw) continue;
         Quad& q = quads_[size_t(e.quad)];
-        if (q.mask || q.program) continue;
+        if (q.mask || q.program || outsideCanvas(q)) continue;
+        int r[4];
+        cellRange(q.box, r);
+        found.clear();
+        for (int y = r[1]; y <= r[3]; ++y)
+            for (int x = r[0]; x <= r[2]; ++x) {
+                const std::vector<int>& cell = grid[size_t(y) * kCells + size_t(x)];
+                // Filed in frame order: the later ones are at the end.
+                for (auto it = std::upper_bound(cell.begin(), cell.end(), int(i)); it != cell.end(); ++it)
+                    if (overlaps(q.box, quads_[size_t(entries_[size_t(*it)].quad)].hides)) found.push_back(*it);
+            }
+        if (found.empty()) continue;
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
         above.clear();
-        int nearby = 0;
-        for (size_t j = i + 1; j < entries_.size() && nearby < kNearbyQuads; ++j) {
-            if (entries_[j].op != Op::Draw) break;
-            ++nearby;
-            if (hider(j)) above.push_back(&quads_[size_t(entries_[j].quad)].hides);
-        }
-        for (auto it = std::upper_bound(large.begin(), large.end(), i); it != large.end(); ++it)
-            if (*it > i + size_t(nearby)) above.push_back(&quads_[size_t(entries_[*it].quad)].hides);
-        if (above.empty()) continue;
-        cut(q, above);
+        for (int j : found) above.push_back(&quads_[size_t(entries_[size_t(j)].quad)].hides);
+        const bool largeQuad = q.upright && isLarge(q.box);
+        cut(q, above, largeQuad ? kMostLargePieces : kMostPieces);
         if (q.firstPiece >= 0 && q.pieceCount == 0) e.keep = false;
     }
 }
 
-void DrawList::cut(Quad& q, const std::vector<const Box*>& above) {
+void DrawList::cut(Quad& q, const std::vector<const Box*>& above, int mostPieces) {
     if (!q.upright) {
         // Only dropped whole, when some picture hides all of it.
         for (const Box* h : above)
@@ -362,10 +390,10 @@ void DrawList::cut(Quad& q, const std::vector<const Box*>& above) {
             if (h->x1 < p.x1) next.push_back(Box{h->x1, y0, p.x1, y1});
         }
         parts.swap(next);
-        if (parts.empty()) break;
+        if (parts.empty() || parts.size() > size_t(mostPieces)) break;
     }
     if (!changed) return;
-    if (!parts.empty() && (parts.size() > size_t(kMostPieces) || !oneColour(q.corners) || !evenTexCoords(q.corners)))
+    if (!parts.empty() && (parts.size() > size_t(mostPieces) || !oneColour(q.corners) || !evenTexCoords(q.corners)))
         return;  // drawn whole: too many pieces, or corners that do not cut evenly
     q.firstPiece = int(pieces_.size());
     q.pieceCount = int(parts.size());
@@ -471,13 +499,19 @@ void DrawList::emit(const Entry& e) {
         batches_.push_back(b);
         return;
     }
-    const Quad& q = quads_[size_t(e.quad)];
+    emitQuad(quads_[size_t(e.quad)]);
+}
+
+void DrawList::emitQuad(Quad& q) {
     // A large picture with an opaque middle: the middle draws on its own
     // without blending (it replaces what is under it), the rim blends.
     if (!leavingOut_) {
         Batch& b = batchFor(q, false);
         b.opaque = false;
         appendCorners(q.corners, b);
+        q.pixels = q.upright ? boxArea(q.box) : pixelArea(q.corners);
+        b.pixels += q.pixels;
+        q.batch = int(batches_.size()) - 1;
         ++quadsDrawn_;
         return;
     }
@@ -490,11 +524,65 @@ void DrawList::emit(const Entry& e) {
         Batch& edge = batchFor(q, false);
         edge.opaque = false;
         for (const Box& r : rim)
-            if (!r.empty()) appendBox(q, r, edge);
+            if (!r.empty()) {
+                appendBox(q, r, edge);
+                q.pixels += boxArea(r);
+            }
+        edge.pixels += q.pixels;
+        q.batch = int(batches_.size()) - 1;
         Batch& middle = batchFor(q, true);
         appendBox(q, h, middle);
+        q.middlePixels = boxArea(h);
+        middle.pixels += q.middlePixels;
+        q.middleBatch = int(batches_.size()) - 1;
         middle.opaque = true;
         middle.sealed = true;
+        ++quadsDrawn_;
+        return;
+    }
+    if (q.firstPiece >= 0 && !q.opaque && q.occludes && isLarge(q.hides) && oneColour(q.corners) &&
+        evenTexCoords(q.corners)) {
+        // Cut into pieces: the parts inside its opaque middle draw without
+        // blending, the rest blends.
+        const Box& h = q.hides;
+        std::vector<Box>& rims = cutParts_;
+        std::vector<Box>& middles = cutNext_;
+        rims.clear();
+        middles.clear();
+        for (int i = 0; i < q.pieceCount; ++i) {
+            const Box& p = pieces_[size_t(q.firstPiece + i)];
+            const Box m{std::max(p.x0, h.x0), std::max(p.y0, h.y0), std::min(p.x1, h.x1), std::min(p.y1, h.y1)};
+            if (m.empty()) {
+                rims.push_back(p);
+                continue;
+            }
+            middles.push_back(m);
+            const Box around[4] = {{p.x0, p.y0, p.x1, m.y0}, {p.x0, m.y1, p.x1, p.y1}, {p.x0, m.y0, m.x0, m.y1},
+                                   {m.x1, m.y0, p.x1, m.y1}};
+            for (const Box& r : around)
+                if (!r.empty()) rims.push_back(r);
+        }
+        if (!rims.empty()) {
+            Batch& edge = batchFor(q, false);
+            edge.opaque = false;
+            for (const Box& r : rims) {
+                appendBox(q, r, edge);
+                q.pixels += boxArea(r);
+            }
+            edge.pixels += q.pixels;
+            q.batch = int(batches_.size()) - 1;
+        }
+        if (!middles.empty()) {
+            Batch& middle = batchFor(q, true);
+            for (const Box& m : middles) {
+                appendBox(q, m, middle);
+                q.middlePixels += boxArea(m);
+            }
+            middle.pixels += q.middlePixels;
+            middle.opaque = true;
+            middle.sealed = true;
+            q.middleBatch = int(batches_.size()) - 1;
+        }
         ++quadsDrawn_;
         return;
     }
@@ -502,9 +590,15 @@ void DrawList::emit(const Entry& e) {
     b.opaque = b.opaque && q.opaque;
     if (q.firstPiece < 0) {
         appendCorners(q.corners, b);
+        q.pixels = q.upright ? boxArea(q.box) : pixelArea(q.corners);
     } else {
-        for (int p = 0; p < q.pieceCount; ++p) appendBox(q, pieces_[size_t(q.firstPiece + p)], b);
+        for (int p = 0; p < q.pieceCount; ++p) {
+            appendBox(q, pieces_[size_t(q.firstPiece + p)], b);
+            q.pixels += boxArea(pieces_[size_t(q.firstPiece + p)]);
+        }
     }
+    b.pixels += q.pixels;
+    q.batch = int(batches_.size()) - 1;
     ++quadsDrawn_;
 }
 
@@ -553,10 +647,13 @@ void DrawList::finish() {
     batches_.clear();
     vertices_.clear();
     drawCalls_ = quadsDrawn_ = 0;
-    coveredPixels_ = 0;
+    coveredPixels_ = blendedPixels_ = 0;
     coversWindow_ = clips_ = false;
-    for (Quad& q : quads_)
+    for (Quad& q : quads_) {
         if (!q.analysed) analyse(q);
+        q.pixels = q.middlePixels = 0;
+        q.batch = q.middleBatch = -1;
+    }
     std::vector<int> order;
     if (leavingOut_) {
         cull();
@@ -564,19 +661,54 @@ void DrawList::finish() {
     } else {
         for (size_t i = 0; i < entries_.size(); ++i) order.push_back(int(i));
     }
-    double covered = 0;
-    for (int i : order) {
-        const Entry& e = entries_[size_t(i)];
-        emit(e);
-        if (e.op != Op::Draw) continue;
-        const Quad& q = quads_[size_t(e.quad)];
-        if (q.firstPiece < 0) {
-            covered += q.upright ? boxArea(q.box) : pixelArea(q.corners);
-            continue;
-        }
-        for (int p = 0; p < q.pieceCount; ++p) covered += boxArea(pieces_[size_t(q.firstPiece + p)]);
+    for (int i : order) emit(entries_[size_t(i)]);
+    double covered = 0, blended = 0;
+    for (const Batch& b : batches_) {
+        if (b.op != Op::Draw) continue;
+        covered += b.pixels;
+        if (!b.opaque && !b.mask) blended += b.pixels;
     }
     coveredPixels_ = int64_t(std::llround(covered));
+    blendedPixels_ = int64_t(std::llround(blended));
+}
+
+double DrawList::quadPixels(size_t index) const {
+    if (index >= quads_.size() || !quads_[index].keep) return 0;
+    return quads_[index].pixels + quads_[index].middlePixels;
+}
+
+double DrawList::quadBlendedPixels(size_t index) const {
+    if (index >= quads_.size() || !quads_[index].keep || quads_[index].mask) return 0;
+    const Quad& q = quads_[index];
+    auto blends = [this](int b) { return b >= 0 && size_t(b) < batches_.size() && !batches_[size_t(b)].opaque; };
+    return (blends(q.batch) ? q.pixels : 0) + (blends(q.middleBatch) ? q.middlePixels : 0);
+}
+
+std::vector<std::array<int, 4>> DrawList::opaquePixelRects() const {
+    std::vector<std::array<int, 4>> rects;
+    int open = 0;
+    const int w = std::max(1, info_.windowWidth), h = std::max(1, info_.windowHeight);
+    // A pixel is painted when its centre is inside; a hair more is asked
+    // for, so an edge exactly on a centre never counts.
+    auto first = [](double p) { return int(std::ceil(p - 0.5 + 1e-3)); };
+    auto end = [](double p) { return int(std::floor(p - 0.5 - 1e-3)) + 1; };
+    for (const Entry& e : entries_) {
+        if (e.op == Op::BeginMask) ++open;
+        if (e.op == Op::EndClip && open > 0) --open;
+        if (e.op != Op::Draw || open != 0) continue;
+        const Quad& q = quads_[size_t(e.quad)];
+        if (q.mask || q.forgotten || !q.analysed) continue;
+        if (q.opaque && !q.upright) continue;
+        Box b;
+        if (q.opaque) b = q.box;
+        else if (q.occludes) b = q.hides;
+        else continue;
+        std::array<int, 4> r{first((b.x0 - vx0_) * pixelsPerUnitX_), first((b.y0 - vy0_) * pixelsPerUnitY_),
+                             end((b.x1 - vx0_) * pixelsPerUnitX_), end((b.y1 - vy0_) * pixelsPerUnitY_)};
+        r = {std::max(r[0], 0), std::max(r[1], 0), std::min(r[2], w), std::min(r[3], h)};
+        if (r[2] > r[0] && r[3] > r[1]) rects.push_back(r);
+    }
+    return rects;
 }
 
 void DrawList::forgetTexture(const Texture* texture) {

@@ -5,12 +5,12 @@
 // Nothing it leaves out or reorders changes a pixel:
 // - quads before the last opaque quad that covers the whole canvas (outside
 //   any clip) are hidden under it;
-// - the part of an upright quad under the opaque middle of a later upright
-//   picture (a large one anywhere later in the frame, any one among the next
-//   few quads) is cut away: what remains is drawn as up to a few smaller
-//   quads with the same texture coordinates, and the picture on top paints
-//   those pixels anyway (its opaque middle is taken a texel and a pixel in
-//   from where filtering could blend in its edge);
+// - the part of an upright quad under the opaque middle of any later
+//   upright picture is cut away: what remains is drawn as smaller quads with
+//   the same texture coordinates (up to a few, or many for a large
+//   picture), and the picture on top paints those pixels anyway (its opaque
+//   middle is taken a texel and a pixel in from where filtering could blend
+//   in its edge);
 // - quads with every corner colour zero add nothing (default program only;
 //   stencil quads are kept: they write the mask whatever their colour);
 // - quads wholly outside the canvas;
@@ -24,6 +24,7 @@
 // and so is the opaque middle of a large upright picture, as a batch of its
 // own (its rim blends).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,7 @@ public:
         bool opaque = false;       // every quad opaque: blending may be off
         bool sealed = false;       // the opaque middle of a picture: nothing joins it
         int firstVertex = 0, vertexCount = 0;  // into vertices(), 6 per quad
+        double pixels = 0;         // window pixels its quads cover
         ClipInfo clip;             // of a BeginMask
     };
 
@@ -73,6 +75,12 @@ public:
     // Pixels the drawn quads cover, each quad counted in full (overdraw
     // adds up), clipped to the window.
     int64_t coveredPixels() const { return coveredPixels_; }
+    // Of those, the pixels drawn with blending on.
+    int64_t blendedPixels() const { return blendedPixels_; }
+    // Pixels the finished frame paints opaquely outside every clip bracket
+    // ({x0, y0, x1, y1}, window pixels from the bottom left, ends
+    // exclusive): where a picture of this frame is opaque.
+    std::vector<std::array<int, 4>> opaquePixelRects() const;
     // The first drawn quad is opaque and covers every pixel: no clear needed.
     bool coversWindow() const { return coversWindow_; }
     // A clip bracket is drawn: the stencil is in use this frame.
@@ -82,6 +90,10 @@ public:
     void settlePicture(const Texture* texture);
     // Whether the index-th quad added this frame is drawn.
     bool quadDrawn(size_t index) const { return index < quads_.size() && quads_[index].keep; }
+    // Window pixels the index-th quad covers as drawn, and of those the
+    // ones drawn blending (after finish).
+    double quadPixels(size_t index) const;
+    double quadBlendedPixels(size_t index) const;
     // A texture dying before the frame is drawn: its quads draw as white
     // rather than touching freed memory.
     void forgetTexture(const Texture* texture);
@@ -107,6 +119,8 @@ private:
         Box box;               // bounds (exact when upright)
         Box hides;
         int firstPiece = -1, pieceCount = 0;  // into pieces_ when cut
+        int batch = -1, middleBatch = -1;     // where it was drawn (its opaque middle apart)
+        double pixels = 0, middlePixels = 0;
     };
     struct Entry {
         Op op;
@@ -123,12 +137,13 @@ private:
     double boxArea(const Box& box) const;
     bool findHiddenBox(const Quad& q, Box& hides) const;
     void cutHiddenParts(const std::vector<int>& depth);
-    void cut(Quad& q, const std::vector<const Box*>& above);
+    void cut(Quad& q, const std::vector<const Box*>& above, int mostPieces);
     void pieceCorners(const Quad& q, const Box& piece, Vertex (&out)[4]) const;
     void cull();
     void dropEmptyBrackets();
     std::vector<int> drawOrder();  // entries kept, additive runs grouped
     void emit(const Entry& e);
+    void emitQuad(Quad& q);
     Batch& batchFor(const Quad& q, bool alone);
     void appendCorners(const Vertex (&corners)[4], Batch& b);
     void appendBox(const Quad& q, const Box& box, Batch& b);
@@ -140,13 +155,14 @@ private:
     std::vector<Quad> quads_;
     std::vector<Box> pieces_;
     std::vector<Box> cutParts_, cutNext_;
+    std::vector<std::vector<int>> hiderGrid_;  // entries that hide, by grid cell
     std::vector<Entry> entries_;
     std::vector<bool> recordingMask_;
     std::vector<float> recordingThreshold_;
     std::vector<Batch> batches_;
     std::vector<Vertex> vertices_;
     int drawCalls_ = 0, quadsDrawn_ = 0;
-    int64_t coveredPixels_ = 0;
+    int64_t coveredPixels_ = 0, blendedPixels_ = 0;
     bool coversWindow_ = false, clips_ = false;
     bool leavingOut_ = true;
     bool countingOnly_ = false;

@@ -13,7 +13,7 @@ uint8_t scaled(uint8_t channel, float factor) {
 }  // namespace
 
 void FadedRenderer::drawQuad(const QuadCommand& quad) {
-    if ((!drawingMask_.empty() && drawingMask_.back()) || factor_ >= 1.0f) {
+    if ((!drawingMask_.empty() && drawingMask_.back()) || factor_ >= 1.0f || inTarget_ > 0) {
         target_.drawQuad(quad);
         return;
     }

@@ -25,11 +25,26 @@ public:
     int drawCallCount() const override { return target_.drawCallCount(); }
     int quadCount() const override { return target_.quadCount(); }
     int64_t coveredPixelCount() const override { return target_.coveredPixelCount(); }
+    int64_t blendedPixelCount() const override { return target_.blendedPixelCount(); }
+    // What is drawn into a target keeps its colours; the quad that shows
+    // the target is faded like any other.
+    bool supportsTargets() const override { return target_.supportsTargets(); }
+    void beginTarget(RenderTarget& target) override {
+        ++inTarget_;
+        target_.beginTarget(target);
+    }
+    void endTarget() override {
+        if (inTarget_ > 0) --inTarget_;
+        target_.endTarget();
+    }
+    bool holdsTarget(const RenderTarget& target) const override { return target_.holdsTarget(target); }
+    const FrameInfo& currentFrameInfo() const override { return target_.currentFrameInfo(); }
 
 private:
     Renderer& target_;
     float factor_;
     std::vector<bool> drawingMask_;  // per open clip bracket
+    int inTarget_ = 0;               // open target brackets
 };
 
 }  // namespace vm

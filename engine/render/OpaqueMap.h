@@ -13,6 +13,9 @@ class OpaqueMap {
 public:
     // From RGBA8 rows (row 0 at the top); alpha 255 counts as opaque.
     void build(const std::vector<uint8_t>& rgba, int width, int height);
+    // From rectangles known to be painted opaquely ({x0, y0, x1, y1}, pixels,
+    // ends exclusive, clipped to the size): a picture drawn off-screen.
+    void buildFromRects(int width, int height, const std::vector<std::array<int, 4>>& rects);
     bool allOpaque() const { return all_; }
     bool noneOpaque() const { return none_; }
     // The largest rectangle inside [x0, x1) x [y0, y1) (pixels, y down),
@@ -27,6 +30,10 @@ private:
     int width_ = 0, height_ = 0, words_ = 0;  // words per row
     std::vector<uint64_t> bits_;
     bool all_ = false, none_ = true;
+    // Built from rectangles: the largest of them, which a query answers
+    // with when it is larger than the evenly shrunk rectangle.
+    std::array<int, 4> best_{};
+    bool hasBest_ = false;
     mutable std::map<std::array<int, 4>, std::array<int, 5>> cache_;  // rect -> found, inset
 };
 

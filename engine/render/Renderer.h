@@ -16,6 +16,7 @@ namespace vm {
 
 class Texture;
 class ShaderProgram;
+class RenderTarget;
 
 enum class BlendMode : uint8_t {
     Normal,    // premultiplied alpha: ONE, ONE_MINUS_SRC_ALPHA
@@ -44,6 +45,7 @@ struct FrameInfo {
     int windowWidth = 0;   // pixels
     int windowHeight = 0;
     Color4B clearColor{0, 0, 0, 255};
+    bool operator==(const FrameInfo&) const = default;
 };
 
 struct ClipInfo {
@@ -63,6 +65,22 @@ public:
     virtual void beginClippedContent() = 0;
     virtual void endClip() = 0;
     virtual void endFrame() = 0;
+    // Off-screen targets: between beginTarget and endTarget every command
+    // draws into `target` (placed with RenderTarget::place), cleared to
+    // transparent first; targets nest. The target's pixels are there for
+    // quads of this frame and later ones, until holdsTarget says otherwise.
+    // A renderer without targets draws nothing between the brackets.
+    virtual bool supportsTargets() const { return false; }
+    virtual void beginTarget(RenderTarget&) {}
+    virtual void endTarget() {}
+    // The renderer holds the pixels last drawn into `target` at its
+    // present size (false after a lost context, or from another renderer).
+    virtual bool holdsTarget(const RenderTarget&) const { return false; }
+    // The frame (or the open target) being drawn: its canvas and pixels.
+    virtual const FrameInfo& currentFrameInfo() const {
+        static const FrameInfo none;
+        return none;
+    }
     // Reads back the last finished frame as RGBA8, row 0 at the top, of the
     // window size. A renderer without pixels returns a blank image.
     virtual std::vector<uint8_t> readPixels(int& width, int& height) = 0;
@@ -71,7 +89,10 @@ public:
     virtual int quadCount() const = 0;  // quads submitted, drawn or not
     // Window pixels covered by the quads drawn, each quad in full (so
     // overdraw counts every layer); hidden quads left out count nothing.
+    // Counts include what was drawn into targets during the frame.
     virtual int64_t coveredPixelCount() const { return 0; }
+    // Of those, the pixels drawn with blending on.
+    virtual int64_t blendedPixelCount() const { return 0; }
 };
 
 }  // namespace vm

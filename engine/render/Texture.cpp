@@ -1,11 +1,17 @@
 // Texture: see Texture.h.
 #include "engine/render/Texture.h"
 
+#include <new>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
 namespace vm {
+
+namespace {
+uint64_t gGenerations = 0;  // main thread only, like every texture change
+}
 
 static void premultiply(std::vector<uint8_t>& rgba) {
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
@@ -41,7 +47,38 @@ void Texture::setPixels(int w, int h, std::vector<uint8_t> rgba) {
     height_ = h;
     pixels_ = std::move(rgba);
     fromFile_ = false;
-    ++generation_;
+    generation_ = ++gGenerations;
+}
+
+Texture* Texture::createTarget(const std::string& name, int w, int h) {
+    auto* t = new (std::nothrow) Texture();
+    if (!t) return nullptr;
+    if (!t->initTarget(name, w, h)) {
+        delete t;
+        return nullptr;
+    }
+    t->autorelease();
+    return t;
+}
+
+bool Texture::initTarget(const std::string& name, int w, int h) {
+    if (w <= 0 || h <= 0) return false;
+    name_ = name;
+    width_ = w;
+    height_ = h;
+    target_ = true;
+    opaque_.buildFromRects(w, h, {});
+    generation_ = ++gGenerations;
+    return true;
+}
+
+void Texture::targetDrawn(int w, int h, const std::vector<std::array<int, 4>>& opaqueRects) {
+    if (!target_ || w <= 0 || h <= 0) return;
+    TextureWatcher::tellChanging(*this);
+    width_ = w;
+    height_ = h;
+    opaque_.buildFromRects(w, h, opaqueRects);
+    generation_ = ++gGenerations;
 }
 
 void Texture::dropPixels() {

@@ -4,6 +4,7 @@
 // decoded from a file may let the backend drop its pixels once the GPU holds
 // them; they are decoded from the file again when needed (a lost context).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ public:
     static Texture* createFromRGBA(const std::string& name, int width, int height,
                                    std::vector<uint8_t> straightRGBA);
     bool init(const std::string& name, int width, int height, std::vector<uint8_t> straightRGBA);
+    // The picture of an off-screen render target: no pixels on the CPU (the
+    // GPU backend draws into it), transparent until drawn.
+    static Texture* createTarget(const std::string& name, int width, int height);
+    bool initTarget(const std::string& name, int width, int height);
+    bool isTarget() const { return target_; }
+    // A target drawn again, at this size, opaque where `opaqueRects` say
+    // ({x0, y0, x1, y1} in pixels, rows counted as texture rows).
+    void targetDrawn(int width, int height, const std::vector<std::array<int, 4>>& opaqueRects);
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
@@ -40,6 +49,7 @@ public:
     // and the texture no longer counts as opaque anywhere) when it is gone,
     // unreadable or no longer of the same size.
     bool reloadPixels();
+    // Changes whenever the pixels do; never the same for two textures.
     uint64_t generation() const { return generation_; }
     // Every pixel has full alpha: drawn over anything, it hides it.
     bool isOpaque() const { return opaque_.allOpaque(); }
@@ -59,9 +69,10 @@ private:
     std::string name_;
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
-    uint64_t generation_ = 1;
+    uint64_t generation_ = 0;
     OpaqueMap opaque_;
     bool fromFile_ = false;
+    bool target_ = false;
 };
 
 // Implemented by a renderer that reads what recorded pictures hide only

@@ -7,8 +7,10 @@
 #include "engine/actions/Action.h"
 #include "engine/input/InputDispatch.h"
 #include "engine/scene/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubtreePause.h"
+#include "engine/scene/StillLayer.h"
 
 namespace vm {
 
@@ -345,7 +347,27 @@ void Node::visit(DrawContext& ctx) {
         color.g = uint8_t(unsigned(color_.g) * ctx.parentColor.g / 255);
         color.b = uint8_t(unsigned(color_.b) * ctx.parentColor.b / 255);
     }
+    if (still_ && ctx.renderer && ctx.renderer->supportsTargets()) {
+        DrawContext recording = ctx;
+        recording.renderer = &still_->startRecording();
+        childrenVisit(recording, world, opacity, color, true);
+        still_->show(*ctx.renderer, this);
+        return;
+    }
     childrenVisit(ctx, world, opacity, color, true);
+}
+
+void Node::setStill(bool still) {
+    if (still == isStill()) return;
+    if (still) still_ = std::make_unique<StillLayer>();
+    else still_.reset();
+}
+
+int Node::getStillRedraws() const { return still_ ? still_->redraws() : 0; }
+
+void Node::releaseStillPictures() {
+    if (still_) still_->releasePicture();
+    for (Node* c : children_) c->releaseStillPictures();
 }
 
 void Node::childrenVisit(DrawContext& ctx, const AffineTransform& world, uint8_t opacity, const Color3B& color,
@@ -359,7 +381,7 @@ void Node::childrenVisit(DrawContext& ctx, const AffineTransform& world, uint8_t
     }
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(childCtx);
-    if (drawSelf) draw(ctx, world, opacity, color);
+    if (drawSelf && !selfDrawnElsewhere_) draw(ctx, world, opacity, color);
     for (; i < children_.size(); ++i) children_[i]->visit(childCtx);
 }
 

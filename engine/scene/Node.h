@@ -9,6 +9,7 @@
 // Depends on: base (Ref, Geometry), render (Renderer), actions, Scheduler.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace vm {
 class Action;
 class Renderer;
 class Scene;
+class StillLayer;
 
 // What a parent hands down while drawing.
 struct DrawContext {
@@ -164,6 +166,25 @@ public:
     // Draws this node alone; `world` is its node-to-world transform.
     virtual void draw(DrawContext& ctx, const AffineTransform& world, uint8_t opacity, const Color3B& color);
 
+    // ---- still layers ----
+    // A still node draws its subtree into an off-screen picture and shows
+    // that as one quad; the picture is drawn again only in a frame where the
+    // subtree draws differently than when it was last drawn (StillLayer).
+    // For parts that do not move during play. Only nodes drawn through
+    // Node::visit honour it (not clipping nodes).
+    void setStill(bool still);
+    bool isStill() const { return still_ != nullptr; }
+    // How many times its picture has been drawn (tests, benchmarks).
+    int getStillRedraws() const;
+    // Gives back the pictures of the still layers in this subtree (they are
+    // drawn again when next shown): a screen fading out as one picture.
+    void releaseStillPictures();
+    // The node's own drawing is done by another node (one that gathers such
+    // pictures into a still layer, with this node's transform and colour);
+    // its visit draws only its children.
+    void setSelfDrawnElsewhere(bool elsewhere) { selfDrawnElsewhere_ = elsewhere; }
+    bool isSelfDrawnElsewhere() const { return selfDrawnElsewhere_; }
+
     // Number of input listeners attached to this node (kept by dispatchers).
     int inputListenerCount = 0;
 
@@ -196,6 +217,7 @@ private:
     bool childrenDirty_ = false;
     bool cascadeOpacity_ = true;
     bool cascadeColor_ = true;
+    bool selfDrawnElsewhere_ = false;
     uint8_t opacity_ = 255;
     Color3B color_;
     int localZOrder_ = 0;
@@ -205,6 +227,7 @@ private:
     // The node-to-parent transform, rebuilt only after one of its inputs changed.
     mutable AffineTransform localTransform_;
     mutable bool transformDirty_ = true;
+    std::unique_ptr<StillLayer> still_;  // set while the node is still
 };
 
 constexpr int kInvalidTag = -1;

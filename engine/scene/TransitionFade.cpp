@@ -2,9 +2,12 @@
 #include "engine/scene/TransitionFade.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "engine/actions/Action.h"
 #include "engine/render/FadedRenderer.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/QuadBuilder.h"
@@ -78,6 +81,41 @@ void TransitionScene::onExit() {
     }
 }
 
+TransitionFade::~TransitionFade() {
+    if (oldPicture_) oldPicture_->release();
+}
+
+bool TransitionFade::showOldPicture(Renderer& renderer, DrawContext& ctx, float factor) {
+    // The old screen fades as one picture: none of its hidden layers show
+    // through. It is drawn once (again only when the window changed or the
+    // renderer lost it); its animations stand still while it fades.
+    if (!renderer.supportsTargets()) return false;
+    const FrameInfo& frame = renderer.currentFrameInfo();
+    if (!oldPicture_ || !renderer.holdsTarget(*oldPicture_) || !(frame == oldFrame_)) {
+        std::array<int, 4> pixels{0, 0, std::max(1, frame.windowWidth), std::max(1, frame.windowHeight)};
+        if (!oldPicture_) {
+            oldPicture_ = RenderTarget::create("old screen");
+            if (!oldPicture_) return false;
+            oldPicture_->retain();
+        }
+        oldPicture_->place(frame, pixels);
+        renderer.beginTarget(*oldPicture_);
+        out_->visit(ctx);
+        renderer.endTarget();
+        oldFrame_ = frame;
+        stillReleased_ = false;
+    } else if (!stillReleased_) {
+        // The picture is drawn (a frame ago): the old screen's still layers
+        // are in it, and their own pictures are not needed while it fades
+        // (memory peaks in a fade). Drawn again should the picture be.
+        out_->releaseStillPictures();
+        stillReleased_ = true;
+    }
+    const auto alpha = uint8_t(std::clamp(std::lround(factor * 255.0f), 0L, 255L));
+    if (alpha > 0) renderer.drawQuad(oldPicture_->quad(alpha, this));
+    return true;
+}
+
 bool TransitionFade::init(float duration, Scene* scene, const Color3B& color) {
     color_ = color;
     return initTransition(duration, scene);
@@ -94,6 +132,7 @@ void TransitionFade::visit(DrawContext& ctx) {
         // The new screen lies under the old one, which grows transparent: the
         // picture is always a blend of the two, never darker than both.
         in_->visit(ctx);
+        if (showOldPicture(*ctx.renderer, ctx, 1.0f - t)) return;
         FadedRenderer faded(*ctx.renderer, 1.0f - t);
         DrawContext fadedCtx = ctx;
         fadedCtx.renderer = &faded;

@@ -3,12 +3,17 @@
 // new scene is drawn under the old one, which grows transparent over the
 // duration (a first scene, with nothing to replace, appears out of the
 // colour); then the new scene becomes the running scene and the old one is
-// destroyed. Both scenes keep running (actions, updates) meanwhile; touches
-// are not delivered during a transition.
+// destroyed. The old scene fades as one picture, drawn off-screen in the
+// first frame of the fade (again after a resize or a lost context), so its
+// hidden layers never show through. Both scenes keep running (actions,
+// updates) meanwhile; touches are not delivered during a transition.
 #pragma once
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
 namespace vm {
+
+class RenderTarget;
 
 class TransitionScene : public Scene {
 public:
@@ -41,8 +46,15 @@ public:
     using TransitionScene::init;  // the plain scene init stays visible beside this one
     bool init(float duration, Scene* scene, const Color3B& color);
     void visit(DrawContext& ctx) override;
+    ~TransitionFade() override;
 private:
+    // Draws the old screen as one picture faded to `factor`; false when the
+    // renderer has no off-screen targets.
+    bool showOldPicture(Renderer& renderer, DrawContext& ctx, float factor);
     Color3B color_;
+    RenderTarget* oldPicture_ = nullptr;  // retained
+    FrameInfo oldFrame_;                  // the frame it was drawn for
+    bool stillReleased_ = false;          // the old screen's still pictures let go
 };
 
 }  // namespace vm

@@ -111,7 +111,13 @@ protected:
     void checkBoard(MosaroComboLayer* game) {
         const vm::Rect bounds = vm::Director::getInstance()->getCanvasBounds();
         int found = 0;
+        // The frame lies in the board's still layer, the tray panel beside it.
+        std::vector<const vm::Node*> parts;
         for (const vm::Node* child : game->boardNode->getChildren()) {
+            parts.push_back(child);
+            for (const vm::Node* grandchild : child->getChildren()) parts.push_back(grandchild);
+        }
+        for (const vm::Node* child : parts) {
             const auto* sprite = dynamic_cast<const vm::Sprite*>(child);
             if (!sprite || sprite->getContentSize().width < 600) continue;  // the frame and the tray panel
             ++found;

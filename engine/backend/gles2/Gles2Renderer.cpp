@@ -6,6 +6,7 @@
 
 #include "engine/backend/gles2/GlCheck.h"
 #include "engine/base/Log.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/ShaderProgram.h"
 
 namespace vm {
@@ -56,6 +57,12 @@ Gles2Renderer::~Gles2Renderer() {
         program->backendHandle = 0;
         program->release();
     }
+    for (auto& [texture, surface] : surfaces_) {
+        deleteSurface(surface);
+        const_cast<Texture*>(texture)->releaser = nullptr;
+    }
+    for (auto& r : open_) r->target->release();
+    for (auto& r : ready_) r->target->release();
     releaseOffscreen();
     if (white_) glDeleteTextures(1, &white_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
@@ -69,27 +76,130 @@ void Gles2Renderer::beginFrame(const FrameInfo& info) {
     frame_.begin(info);
 }
 
-void Gles2Renderer::drawQuad(const QuadCommand& q) { frame_.add(q); }
+void Gles2Renderer::drawQuad(const QuadCommand& q) { recording().add(q); }
 
-void Gles2Renderer::beginClip(const ClipInfo& clip) { frame_.beginClip(clip); }
+void Gles2Renderer::beginClip(const ClipInfo& clip) { recording().beginClip(clip); }
 
-void Gles2Renderer::beginClippedContent() { frame_.beginClippedContent(); }
+void Gles2Renderer::beginClippedContent() { recording().beginClippedContent(); }
 
-void Gles2Renderer::endClip() { frame_.endClip(); }
+void Gles2Renderer::endClip() { recording().endClip(); }
+
+void Gles2Renderer::beginTarget(RenderTarget& target) {
+    auto r = std::make_unique<TargetRecording>();
+    target.retain();
+    r->target = &target;
+    r->info = target.frameInfo();
+    r->list.begin(r->info);
+    open_.push_back(std::move(r));
+}
+
+void Gles2Renderer::endTarget() {
+    if (open_.empty()) return;
+    std::unique_ptr<TargetRecording> r = std::move(open_.back());
+    open_.pop_back();
+    r->list.finish();
+    // Quads of this frame that show the target read its new opaque map.
+    if (Texture* t = r->target->texture()) t->targetDrawn(r->info.windowWidth, r->info.windowHeight, r->list.opaquePixelRects());
+    ready_.push_back(std::move(r));
+}
+
+bool Gles2Renderer::holdsTarget(const RenderTarget& target) const {
+    const Texture* t = target.texture();
+    if (!t) return false;
+    auto it = surfaces_.find(t);
+    return it != surfaces_.end() && it->second.generation == t->generation() && it->second.width == target.pixelWidth() &&
+           it->second.height == target.pixelHeight();
+}
+
+const FrameInfo& Gles2Renderer::currentFrameInfo() const { return open_.empty() ? info_ : open_.back()->info; }
 
 void Gles2Renderer::endFrame() {
+    while (!open_.empty()) endTarget();  // a bracket left open is closed
     frame_.finish();
-    executeFrame();
-    lastInfo_ = info_;
     lastQuads_ = frame_.quadsSubmitted();
     lastDrawCalls_ = frame_.drawCalls();
     lastCovered_ = frame_.coveredPixels();
+    lastBlended_ = frame_.blendedPixels();
+    for (const auto& r : ready_) {
+        lastQuads_ += r->list.quadsSubmitted();
+        lastDrawCalls_ += r->list.drawCalls();
+        lastCovered_ += r->list.coveredPixels();
+        lastBlended_ += r->list.blendedPixels();
+    }
+    executeTargets();
+    executeFrame();
+    lastInfo_ = info_;
+}
+
+// ---- targets ----
+bool Gles2Renderer::makeSurface(TargetSurface& s, int width, int height, bool stencil) {
+    VM_GL(glGenTextures(1, &s.colour));
+    VM_GL(glBindTexture(GL_TEXTURE_2D, s.colour));
+    // Texels fall on window pixels one for one: nearest reads them exactly.
+    VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+    VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+    VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    VM_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    VM_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+    // A stencil only for targets that clip: a byte a pixel saved on the rest.
+    if (stencil) {
+        VM_GL(glGenRenderbuffers(1, &s.stencil));
+        VM_GL(glBindRenderbuffer(GL_RENDERBUFFER, s.stencil));
+        VM_GL(glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height));
+    }
+    VM_GL(glGenFramebuffers(1, &s.fbo));
+    VM_GL(glBindFramebuffer(GL_FRAMEBUFFER, s.fbo));
+    VM_GL(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colour, 0));
+    if (stencil) VM_GL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.stencil));
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    VM_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    s.width = width;
+    s.height = height;
+    if (!complete) deleteSurface(s);
+    return complete;
+}
+
+void Gles2Renderer::deleteSurface(TargetSurface& s) {
+    if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+    if (s.colour) glDeleteTextures(1, &s.colour);
+    if (s.stencil) glDeleteRenderbuffers(1, &s.stencil);
+    s = TargetSurface{};
+}
+
+void Gles2Renderer::executeTargets() {
+    // In the order they ended: a target drawn inside another is ready
+    // before the one that shows it.
+    std::vector<std::unique_ptr<TargetRecording>> ready;
+    ready.swap(ready_);
+    for (const auto& r : ready) {
+        Texture* t = r->target->texture();
+        const int w = r->info.windowWidth, h = r->info.windowHeight;
+        if (t && w > 0 && h > 0) {
+            if (t->releaser && t->releaser != this) t->releaser->disownTexture(*t);
+            t->releaser = this;
+            TargetSurface& s = surfaces_[t];
+            const bool clips = r->list.clips();
+            if (s.fbo && (s.width != w || s.height != h || (clips && !s.stencil))) deleteSurface(s);
+            bool ok = s.fbo || makeSurface(s, w, h, clips);
+            if (!ok && !warnedTargets_) {
+                warnedTargets_ = true;
+                logWarning("no off-screen framebuffer on this context: still layers show nothing");
+            }
+            if (ok) {
+                VM_GL(glBindFramebuffer(GL_FRAMEBUFFER, s.fbo));
+                executeList(r->list, r->info);
+                s.generation = t->generation();
+            }
+        }
+        r->target->release();
+    }
+    if (!ready.empty()) VM_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
 }
 
 // ---- execution ----
-void Gles2Renderer::executeFrame() {
-    int w = info_.windowWidth > 0 ? info_.windowWidth : 1;
-    int h = info_.windowHeight > 0 ? info_.windowHeight : 1;
+void Gles2Renderer::executeList(const DrawList& list, const FrameInfo& info) {
+    int w = info.windowWidth > 0 ? info.windowWidth : 1;
+    int h = info.windowHeight > 0 ? info.windowHeight : 1;
     VM_GL(glViewport(0, 0, w, h));
     VM_GL(glDisable(GL_DEPTH_TEST));
     VM_GL(glDisable(GL_CULL_FACE));
@@ -98,12 +208,12 @@ void Gles2Renderer::executeFrame() {
     VM_GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     // The stencil is cleared with the colour only in frames that clip; a
     // frame whose first quad hides every pixel needs no colour clear.
-    GLbitfield clear = frame_.coversWindow() ? 0 : GL_COLOR_BUFFER_BIT;
-    const bool clips = frame_.clips() && stencilBits_ > 0;
+    GLbitfield clear = list.coversWindow() ? 0 : GL_COLOR_BUFFER_BIT;
+    const bool clips = list.clips() && stencilBits_ > 0;
     if (clips) clear |= GL_STENCIL_BUFFER_BIT;
     stencilWritten_ = 0;
     if (clear) {
-        const Color4B& c = info_.clearColor;
+        const Color4B& c = info.clearColor;
         VM_GL(glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f));
         VM_GL(glClearStencil(0));
         VM_GL(glStencilMask(0xFF));
@@ -113,19 +223,19 @@ void Gles2Renderer::executeFrame() {
     blending_ = true;
 
     // Canvas units to clip space: the visible canvas fills the viewport.
-    float cw = info_.canvasSize.width > 0 ? info_.canvasSize.width : float(w);
-    float ch = info_.canvasSize.height > 0 ? info_.canvasSize.height : float(h);
+    float cw = info.canvasSize.width > 0 ? info.canvasSize.width : float(w);
+    float ch = info.canvasSize.height > 0 ? info.canvasSize.height : float(h);
     for (float& m : mvp_) m = 0;
     mvp_[0] = 2.0f / cw;
     mvp_[5] = 2.0f / ch;
     mvp_[10] = -1.0f;
-    mvp_[12] = -1.0f - 2.0f * info_.canvasOrigin.x / cw;
-    mvp_[13] = -1.0f - 2.0f * info_.canvasOrigin.y / ch;
+    mvp_[12] = -1.0f - 2.0f * info.canvasOrigin.x / cw;
+    mvp_[13] = -1.0f - 2.0f * info.canvasOrigin.y / ch;
     mvp_[15] = 1.0f;
 
     clips_.clear();
     boundProgram_ = 0;
-    const std::vector<Vertex>& vertices = frame_.vertices();
+    const std::vector<Vertex>& vertices = list.vertices();
     if (vertices.empty()) return;
 
     VM_GL(glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_));
@@ -143,7 +253,7 @@ void Gles2Renderer::executeFrame() {
                                 reinterpret_cast<const void*>(offsetof(Vertex, color))));
     VM_GL(glActiveTexture(GL_TEXTURE0));
 
-    for (const Step& s : frame_.batches()) {
+    for (const Step& s : list.batches()) {
         switch (s.op) {
             case Op::Draw:
                 executeDraw(s);
@@ -276,6 +386,10 @@ const gles2::LinkedProgram& Gles2Renderer::programFor(ShaderProgram* program, bo
 
 GLuint Gles2Renderer::textureHandle(const Texture* constTexture) {
     if (!constTexture) return white_;
+    if (constTexture->isTarget()) {
+        auto it = surfaces_.find(constTexture);
+        return it == surfaces_.end() ? 0 : it->second.colour;
+    }
     // Backend bookkeeping lives on the texture itself.
     auto* t = const_cast<Texture*>(constTexture);
     if (t->backendHandle && t->releaser == this && t->uploadedGeneration == t->generation()) return t->backendHandle;
@@ -316,9 +430,15 @@ void Gles2Renderer::releaseTexture(Texture& texture) {
     texture.backendHandle = 0;
     texture.releaser = nullptr;
     textures_.erase(&texture);
+    if (auto it = surfaces_.find(&texture); it != surfaces_.end()) {
+        deleteSurface(it->second);
+        surfaces_.erase(it);
+    }
     // A texture dying between recording and execution draws as white
     // rather than touching freed memory.
     frame_.forgetTexture(&texture);
+    for (auto& r : open_) r->list.forgetTexture(&texture);
+    for (auto& r : ready_) r->list.forgetTexture(&texture);
 }
 
 void Gles2Renderer::releaseOffscreen() {

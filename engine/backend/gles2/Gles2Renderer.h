@@ -41,10 +41,18 @@ public:
     void beginClippedContent() override;
     void endClip() override;
     void endFrame() override;
+    bool supportsTargets() const override { return true; }
+    void beginTarget(RenderTarget& target) override;
+    void endTarget() override;
+    bool holdsTarget(const RenderTarget& target) const override;
+    const FrameInfo& currentFrameInfo() const override;
     std::vector<uint8_t> readPixels(int& width, int& height) override;
     int drawCallCount() const override { return lastDrawCalls_; }
     int quadCount() const override { return lastQuads_; }
     int64_t coveredPixelCount() const override { return lastCovered_; }
+    int64_t blendedPixelCount() const override { return lastBlended_; }
+    // Off-screen targets with pixels on this context.
+    size_t targetCount() const { return surfaces_.size(); }
 
     // Waits until the GL has finished every command given so far (benchmarks
     // time frames from a settled start).
@@ -53,7 +61,10 @@ public:
     void setLeavingOut(bool on) { frame_.setLeavingOut(on); }
 
     void releaseTexture(Texture& texture) override;
-    void disownTexture(Texture& texture) override { textures_.erase(&texture); }
+    void disownTexture(Texture& texture) override {
+        textures_.erase(&texture);
+        surfaces_.erase(&texture);
+    }
     int stencilBits() const { return stencilBits_; }
     size_t uploadedTextureCount() const { return textures_.size(); }
 
@@ -69,7 +80,24 @@ private:
         bool drawingMask = true;
     };
 
-    void executeFrame();
+    // A target being recorded, or recorded and waiting for endFrame.
+    struct TargetRecording {
+        RenderTarget* target = nullptr;  // retained
+        FrameInfo info;
+        DrawList list;
+    };
+    // A target's framebuffer and texture on this context.
+    struct TargetSurface {
+        GLuint fbo = 0, colour = 0, stencil = 0;
+        int width = 0, height = 0;
+        uint64_t generation = 0;  // of the texture when its pixels were drawn
+    };
+    DrawList& recording() { return open_.empty() ? frame_ : open_.back()->list; }
+    void executeTargets();
+    bool makeSurface(TargetSurface& s, int width, int height, bool stencil);
+    void deleteSurface(TargetSurface& s);
+    void executeFrame() { executeList(frame_, info_); }
+    void executeList(const DrawList& list, const FrameInfo& info);
     // Draws the last frame again into an off-screen framebuffer of the
     // window size; false when this context cannot make one.
     bool redrawOffscreen(int width, int height);
@@ -89,7 +117,7 @@ private:
     int offscreenWidth_ = 0, offscreenHeight_ = 0;
     GLuint vertexBuffer_ = 0;
     int stencilBits_ = 0;
-    bool warnedDepth_ = false;
+    bool warnedDepth_ = false, warnedTargets_ = false;
 
     FrameInfo info_, lastInfo_;
     float mvp_[16] = {};
@@ -99,7 +127,9 @@ private:
     GLuint boundProgram_ = 0;
     bool blending_ = true;
     int lastQuads_ = 0, lastDrawCalls_ = 0;
-    int64_t lastCovered_ = 0;
+    int64_t lastCovered_ = 0, lastBlended_ = 0;
+    std::vector<std::unique_ptr<TargetRecording>> open_, ready_;
+    std::map<const Texture*, TargetSurface> surfaces_;
 };
 
 }  // namespace vm

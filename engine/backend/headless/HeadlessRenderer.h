@@ -6,6 +6,8 @@
 // culled and batched only when the last frame's counts or marks are asked
 // for: a headless game that never asks pays nothing for them.
 #pragma once
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ struct RecordedQuad {
     bool clipInverted = false;
     bool drawn = true;        // false: hidden, transparent or off the canvas, so left out
     const void* source = nullptr;
+    // Drawn into an off-screen target (its content is listed where the
+    // target's quad is drawn, in the frame it was last drawn).
+    bool throughTarget = false;
+    double pixels = 0;         // window pixels it covers as drawn
+    double blendedPixels = 0;  // of those, drawn blending
 };
 
 class HeadlessRenderer : public Renderer, private TextureWatcher {
@@ -42,6 +49,14 @@ public:
     int drawCallCount() const override;
     int quadCount() const override;
     int64_t coveredPixelCount() const override;
+    int64_t blendedPixelCount() const override;
+    bool supportsTargets() const override { return true; }
+    void beginTarget(RenderTarget& target) override;
+    void endTarget() override;
+    bool holdsTarget(const RenderTarget& target) const override;
+    const FrameInfo& currentFrameInfo() const override;
+    // Targets drawn in the last frame.
+    int targetsDrawn() const { return lastTargets_.drawn; }
 
     const std::vector<RecordedQuad>& lastFrame() const;
     const FrameInfo& lastFrameInfo() const { return lastInfo_; }
@@ -51,6 +66,25 @@ public:
 
 private:
     struct ClipState { ClipInfo info; bool drawingMask; };
+    struct OpenTarget {
+        RenderTarget* target = nullptr;  // retained while open
+        FrameInfo info;
+        DrawList list;
+        std::vector<RecordedQuad> quads;
+        std::vector<ClipState> clips;
+    };
+    struct HeldTarget {
+        uint64_t generation = 0;
+        int width = 0, height = 0;
+        std::vector<RecordedQuad> quads;  // what it shows
+    };
+    struct TargetTotals {
+        int drawn = 0, drawCalls = 0, quads = 0;
+        int64_t covered = 0, blended = 0;
+    };
+    DrawList& list() { return open_.empty() ? recording_ : open_.back()->list; }
+    std::vector<ClipState>& clipStack() { return open_.empty() ? clips_ : open_.back()->clips; }
+
     // Culls and batches the last frame if nobody has asked since it ended.
     void settle() const;
     void textureChanging(const Texture& texture) override;
@@ -66,6 +100,9 @@ private:
     DrawList recording_;
     mutable DrawList last_;
     mutable bool unsettled_ = false;
+    std::vector<std::unique_ptr<OpenTarget>> open_;
+    std::map<const Texture*, HeldTarget> held_;
+    TargetTotals targets_, lastTargets_;  // the frame being drawn, the last one
 };
 
 }  // namespace vm

@@ -366,4 +366,28 @@ TEST_F(DrawListTest, CutsAwayWhatAnOpaquePictureDrawnLaterHides) {
     EXPECT_TRUE(list.quadDrawn(0));
 }
 
+// A block's shadow reaches under its neighbours, drawn later with other
+// quads in between: every later picture over it cuts it, not only the next
+// few; so does a large picture under many small ones.
+TEST_F(DrawListTest, EveryLaterPictureOverAQuadCutsIt) {
+    // Blocks of `framed` (opaque 34..66 of 30..70, hidden 36..64 at the
+    // origin), 30 apart: a shadow under the first block and the one to its
+    // left, with unrelated quads between them.
+    run([&](DrawList& l) {
+        l.add(quad(10, 30, 50, 40, kHalf));               // the shadow: 10..60 x 30..70
+        l.add(quad(30, 30, 40, 40, kWhite, framed));      // its block: hides 36..64
+        for (int i = 0; i < 5; ++i) l.add(quad(90, 90, 5, 5, kHalf));  // elsewhere
+        l.add(quad(0, 30, 40, 40, kWhite, framed));       // the left block: hides 6..34
+    });
+    // Left of the shadow: 10..60 minus 6..34 and 36..64 leaves 34..36.
+    EXPECT_EQ(int64_t(list.quadPixels(0)), 2 * 26 + 2 * 2 + (40 - 28) * 50 - (40 - 28) * 0);
+    // A large panel under a grid of small blocks keeps only the gaps.
+    run([&](DrawList& l) {
+        l.add(quad(0, 0, kSide, kSide, kHalf));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) l.add(quad(float(x) * 30, float(y) * 30, 40, 40, kWhite, framed));
+    });
+    EXPECT_LT(list.quadPixels(0), kSide * kSide - 9 * 28 * 28 + 1);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // The scene change blends the two screens: the new one is drawn under the
-// old one, which fades out, so no frame of it is darker than both screens.
+// old one, which fades out as one picture (drawn off-screen once), so no
+// frame of it is darker than both screens and none of the old screen's
+// hidden layers shows through.
 #include <gtest/gtest.h>
 
 #include "engine/scene/ClippingNode.h"
@@ -32,29 +34,36 @@ TEST_F(CrossFade, OldScreenFadesOutOverTheNewOne) {
     Scene* next = Scene::create();
     ColorLayer* newScreen = screen({0, 200, 0, 255}, "new");
     next->addChild(newScreen);
-    Director::getInstance()->replaceScene(TransitionFade::create(0.36f, next));
+    TransitionFade* fade = TransitionFade::create(0.36f, next);
+    Director::getInstance()->replaceScene(fade);
 
     struct Case {
         int frame;  // frames after the change was asked for
         int oldAlphaLow, oldAlphaHigh;
+        int targetsDrawn;  // the old screen's picture is drawn once
     };
     int at = 0;
-    for (Case c : {Case{2, 200, 255}, Case{11, 110, 150}, Case{20, 0, 40}}) {
+    for (Case c : {Case{1, 240, 255, 1}, Case{2, 200, 255, 0}, Case{11, 110, 150, 0}, Case{20, 0, 40, 0}}) {
         SCOPED_TRACE(c.frame);
         step(c.frame - at);
         at = c.frame;
+        EXPECT_EQ(renderer().targetsDrawn(), c.targetsDrawn);
+        const RecordedQuad* picture = drawn(fade);
         const RecordedQuad* o = drawn(oldScreen);
         const RecordedQuad* n = drawn(newScreen);
         ASSERT_NE(n, nullptr) << "the new screen is drawn from the start";
         EXPECT_EQ(n->color.a, 255);
         ASSERT_NE(o, nullptr);
-        EXPECT_GE(o->color.a, c.oldAlphaLow);
-        EXPECT_LE(o->color.a, c.oldAlphaHigh);
+        EXPECT_TRUE(o->throughTarget);
+        EXPECT_EQ(o->color.a, 255) << "drawn into the picture as it is";
+        ASSERT_NE(picture, nullptr);
+        EXPECT_GE(picture->color.a, c.oldAlphaLow);
+        EXPECT_LE(picture->color.a, c.oldAlphaHigh);
         // Premultiplied: the colour fades with the alpha, so the blend is
         // old * a + new * (1 - a), never a darkening.
-        EXPECT_LE(o->color.r, o->color.a);
+        EXPECT_EQ(picture->color.r, picture->color.a);
         const auto& frame = renderer().lastFrame();
-        EXPECT_LT(n - frame.data(), o - frame.data()) << "the old screen lies on top";
+        EXPECT_LT(n - frame.data(), picture - frame.data()) << "the old screen lies on top";
         for (const RecordedQuad& q : frame)
             EXPECT_FALSE(q.source != oldScreen && q.source != newScreen && q.color.r == 0 && q.color.g == 0 &&
                          q.color.b == 0 && q.color.a > 0)
@@ -67,6 +76,20 @@ TEST_F(CrossFade, OldScreenFadesOutOverTheNewOne) {
     EXPECT_EQ(n->color.a, 255);
 }
 
+TEST_F(CrossFade, OldPictureIsDrawnAgainAfterAResize) {
+    runInScene(screen({200, 0, 0, 255}, "old"));
+    Scene* next = Scene::create();
+    next->addChild(screen({0, 200, 0, 255}, "new"));
+    Director::getInstance()->replaceScene(TransitionFade::create(0.36f, next));
+    step(3);
+    EXPECT_EQ(renderer().targetsDrawn(), 0);
+    Director::getInstance()->setFrameSize(1280, 720);
+    step();
+    EXPECT_EQ(renderer().targetsDrawn(), 1) << "the window changed: the picture is drawn at the new size";
+    step();
+    EXPECT_EQ(renderer().targetsDrawn(), 0);
+}
+
 TEST_F(CrossFade, ClipMasksOfTheFadingScreenKeepTheirAlpha) {
     ColorLayer* stencil = ColorLayer::create({255, 255, 255, 255}, 40, 40);
     ClippingNode* clip = ClippingNode::create(stencil);
@@ -75,15 +98,19 @@ TEST_F(CrossFade, ClipMasksOfTheFadingScreenKeepTheirAlpha) {
     runInScene(clip);
     Scene* next = Scene::create();
     next->addChild(screen({0, 200, 0, 255}, "new"));
-    Director::getInstance()->replaceScene(TransitionFade::create(0.36f, next));
+    TransitionFade* fade = TransitionFade::create(0.36f, next);
+    Director::getInstance()->replaceScene(fade);
     step(11);
     const RecordedQuad* mask = drawn(stencil);
     const RecordedQuad* inside = drawn(content);
+    const RecordedQuad* picture = drawn(fade);
     ASSERT_NE(mask, nullptr);
     ASSERT_NE(inside, nullptr);
+    ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(mask->stencil);
     EXPECT_EQ(mask->color.a, 255) << "the mask decides where, not how strongly";
-    EXPECT_LT(inside->color.a, 200);
+    EXPECT_EQ(inside->color.a, 255) << "drawn into the picture unfaded";
+    EXPECT_LT(picture->color.a, 200) << "the picture of the old screen fades";
 }
 
 }  // namespace
