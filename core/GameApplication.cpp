@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "core/GameEvents.h"
+#include "core/GameSeed.h"
 #include "core/GameLayerHooks.h"
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
@@ -56,7 +57,7 @@ void fitCanvasToFrame(vm::Director* director) {
 void GameApplication::applicationDidChangeFrameSize() { fitCanvasToFrame(vm::Director::getInstance()); }
 
 bool GameApplication::applicationDidFinishLaunching() {
-    srand48(static_cast<long>(std::time(nullptr)));
+    gameseed::seedProcess(static_cast<long>(std::time(nullptr)));
 
     vm::Director* director = vm::Director::getInstance();
     fitCanvasToFrame(director);

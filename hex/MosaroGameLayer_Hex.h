@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameDraws.h"
 #include "core/GameLayerHooks.h"
 #include "engine/scene/Layer.h"
 #include "hex/HexBoardHooks.h"
@@ -110,6 +111,9 @@ public:
     int currentScore() const override { return score; }
     bool isGameOver() const override { return bGameOver; }
     bool takeAdvertWait() override;
+    vm::SeededRandom* rulesRandom() override { return &draws_.random(); }
+    // The seed of the game on the board.
+    uint64_t gameSeed() const { return draws_.seed(); }
 
     // The slot rectangle of tray position i (0 left, 1 middle, 2 right).
     const vm::Rect& slotRect(int i) const { return slotRects[static_cast<size_t>(i)]; }
@@ -171,6 +175,7 @@ private:
     }
 
     GameEpoch epoch_;
+    GameDraws draws_;
     // Line checks and clearings scheduled and not done yet.
     int unsettledSteps_ = 0;
     bool gameDecided_ = false;

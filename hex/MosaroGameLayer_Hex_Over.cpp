@@ -154,6 +154,7 @@ void MosaroGameLayer_Hex::openGameOverScreen() {
 }
 
 void MosaroGameLayer_Hex::saveMatrixData() {
+    draws_.stage(kOwnerKind);
     SMatrixData& record = MosaroGameManager::playerHexMatrixData;
     for (int r = 0; r < hx::kGridSize; ++r)
         for (int c = 0; c < hx::kGridSize; ++c) {
@@ -192,6 +193,8 @@ void MosaroGameLayer_Hex::buildBoardCells(const int* storedColors) {
 
 void MosaroGameLayer_Hex::restart() {
     beginNewGame();
+    draws_.beginFresh();
+    draws_.forget(kOwnerKind);
     clearHexRecord();
     activeTouch = nullptr;
     if (scoreLabel) scoreLabel->setString("0");
@@ -206,6 +209,7 @@ void MosaroGameLayer_Hex::restart() {
 
 void MosaroGameLayer_Hex::loadFromArchieve() {
     beginNewGame();
+    draws_.resume(kOwnerKind);
     const SMatrixData& record = MosaroGameManager::playerHexMatrixData;
     gameevents::score(hexevents::kHexMode, score, record.score);
     score = shownScore = record.score;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameDraws.h"
 #include "core/GameLayerHooks.h"
 #include "core/SavedRecords.h"
 #include "engine/scene/Layer.h"
@@ -133,6 +134,9 @@ public:
     int currentScore() const override { return score; }
     bool isGameOver() const override { return bGameOver; }
     bool takeAdvertWait() override;
+    vm::SeededRandom* rulesRandom() override { return &draws_.random(); }
+    // The seed of the game on the board.
+    uint64_t gameSeed() const { return draws_.seed(); }
 
     // Centre of tray slot i (0 left, 1 middle, 2 right).
     vm::Vec2 slotCentre(int i) const;
@@ -301,6 +305,7 @@ private:
     void scareFishNear(const vm::Vec2& p) { fishPond.scareFishNear(p); }
 
     GameEpoch epoch_;
+    GameDraws draws_;
     int unsettledSteps_ = 0;
     std::function<void()> whenSettled_;
     bool gameDecided_ = false;     // decideGameOver has run for this game

@@ -188,6 +188,7 @@ void SquareGameLayer::saveMatrixData() {
     // The tutorial's board is not the player's game: saving it would
     // overwrite the game they have in progress.
     if (guideLayer) return;
+    draws_.stage(ownerKind());
     writeSavedGame();
 }
 
@@ -204,6 +205,7 @@ void SquareGameLayer::loadFromArchieve() {
     if (scoreLabel) scoreLabel->setString(std::to_string(score));
     if (bestLabel) bestLabel->setString(std::to_string(bestScore()));
     beginNewGame();
+    draws_.resume(ownerKind());
     readSavedGame();
     bGameOver = false;
     // A restored game may have no move left: the test decides it as after a turn.
@@ -245,7 +247,9 @@ void SquareGameLayer::buildBoard(const int32_t* colors, bool dropIn) {
 
 void SquareGameLayer::restart() {
     beginNewGame();
+    draws_.beginFresh();
     bTouchEnabled = false;
+    draws_.forget(ownerKind());
     clearSavedGame();
     activeTouch = nullptr;
     if (scoreLabel) scoreLabel->setString("0");
@@ -260,6 +264,7 @@ void SquareGameLayer::restart() {
 
 void SquareGameLayer::loadFromGuide() {
     beginNewGame();
+    draws_.beginTutorial();
     gameevents::score(ownerKind(), score, 0);
     score = shownScore = 0;
     if (scoreLabel) scoreLabel->setString("0");

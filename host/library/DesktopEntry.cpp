@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/GameApplication.h"
+#include "core/GameSeed.h"
 #include "core/platform/DesktopHost.h"
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/base/FileUtils.h"
@@ -70,9 +71,11 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     // is named by its place in the pack.
     run.icon = "common/velmora_icon.png";
     std::optional<long> seed = options.seed;
+    std::optional<uint64_t> gameSeed = options.gameSeed;
     // The launch handler seeds from the clock; a fixed seed replaces it.
-    run.afterLaunch = [seed] {
-        if (seed) srand48(*seed);
+    run.afterLaunch = [seed, gameSeed] {
+        if (seed) gameseed::seedProcess(*seed);
+        if (gameSeed) gameseed::setNext(*gameSeed);
     };
     // --autoplay, --record and --replay ride on the same loop.
     autoplay::AutoplayRun scripted;

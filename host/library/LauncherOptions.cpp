@@ -2,6 +2,7 @@
 #include "host/library/LauncherOptions.h"
 
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +83,25 @@ bool readSeed(LauncherOptions& o, const std::string& v, std::string& error) {
         return false;
     }
     o.seed = seed;
+    return true;
+}
+
+// An unsigned 64-bit decimal, digits only.
+bool readUnsigned64(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.size() > 20) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool readGameSeed(LauncherOptions& o, const std::string& v, std::string& error) {
+    uint64_t seed = 0;
+    if (!readUnsigned64(v, seed)) {
+        error = "--game-seed wants a whole number from 0 to 18446744073709551615, not " + quoted(v);
+        return false;
+    }
+    o.gameSeed = seed;
     return true;
 }
 
@@ -176,6 +196,7 @@ const std::vector<LauncherOption>& launcherOptionTable() {
         {"--lang", "zh|en", "language of the texts (default: from the locale)", readLang},
         {"--mute", nullptr, "no sound", [](LauncherOptions& o, const std::string&, std::string&) { return o.mute = true; }},
         {"--seed", "N", "fix the random generator, for a reproducible game", readSeed},
+        {"--game-seed", "S", "the seed of the next game started (the pieces it deals), 0 to 2^64-1", readGameSeed},
         {"--headless", nullptr, "no window; the fixed-step clock runs as fast as it can",
          [](LauncherOptions& o, const std::string&, std::string&) { return o.headless = true; }},
         {"--frames", "N", "stop after N frames, saving the game in progress like a closed window", readFrames},

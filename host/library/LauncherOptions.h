@@ -3,6 +3,7 @@
 // read), so adding an option is adding a row. "--name value" and
 // "--name=value" are both accepted.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct LauncherOptions {
     std::optional<bool> chinese;    // unset: from the locale
     bool mute = false;
     std::optional<long> seed;
+    std::optional<uint64_t> gameSeed;  // the seed of the next game started
     bool headless = false;
     long frames = -1;               // negative: until the window closes
     std::string screenshot;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/GameApplication.h"
+#include "core/GameSeed.h"
 #include "engine/backend/web/WebRunner.h"
 #include "engine/backend/webcore/QueryArguments.h"
 #include "engine/base/FileUtils.h"
@@ -76,7 +77,7 @@ int main() {
     run.frames = options.frames;
     std::optional<long> seed = options.seed;
     run.afterLaunch = [seed] {
-        if (seed) srand48(*seed);
+        if (seed) gameseed::seedProcess(*seed);
     };
     if (!vm::web::start(*velmoraNativeStart(), run)) return 1;
     return 0;
