@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/GameRecorder.h"
 #include "core/GlobalEnv.h"
 #include "core/GameEvents.h"
 #include "core/MosaroGameManager.h"
@@ -194,6 +195,7 @@ void MosaroGameLayer_Hex::buildBoardCells(const int* storedColors) {
 void MosaroGameLayer_Hex::restart() {
     beginNewGame();
     draws_.beginFresh();
+    gamerecord::began(this, kOwnerKind, draws_.seed());
     draws_.forget(kOwnerKind);
     clearHexRecord();
     activeTouch = nullptr;
@@ -210,6 +212,7 @@ void MosaroGameLayer_Hex::restart() {
 void MosaroGameLayer_Hex::loadFromArchieve() {
     beginNewGame();
     draws_.resume(kOwnerKind);
+    gamerecord::abandoned();
     const SMatrixData& record = MosaroGameManager::playerHexMatrixData;
     gameevents::score(hexevents::kHexMode, score, record.score);
     score = shownScore = record.score;

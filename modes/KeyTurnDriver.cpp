@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 
+#include "core/GameRecorder.h"
 #include "core/HintTally.h"
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
@@ -288,6 +289,7 @@ void KeyTurnDriver::showHint() {
     addMark(layer->convertToNodeSpace(board_->slotPoint(advice->slot)), 1.8f);
     hintLeft_ = kHintSeconds;
     hinttally::add();
+    gamerecord::hinted();
     MosaroGameManager::playSoundEffect("anniu.mp3");
 }
 

@@ -237,6 +237,8 @@ protected:
     // The "no move" text before the game-over sequence.
     virtual void showNoMoveText();
     virtual bool noMoveTextSound() const { return true; }
+    // Quarter turns a tray piece has had since it was drawn (the rotate screen).
+    virtual int turnsOf(const MosaroPendingNode*) const { return 0; }
     // The game-over test found no piece that fits (the record is cleared).
     virtual void onNoPieceFits();
     virtual float scorePulseScale() const { return 1.02f; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/GameRecorder.h"
 #include "core/GameEvents.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
@@ -206,6 +207,7 @@ void SquareGameLayer::loadFromArchieve() {
     if (bestLabel) bestLabel->setString(std::to_string(bestScore()));
     beginNewGame();
     draws_.resume(ownerKind());
+    gamerecord::abandoned();
     readSavedGame();
     bGameOver = false;
     // A restored game may have no move left: the test decides it as after a turn.
@@ -248,6 +250,8 @@ void SquareGameLayer::buildBoard(const int32_t* colors, bool dropIn) {
 void SquareGameLayer::restart() {
     beginNewGame();
     draws_.beginFresh();
+    // The tutorial button's game on this screen counts as no mode of its own.
+    gamerecord::began(this, ownerKind(), draws_.seed(), gameMode() == ownerKind());
     bTouchEnabled = false;
     draws_.forget(ownerKind());
     clearSavedGame();
@@ -265,6 +269,7 @@ void SquareGameLayer::restart() {
 void SquareGameLayer::loadFromGuide() {
     beginNewGame();
     draws_.beginTutorial();
+    gamerecord::abandoned();
     gameevents::score(ownerKind(), score, 0);
     score = shownScore = 0;
     if (scoreLabel) scoreLabel->setString("0");

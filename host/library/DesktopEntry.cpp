@@ -18,6 +18,7 @@
 #include "host/library/AutoplayRun.h"
 #include "host/library/LauncherExtras.h"
 #include "host/library/LauncherOptions.h"
+#include "host/library/WatchRun.h"
 
 extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int argc, char** argv) {
     LauncherOptions options;
@@ -40,6 +41,14 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
         vm::logWarning("no asset pack found next to the launcher (give one with --assets DIR or VELMORA_ASSETS): "
                        "pictures and sounds will be missing");
     vm::FileUtils::instance().setResourceRoots(roots);
+
+    // A record is read (and refused) before anything is opened; without
+    // --data-dir it plays in a private folder.
+    watchrun::WatchRun watch;
+    if (!watch.read(options, options.dataDir, error)) {
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
+        return watchrun::kWatchRefused;
+    }
 
     // The store and the files the game writes share one folder, and one
     // running game owns it: two would overwrite each other's saves.
@@ -83,11 +92,15 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
         std::fprintf(stderr, "velmora: %s (see --help)\n", error.c_str());
         return 2;
     }
+    if (!watch.prepare(options, run, error)) {
+        std::fprintf(stderr, "velmora: %s (see --help)\n", error.c_str());
+        return 2;
+    }
     // --events and --strict-assets too.
     LauncherExtras extras;
     if (!extras.prepare(options, run, error)) {
         std::fprintf(stderr, "velmora: %s (see --help)\n", error.c_str());
         return 2;
     }
-    return extras.finish(scripted.finish(vm::desktop::run(*app, run)));
+    return extras.finish(watch.finish(scripted.finish(vm::desktop::run(*app, run))));
 }

@@ -170,6 +170,24 @@ bool readReplay(LauncherOptions& o, const std::string& v, std::string& error) {
     return true;
 }
 
+bool readRecords(LauncherOptions& o, const std::string& v, std::string& error) {
+    if (v.empty()) {
+        error = "--records wants a folder";
+        return false;
+    }
+    o.records = v;
+    return true;
+}
+
+bool readWatch(LauncherOptions& o, const std::string& v, std::string& error) {
+    if (v.empty()) {
+        error = "--watch wants a record file";
+        return false;
+    }
+    o.watch = v;
+    return true;
+}
+
 bool readEvents(LauncherOptions& o, const std::string& v, std::string& error) {
     if (v.empty()) {
         error = "--events wants a file name";
@@ -208,6 +226,8 @@ const std::vector<LauncherOption>& launcherOptionTable() {
         {"--record", "FILE", "write the seed, the options and every input (a player's or the bot's) of the run",
          readRecord},
         {"--replay", "FILE", "play a recording back and check its games end the same (exit code 3 if not)", readReplay},
+        {"--records", "DIR", "write each finished game's record (docs/records.md) to a file in DIR", readRecords},
+        {"--watch", "FILE", "play a game record and exit: 0 same result, 3 it differs, 2 refused", readWatch},
         {"--events", "FILE", "write the game events (screens, drops, clears, scores, sounds, ...) as JSON lines",
          readEvents},
         {"--strict-assets", nullptr,

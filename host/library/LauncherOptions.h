@@ -26,6 +26,8 @@ struct LauncherOptions {
     std::string record;             // empty: no recording
     std::string replay;             // empty: no replay
     std::string events;             // empty: no event log
+    std::string records;            // empty: finished games' records are not written
+    std::string watch;              // empty: no record to play
     bool strictAssets = false;
 };
 
