@@ -94,6 +94,15 @@ void turned(int slot) { recorder().add({0, Move::Kind::Turn, slot}); }
 void paused() { recorder().add({0, Move::Kind::Pause}); }
 void resumed() { recorder().add({0, Move::Kind::Resume}); }
 void hinted() { recorder().add({0, Move::Kind::Hint}); }
+namespace {
+bool& replayingFlag() {
+    static bool on = false;
+    return on;
+}
+}  // namespace
+
+void setReplaying(bool on) { replayingFlag() = on; }
+bool replaying() { return replayingFlag(); }
 void markNextDaily(const Date& date) { recorder().markDaily(date); }
 long gameFrame() { return recorder().frame(); }
 Result currentResult() { return recorder().result(); }

@@ -30,6 +30,11 @@ void paused();
 void resumed();
 void hinted();
 
+// A record is being played on the game screen (watched again): its game is
+// not kept and must not touch the player's saved game or bests.
+void setReplaying(bool on);
+bool replaying();
+
 // The daily challenge's date goes on the record of the game that begins next.
 void markNextDaily(const Date& date);
 

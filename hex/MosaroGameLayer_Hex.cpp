@@ -75,7 +75,7 @@ bool MosaroGameLayer_Hex::init() {
 
     score = shownScore = 0;
     scheduleUpdate();
-    if (MosaroGameManager::validHexModeMatrixData())
+    if (MosaroGameManager::validHexModeMatrixData() && !gamerecord::replaying())
         loadFromArchieve();
     else
         restart();

@@ -74,6 +74,11 @@ void MosaroGameLayer_Hex::decideGameOver() {
     epoch_.next();
     unsettledSteps_ = 0;
     MosaroGameManager::TotalScore = score;
+    // A game watched again is not the player's: their saved game and best stay.
+    if (gamerecord::replaying()) {
+        MosaroGameManager::bNewRecord = false;
+        return;
+    }
     MosaroGameManager::bNewRecord = score > MosaroGameManager::playerDataV2.hexMaxScore;
     MosaroGameManager::SaveBatch batch;
     clearHexRecord();
@@ -155,6 +160,7 @@ void MosaroGameLayer_Hex::openGameOverScreen() {
 }
 
 void MosaroGameLayer_Hex::saveMatrixData() {
+    if (gamerecord::replaying()) return;
     draws_.stage(kOwnerKind);
     SMatrixData& record = MosaroGameManager::playerHexMatrixData;
     for (int r = 0; r < hx::kGridSize; ++r)
@@ -196,8 +202,10 @@ void MosaroGameLayer_Hex::restart() {
     beginNewGame();
     draws_.beginFresh();
     gamerecord::began(this, kOwnerKind, draws_.seed());
-    draws_.forget(kOwnerKind);
-    clearHexRecord();
+    if (!gamerecord::replaying()) {
+        draws_.forget(kOwnerKind);
+        clearHexRecord();
+    }
     activeTouch = nullptr;
     if (scoreLabel) scoreLabel->setString("0");
     // The best may have grown in the game that just ended.

@@ -41,6 +41,7 @@ RecordPlayer& RecordPlayer::instance() {
 void RecordPlayer::start(gamerecord::GameRecord record) {
     stop();
     record_ = std::move(record);
+    gamerecord::setReplaying(true);
     if (!touch_) {
         touch_ = vm::Touch::create(kTouchId, vm::Vec2());
         touch_->retain();
@@ -52,6 +53,7 @@ void RecordPlayer::start(gamerecord::GameRecord record) {
 }
 
 void RecordPlayer::stop() {
+    if (record_) gamerecord::setReplaying(false);
     record_.reset();
     next_ = 0;
     begun_ = false;

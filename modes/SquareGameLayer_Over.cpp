@@ -56,6 +56,11 @@ void SquareGameLayer::decideGameOver() {
     unsettledSteps_ = 0;
     whenSettled_ = nullptr;
     MosaroGameManager::TotalScore = score;
+    // A game watched again is not the player's: their saved game and best stay.
+    if (gamerecord::replaying()) {
+        MosaroGameManager::bNewRecord = false;
+        return;
+    }
     MosaroGameManager::bNewRecord = bestScore() < score;
     MosaroGameManager::SaveBatch batch;
     clearSavedGame();
@@ -188,13 +193,13 @@ void SquareGameLayer::writeTray(STrayPair* tray) const {
 void SquareGameLayer::saveMatrixData() {
     // The tutorial's board is not the player's game: saving it would
     // overwrite the game they have in progress.
-    if (guideLayer) return;
+    if (guideLayer || gamerecord::replaying()) return;
     draws_.stage(ownerKind());
     writeSavedGame();
 }
 
 void SquareGameLayer::showGameData() {
-    if (hasSavedGame())
+    if (hasSavedGame() && !gamerecord::replaying())
         loadFromArchieve();
     else
         restart();
@@ -253,8 +258,10 @@ void SquareGameLayer::restart() {
     // The tutorial button's game on this screen counts as no mode of its own.
     gamerecord::began(this, ownerKind(), draws_.seed(), gameMode() == ownerKind());
     bTouchEnabled = false;
-    draws_.forget(ownerKind());
-    clearSavedGame();
+    if (!gamerecord::replaying()) {
+        draws_.forget(ownerKind());
+        clearSavedGame();
+    }
     activeTouch = nullptr;
     if (scoreLabel) scoreLabel->setString("0");
     if (bestLabel) bestLabel->setString(std::to_string(bestScore()));

@@ -2,7 +2,8 @@
 // shape are written by --records, and --watch plays each back at another
 // shape through the turn flow with the same drops, clears, scores and game
 // over (the event lines, their frames aside: a rule card or a pause holds a
-// game while the clock runs on) and exit code 0. A record whose result was
+// game while the clock runs on; and the game over's "best", the device's best
+// score, which a watch never raises) and exit code 0. A record whose result was
 // changed exits 3 naming the field; a refused record or folder exits 2 with
 // one line.
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ std::vector<std::string> lastGameOf(const std::string& path, int mode) {
             continue;
         }
         e.erase("frame");
+        e.erase("best");  // the device's best, not the game's: a watch keeps no best
         current.push_back(e.dump());
         if (e["ev"] == "gameover") game = current;
     }
