@@ -9,12 +9,13 @@
 
 class GameDraws {
 public:
-    // A new game: the next game seed (gameseed::take).
-    void beginFresh();
+    // A new game of `mode`: its seed from nextgame::beginGame (a set seed,
+    // today's daily challenge, a challenge code, else the next of the source).
+    void beginFresh(int mode);
     // The tutorial's board: a seed of the source, any set seed left waiting.
     void beginTutorial();
-    // A resumed game of `mode` (0 classic, 1 rotate, 3 bomb, 4 hex): the saved seed and count, or a fresh seed for a game
-    // saved without one.
+    // A resumed game of `mode` (0 classic, 1 rotate, 3 bomb, 4 hex): the
+    // saved seed and count, or a fresh seed for a game saved without one.
     void resume(int mode);
     // Staged with the game in progress (the mode's record save commits it).
     void stage(int mode) const;

@@ -200,7 +200,7 @@ void MosaroGameLayer_Hex::buildBoardCells(const int* storedColors) {
 
 void MosaroGameLayer_Hex::restart() {
     beginNewGame();
-    draws_.beginFresh();
+    draws_.beginFresh(kOwnerKind);
     gamerecord::began(this, kOwnerKind, draws_.seed());
     if (!gamerecord::replaying()) {
         draws_.forget(kOwnerKind);

@@ -254,7 +254,7 @@ void SquareGameLayer::buildBoard(const int32_t* colors, bool dropIn) {
 
 void SquareGameLayer::restart() {
     beginNewGame();
-    draws_.beginFresh();
+    draws_.beginFresh(ownerKind());
     // The tutorial button's game on this screen counts as no mode of its own.
     gamerecord::began(this, ownerKind(), draws_.seed(), gameMode() == ownerKind());
     bTouchEnabled = false;

@@ -6,6 +6,7 @@
 
 #include "core/LeaderboardKeeper.h"
 #include "core/MosaroGameManager.h"
+#include "core/NextGame.h"
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/input/ControllerDispatcher.h"
 #include "engine/input/FocusNavigator.h"
@@ -214,6 +215,22 @@ void LeaderboardDialog::showMode(int mode) {
         });
         addChild(watch, kPanelZ + 1);
         keep(watch);
+    }
+    // This mode's daily challenge: today's best, else the last day played.
+    {
+        const std::vector<leaderboard::Entry> days = leaderboard::dailyBest(mode);
+        const gamerecord::Date today = nextgame::today();
+        std::string s;
+        if (!days.empty() && days.front().record.daily == today)
+            s = zh_ ? "今日挑战（" + gamerecord::dateText(today) + "）最佳：" + std::to_string(days.front().record.result.score)
+                    : "Today's challenge (" + gamerecord::dateText(today) + "): best " +
+                          std::to_string(days.front().record.result.score);
+        else
+            s = zh_ ? "今日挑战（" + gamerecord::dateText(today) + "）：还没玩"
+                    : "Today's challenge (" + gamerecord::dateText(today) + "): not played yet";
+        vm::Text* t = addText(this, s, 24, kDim, vm::Vec2(centre_.x, rowsBottom - 50), panelW_ - 60);
+        if (t) t->setName("dailybest");
+        keep(t);
     }
     // Where the game just played stands.
     if (justHere) {

@@ -7,6 +7,7 @@
 
 #include "core/GameApplication.h"
 #include "core/GameSeed.h"
+#include "core/NextGame.h"
 #include "core/platform/DesktopHost.h"
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/base/FileUtils.h"
@@ -82,9 +83,10 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     std::optional<long> seed = options.seed;
     std::optional<uint64_t> gameSeed = options.gameSeed;
     // The launch handler seeds from the clock; a fixed seed replaces it.
-    run.afterLaunch = [seed, gameSeed] {
+    run.afterLaunch = [seed, gameSeed, daily = options.daily, challenge = options.challenge] {
         if (seed) gameseed::seedProcess(*seed);
         if (gameSeed) gameseed::setNext(*gameSeed);
+        nextgame::applyLaunchOptions(daily, challenge);
     };
     // --autoplay, --record and --replay ride on the same loop.
     autoplay::AutoplayRun scripted;

@@ -214,6 +214,14 @@ const std::vector<LauncherOption>& launcherOptionTable() {
         {"--lang", "zh|en", "language of the texts (default: from the locale)", readLang},
         {"--mute", nullptr, "no sound", [](LauncherOptions& o, const std::string&, std::string&) { return o.mute = true; }},
         {"--seed", "N", "fix the random generator, for a reproducible game", readSeed},
+        {"--daily", nullptr, "the next game started is today's daily challenge (the same on every device)",
+         [](LauncherOptions& o, const std::string&, std::string&) { return o.daily = true; }},
+        {"--challenge", "CODE", "play a friend's challenge code: the same pieces, their score to beat",
+         [](LauncherOptions& o, const std::string& v, std::string& error) {
+             if (v.empty()) error = "--challenge wants a code";
+             o.challenge = v;
+             return !v.empty();
+         }},
         {"--game-seed", "S", "the seed of the next game started (the pieces it deals), 0 to 2^64-1", readGameSeed},
         {"--headless", nullptr, "no window; the fixed-step clock runs as fast as it can",
          [](LauncherOptions& o, const std::string&, std::string&) { return o.headless = true; }},

@@ -17,6 +17,8 @@ struct LauncherOptions {
     bool mute = false;
     std::optional<long> seed;
     std::optional<uint64_t> gameSeed;  // the seed of the next game started
+    bool daily = false;                // the next game started is today's daily challenge
+    std::string challenge;             // a friend's challenge code (checked once launched)
     bool headless = false;
     long frames = -1;               // negative: until the window closes
     std::string screenshot;

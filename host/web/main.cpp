@@ -11,6 +11,7 @@
 
 #include "core/GameApplication.h"
 #include "core/GameSeed.h"
+#include "core/NextGame.h"
 #include "engine/backend/web/WebRunner.h"
 #include "engine/backend/webcore/QueryArguments.h"
 #include "engine/base/FileUtils.h"
@@ -78,6 +79,8 @@ int main() {
     std::optional<long> seed = options.seed;
     run.afterLaunch = [seed] {
         if (seed) gameseed::seedProcess(*seed);
+        // ?daily and ?challenge=CODE (a bad code: one line, the ordinary menu).
+        nextgame::applyLaunchOptions(options.daily, options.challenge);
     };
     if (!vm::web::start(*velmoraNativeStart(), run)) return 1;
     return 0;

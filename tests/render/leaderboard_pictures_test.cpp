@@ -28,6 +28,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "host/library/DesktopEntry.h"
 #include "modes/MosaroComboLayer.h"
 #include "modes/MosaroGameLayer_Bomb.h"
@@ -178,7 +179,9 @@ protected:
 
 TEST_P(LeaderboardPictures, TheThreeButtonsOpenItAndAWatchedGameLeadsBack) {
     const std::string menuShot = shot("menu"), bombShot = shot("bomb-tab"), watchShot = shot("watching"),
-                      pauseShot = shot("over-pause"), overShot = shot("over-gameover");
+                      pauseShot = shot("over-pause"), overShot = shot("over-gameover"), menuDailyShot = shot("menu-daily"),
+                      gameOverShot = shot("gameover-daily");
+    std::string dailyLine, codeLine;
     int rowsOnMenu = 0, watchedMode = -1;
     bool overlaySeen = false, backOnMenu = false, fromPause = false, fromOver = false;
     const bool ran = run(
@@ -206,9 +209,10 @@ TEST_P(LeaderboardPictures, TheThreeButtonsOpenItAndAWatchedGameLeadsBack) {
           [&] {
               backOnMenu = !RecordPlayer::instance().playing() && !gamerecord::replaying();
               menu()->onBtnClassic(nullptr, vm::touchphase::kEnded);
-              menu()->enterBtnPlayGame(nullptr, vm::touchphase::kEnded);
           },
           10},
+         // The menu's Daily choice: today's daily challenge of classic.
+         {"daily", [] { return menu() != nullptr; }, [&] { save(menuDailyShot); tap(named(menu(), "btndaily")); }, 40},
          {"a classic game", [] { return gEnv->comboLayer.get() && screenNode(); },
           [] { tap(named(gEnv->comboLayer.get(), "btnreplay")); }, 60},
          {"its pause dialog", [] { return childOf<MosaroPauseLayer>(gEnv->comboLayer.get()) != nullptr; },
@@ -223,7 +227,17 @@ TEST_P(LeaderboardPictures, TheThreeButtonsOpenItAndAWatchedGameLeadsBack) {
          {"closed; game over", [] { return dialog() == nullptr; },
           [] { dynamic_cast<IGameLayerHooks*>(gEnv->comboLayer.get())->showGameOverLayer(); }},
          {"the game-over screen", [] { return childOf<MosaroOverLayer>(gEnv->comboLayer.get()) != nullptr; },
-          [] { tap(named(childOf<MosaroOverLayer>(gEnv->comboLayer.get()), "btnleaderboard")); }, 90},
+          [&] {
+              MosaroOverLayer* over = childOf<MosaroOverLayer>(gEnv->comboLayer.get());
+              vm::Text* day = dynamic_cast<vm::Text*>(named(over, "challengeline0"));
+              dailyLine = day ? day->getString() : "";
+              vm::Text* code = dynamic_cast<vm::Text*>(named(over, "challengeline1"));
+              codeLine = code ? code->getString() : "";
+              save(gameOverShot);
+          },
+          90},
+         {"its leaderboard button", [] { return true; },
+          [] { tap(named(childOf<MosaroOverLayer>(gEnv->comboLayer.get()), "btnleaderboard")); }, 2},
          {"the leaderboard over it", [] { return dialog() != nullptr; },
           [&] {
               fromOver = true;
@@ -239,6 +253,10 @@ TEST_P(LeaderboardPictures, TheThreeButtonsOpenItAndAWatchedGameLeadsBack) {
     EXPECT_TRUE(backOnMenu);
     EXPECT_TRUE(fromPause);
     EXPECT_TRUE(fromOver);
+    EXPECT_NE(dailyLine.find(std::string(GetParam().lang) == "zh" ? "每日挑战" : "Daily challenge of "), std::string::npos)
+        << "the game-over screen names the day: " << dailyLine;
+    EXPECT_NE(codeLine.find(std::string(GetParam().lang) == "zh" ? "挑战好友" : "Challenge a friend"), std::string::npos)
+        << codeLine;
     for (const std::string& p : {menuShot, bombShot, watchShot, pauseShot, overShot}) {
         const vm::DecodedImage img = loadPicture(p);
         EXPECT_EQ(img.width, GetParam().width) << p;
