@@ -182,6 +182,7 @@ TEST_P(LeaderboardPictures, TheThreeButtonsOpenItAndAWatchedGameLeadsBack) {
                       pauseShot = shot("over-pause"), overShot = shot("over-gameover"), menuDailyShot = shot("menu-daily"),
                       gameOverShot = shot("gameover-daily");
     std::string dailyLine, codeLine;
+    long heldFrom = -2, heldTo = -3;
     int rowsOnMenu = 0, watchedMode = -1;
     bool overlaySeen = false, backOnMenu = false, fromPause = false, fromOver = false;
     const bool ran = run(
@@ -220,10 +221,16 @@ TEST_P(LeaderboardPictures, TheThreeButtonsOpenItAndAWatchedGameLeadsBack) {
          {"the leaderboard over the game", [] { return dialog() != nullptr; },
           [&] {
               fromPause = true;
+              heldFrom = gamerecord::gameFrame();
               save(pauseShot);
           },
           20},
-         {"Escape closes it", [] { return true; }, [] { pushEscape(); }, 2},
+         {"Escape closes it", [] { return true; },
+          [&] {
+              heldTo = gamerecord::gameFrame();
+              pushEscape();
+          },
+          20},
          {"closed; game over", [] { return dialog() == nullptr; },
           [] { dynamic_cast<IGameLayerHooks*>(gEnv->comboLayer.get())->showGameOverLayer(); }},
          {"the game-over screen", [] { return childOf<MosaroOverLayer>(gEnv->comboLayer.get()) != nullptr; },
@@ -253,6 +260,8 @@ TEST_P(LeaderboardPictures, TheThreeButtonsOpenItAndAWatchedGameLeadsBack) {
     EXPECT_TRUE(backOnMenu);
     EXPECT_TRUE(fromPause);
     EXPECT_TRUE(fromOver);
+    EXPECT_GE(heldFrom, 0);
+    EXPECT_EQ(heldTo, heldFrom) << "the resumed game waits under the leaderboard";
     EXPECT_NE(dailyLine.find(std::string(GetParam().lang) == "zh" ? "每日挑战" : "Daily challenge of "), std::string::npos)
         << "the game-over screen names the day: " << dailyLine;
     EXPECT_NE(codeLine.find(std::string(GetParam().lang) == "zh" ? "挑战好友" : "Challenge a friend"), std::string::npos)
