@@ -201,6 +201,10 @@ int WatchRun::finish(int runCode) {
         std::fprintf(stderr, "velmora: --watch: the main menu never came\n");
         return kWatchRefused;
     }
+    if (!ended_ && runCode != 0) {
+        std::fprintf(stderr, "velmora: --watch: the game could not be launched (exit code %d)\n", runCode);
+        return kWatchRefused;
+    }
     if (!ended_) {
         std::fprintf(stderr, "velmora: --watch: the run stopped before the game ended\n");
         return kWatchDiffers;
@@ -210,7 +214,7 @@ int WatchRun::finish(int runCode) {
         return kWatchDiffers;
     }
     vm::logInfo("watch: the replayed game matches the record");
-    return runCode == 0 ? 0 : runCode;
+    return 0;
 }
 
 }  // namespace watchrun
