@@ -46,9 +46,9 @@ TEST_P(SameSeedAnyWindowTest, TheGameLinesAreTheSameAtEveryWindowShape) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, SameSeedAnyWindowTest,
                          ::testing::Values(SeedCase{3, 2, 20000, {"720x1280", "1280x720", "1080x2340", "1920x1080"}},
-                                           SeedCase{0, 1, 4000, {"720x1280", "1280x720"}},
-                                           SeedCase{1, 1, 4000, {"720x1280", "1280x720"}},
-                                           SeedCase{4, 1, 4000, {"720x1280", "1280x720"}}),
+                                           SeedCase{0, 1, 4000, {"720x1280", "1280x720", "1080x2340", "1920x1080"}},
+                                           SeedCase{1, 1, 4000, {"720x1280", "1280x720", "1080x2340", "1920x1080"}},
+                                           SeedCase{4, 1, 4000, {"720x1280", "1280x720", "1080x2340", "1920x1080"}}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 }  // namespace
