@@ -79,6 +79,7 @@ int main() {
     std::optional<long> seed = options.seed;
     run.afterLaunch = [seed] {
         if (seed) gameseed::seedProcess(*seed);
+        if (options.gameSeed) gameseed::setNext(*options.gameSeed);  // ?game-seed=S
         // ?daily and ?challenge=CODE (a bad code: one line, the ordinary menu).
         nextgame::applyLaunchOptions(options.daily, options.challenge);
     };
