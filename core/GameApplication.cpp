@@ -8,6 +8,8 @@
 #include <ctime>
 
 #include "core/GameEvents.h"
+#include "core/GameSeed.h"
+#include "core/LeaderboardKeeper.h"
 #include "core/GameLayerHooks.h"
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
@@ -20,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "hex/shapes/MosaroPendingTileManager_Hex.h"
+#include "screens/LeaderboardDialog.h"
 #include "screens/MosaroLoadingLayer.h"
 #include "square/shapes/PendingTileManager.h"
 
@@ -56,7 +59,7 @@ void fitCanvasToFrame(vm::Director* director) {
 void GameApplication::applicationDidChangeFrameSize() { fitCanvasToFrame(vm::Director::getInstance()); }
 
 bool GameApplication::applicationDidFinishLaunching() {
-    srand48(static_cast<long>(std::time(nullptr)));
+    gameseed::seedProcess(static_cast<long>(std::time(nullptr)));
 
     vm::Director* director = vm::Director::getInstance();
     fitCanvasToFrame(director);
@@ -67,6 +70,10 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     // Records are static and were loaded above, before the manager exists.
     MosaroGameManager::getInstance();
+    // Finished games are kept on the device; hosts without a games service
+    // open the game's own leaderboard screen.
+    leaderboardkeeper::install();
+    leaderboardkeeper::setOpener([] { LeaderboardDialog::openOverRunningScene(); });
 
     int mode = vm::KeyValueStore::instance().getInt("curGameMode", 0);
     MosaroGameManager::eCurGameMode = (mode >= 0 && mode <= 4) ? mode : 0;

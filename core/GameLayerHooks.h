@@ -3,6 +3,10 @@
 // interface and the slots of gEnvObj, never through a screen's header.
 #pragma once
 
+namespace vm {
+class SeededRandom;
+}
+
 class IGameLayerHooks {
 public:
     virtual ~IGameLayerHooks() = default;
@@ -13,6 +17,9 @@ public:
     // True once for a screen that, after its game ended, showed a full-screen
     // advert and waits for it to close; false otherwise (a stray host event).
     virtual bool takeAdvertWait() = 0;
+    // The generator of the game on screen: everything its rules draw (pieces,
+    // bombs) comes from it; decorations draw from the process generator.
+    virtual vm::SeededRandom* rulesRandom() { return nullptr; }
 };
 
 // What the core asks of the live main menu.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GameRecorder.h"
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
@@ -74,7 +75,7 @@ bool MosaroGameLayer_Hex::init() {
 
     score = shownScore = 0;
     scheduleUpdate();
-    if (MosaroGameManager::validHexModeMatrixData())
+    if (MosaroGameManager::validHexModeMatrixData() && !gamerecord::replaying())
         loadFromArchieve();
     else
         restart();
@@ -193,6 +194,7 @@ void MosaroGameLayer_Hex::enterBtnPrev(vm::Ref*, int phase) {
 void MosaroGameLayer_Hex::enterBtnRefresh(vm::Ref*, int phase) {
     if (phase != vm::touchphase::kEnded || bGameOver) return;
     MosaroGameManager::playSoundEffect("anniu.mp3");
+    gamerecord::paused();
     saveMatrixData();
     MosaroPauseLayer* pause = MosaroPauseLayer::create();
     if (!pause) return;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameDraws.h"
 #include "core/GameLayerHooks.h"
 #include "engine/scene/Layer.h"
 #include "hex/HexBoardHooks.h"
@@ -113,6 +114,9 @@ public:
     // The turn bookkeeping: epoch, games begun, board steps pending, advert wait.
     TurnFlow& turns() { return turns_; }
     const TurnFlow& turns() const { return turns_; }
+    vm::SeededRandom* rulesRandom() override { return &draws_.random(); }
+    // The seed of the game on the board.
+    uint64_t gameSeed() const { return draws_.seed(); }
 
     // The slot rectangle of tray position i (0 left, 1 middle, 2 right).
     const vm::Rect& slotRect(int i) const { return slotRects[static_cast<size_t>(i)]; }
@@ -169,6 +173,7 @@ private:
     void lineCheckStep();
 
     TurnFlow turns_;
+    GameDraws draws_;
     MosaroPendingNode_Hex* makePiece(MosaroPendingTile_Hex* tile);
     velmora::hex::HexMask coveredCells(bool withMarks) const;
     int selectedColor() const;

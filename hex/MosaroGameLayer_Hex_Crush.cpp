@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GameRecorder.h"
 #include "core/GameEvents.h"
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
@@ -141,6 +142,7 @@ void MosaroGameLayer_Hex::animScore(const vm::Vec2& p, int value) {
 }
 
 void MosaroGameLayer_Hex::update(float) {
+    gamerecord::tick(this);
     if (shownScore < score) {
         if (scoreLabel && scoreLabel->getNumberOfRunningActions() == 0)
             scoreLabel->runAction(vm::Sequence::create({vm::ScaleTo::create(0.5f, 1.3f), vm::ScaleTo::create(0.5f, 1.0f)}));

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/GameRecorder.h"
 #include "core/GlobalEnv.h"
 #include "core/GameEvents.h"
 #include "core/MosaroGameManager.h"
@@ -148,6 +149,8 @@ void MosaroGameLayer_Hex::openGameOverScreen() {
 }
 
 void MosaroGameLayer_Hex::saveMatrixData() {
+    if (gamerecord::replaying()) return;
+    draws_.stage(kOwnerKind);
     SMatrixData& record = MosaroGameManager::playerHexMatrixData;
     for (int r = 0; r < hx::kGridSize; ++r)
         for (int c = 0; c < hx::kGridSize; ++c) {
@@ -186,7 +189,12 @@ void MosaroGameLayer_Hex::buildBoardCells(const int* storedColors) {
 
 void MosaroGameLayer_Hex::restart() {
     beginNewGame();
-    clearHexRecord();
+    draws_.beginFresh(kOwnerKind);
+    gamerecord::began(this, kOwnerKind, draws_.seed());
+    if (!gamerecord::replaying()) {
+        draws_.forget(kOwnerKind);
+        clearHexRecord();
+    }
     activeTouch = nullptr;
     if (scoreLabel) scoreLabel->setString("0");
     // The best may have grown in the game that just ended.
@@ -200,6 +208,8 @@ void MosaroGameLayer_Hex::restart() {
 
 void MosaroGameLayer_Hex::loadFromArchieve() {
     beginNewGame();
+    draws_.resume(kOwnerKind);
+    gamerecord::abandoned();
     const SMatrixData& record = MosaroGameManager::playerHexMatrixData;
     gameevents::score(hexevents::kHexMode, score, record.score);
     score = shownScore = record.score;

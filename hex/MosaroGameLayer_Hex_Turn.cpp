@@ -1,6 +1,7 @@
 // MosaroGameLayer_Hex: picking up, dragging and dropping a piece, and the tray.
 #include <algorithm>
 
+#include "core/GameRecorder.h"
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
@@ -51,7 +52,11 @@ void MosaroGameLayer_Hex::onTouchEnded(vm::Touch* touch, vm::TouchEvent*) {
     MosaroPendingNode_Hex* piece = selectedNode;
     const bool fit = piece->matchTiles(this);
     const int color = piece->colorIndex();
-    if (fit) hexevents::dropping(*this, piece);
+    if (fit) {
+        hexevents::dropping(*this, piece);
+        const auto at = std::find(pendingNodes.begin(), pendingNodes.end(), piece);
+        gamerecord::dropped(static_cast<int>(at - pendingNodes.begin()), piece->matchRow, piece->matchCol, 0);
+    }
     for (int r = 0; r < velmora::hex::kGridSize; ++r)
         for (int c = 0; c < velmora::hex::kGridSize; ++c) trayturn::settleMarked(board[r][c], fit, color);
     if (fit) {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 
+#include "core/GameRecorder.h"
 #include "core/HintTally.h"
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
@@ -292,6 +293,7 @@ void KeyTurnDriver::showHint() {
     hintLeft_ = kHintSeconds;
     followGame();
     hinttally::add();
+    gamerecord::hinted();
     MosaroGameManager::playSoundEffect("anniu.mp3");
 }
 

@@ -57,7 +57,7 @@ void MosaroGameLayer_Bomb::randBomb() {
         return;
     }
     movesSinceBomb = 0;
-    const auto pick = static_cast<unsigned long>(lrand48()) % filled.size();
+    const auto pick = static_cast<unsigned long>(rulesRandom()->next()) % filled.size();
     filled[pick]->changeToBomb();
 }
 

@@ -91,6 +91,7 @@ protected:
     void restartExtras() override;
     void onLinesScheduled(int lines) override;
     int countUpStep(int) const override { return 3; }
+    int turnsOf(const MosaroPendingNode* piece) const override { return quarterTurns(piece); }
     bool noMoveTextSound() const override { return false; }
     int& clearingSoundCounter() override { return rotateCrushSoundCounter; }
 

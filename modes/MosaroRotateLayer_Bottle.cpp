@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GameRecorder.h"
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
@@ -149,6 +150,7 @@ void MosaroRotateLayer::update_NLP_State() {
 
 void MosaroRotateLayer::useMoFaPing() {
     if (bRotateArmed || bottleCount <= 0) return;
+    gamerecord::bottleUsed();
     bRotateArmed = true;
     --bottleCount;
     if (bottleCountLabel) bottleCountLabel->setString(std::to_string(bottleCount));
@@ -184,6 +186,8 @@ void MosaroRotateLayer::quarterTurn(MosaroPendingNode* piece) {
 
 void MosaroRotateLayer::turnPiece(MosaroPendingNode* piece) {
     if (!piece) return;
+    const auto at = std::find(pendingNodes.begin(), pendingNodes.end(), piece);
+    if (at != pendingNodes.end()) gamerecord::turned(static_cast<int>(at - pendingNodes.begin()));
     quarterTurn(piece);
     showRotateHints(true);
     selectedNode = nullptr;

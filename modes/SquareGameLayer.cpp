@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/GameRecorder.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
@@ -244,6 +245,7 @@ void SquareGameLayer::enterBtnRefresh(vm::Ref*, int phase) {
     if (phase != vm::touchphase::kEnded || bGameOver) return;
     MosaroGameManager::playSoundEffect("anniu.mp3");
     bPaused = true;
+    gamerecord::paused();
     saveMatrixData();
     if (MosaroPauseLayer* pause = MosaroPauseLayer::create()) {
         pause->setOwner(this, ownerKind());

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameDraws.h"
 #include "core/GameLayerHooks.h"
 #include "core/SavedRecords.h"
 #include "engine/scene/Layer.h"
@@ -136,6 +137,9 @@ public:
     // The turn bookkeeping: epoch, games begun, board steps pending, advert wait.
     TurnFlow& turns() { return turns_; }
     const TurnFlow& turns() const { return turns_; }
+    vm::SeededRandom* rulesRandom() override { return &draws_.random(); }
+    // The seed of the game on the board.
+    uint64_t gameSeed() const { return draws_.seed(); }
 
     // Centre of tray slot i (0 left, 1 middle, 2 right).
     vm::Vec2 slotCentre(int i) const;
@@ -234,6 +238,8 @@ protected:
     // The "no move" text before the game-over sequence.
     virtual void showNoMoveText();
     virtual bool noMoveTextSound() const { return true; }
+    // Quarter turns a tray piece has had since it was drawn (the rotate screen).
+    virtual int turnsOf(const MosaroPendingNode*) const { return 0; }
     // The game-over test found no piece that fits (the record is cleared).
     virtual void onNoPieceFits();
     virtual float scorePulseScale() const { return 1.02f; }
@@ -304,4 +310,5 @@ private:
     void scareFishNear(const vm::Vec2& p) { fishPond.scareFishNear(p); }
 
     TurnFlow turns_;
+    GameDraws draws_;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/GameRecorder.h"
 #include "core/GameEvents.h"
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
@@ -153,6 +154,7 @@ void SquareGameLayer::animScore(const vm::Vec2& p, int value, bool, bool) {
 // ---- per frame ----
 
 void SquareGameLayer::update(float dt) {
+    gamerecord::tick(this);
     countUpScore();
     if (hasIdleShine()) idleShine(dt);
     updateExtras(dt);

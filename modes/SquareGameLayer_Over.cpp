@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/GameRecorder.h"
 #include "core/GameEvents.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
@@ -167,12 +168,13 @@ void SquareGameLayer::writeTray(STrayPair* tray) const {
 void SquareGameLayer::saveMatrixData() {
     // The tutorial's board is not the player's game: saving it would
     // overwrite the game they have in progress.
-    if (guideLayer) return;
+    if (guideLayer || gamerecord::replaying()) return;
+    draws_.stage(ownerKind());
     writeSavedGame();
 }
 
 void SquareGameLayer::showGameData() {
-    if (hasSavedGame())
+    if (hasSavedGame() && !gamerecord::replaying())
         loadFromArchieve();
     else
         restart();
@@ -184,6 +186,8 @@ void SquareGameLayer::loadFromArchieve() {
     if (scoreLabel) scoreLabel->setString(std::to_string(score));
     if (bestLabel) bestLabel->setString(std::to_string(bestScore()));
     beginNewGame();
+    draws_.resume(ownerKind());
+    gamerecord::abandoned();
     readSavedGame();
     bGameOver = false;
     // A restored game may have no move left: the test decides it as after a turn.
@@ -225,8 +229,14 @@ void SquareGameLayer::buildBoard(const int32_t* colors, bool dropIn) {
 
 void SquareGameLayer::restart() {
     beginNewGame();
+    draws_.beginFresh(ownerKind());
+    // The tutorial button's game on this screen counts as no mode of its own.
+    gamerecord::began(this, ownerKind(), draws_.seed(), gameMode() == ownerKind());
     bTouchEnabled = false;
-    clearSavedGame();
+    if (!gamerecord::replaying()) {
+        draws_.forget(ownerKind());
+        clearSavedGame();
+    }
     activeTouch = nullptr;
     if (scoreLabel) scoreLabel->setString("0");
     if (bestLabel) bestLabel->setString(std::to_string(bestScore()));
@@ -240,6 +250,8 @@ void SquareGameLayer::restart() {
 
 void SquareGameLayer::loadFromGuide() {
     beginNewGame();
+    draws_.beginTutorial();
+    gamerecord::abandoned();
     gameevents::score(ownerKind(), score, 0);
     score = shownScore = 0;
     if (scoreLabel) scoreLabel->setString("0");

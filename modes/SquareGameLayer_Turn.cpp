@@ -1,6 +1,7 @@
 // SquareGameLayer: picking up, dragging and dropping a piece, and the tray.
 #include <algorithm>
 
+#include "core/GameRecorder.h"
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
@@ -48,6 +49,11 @@ void SquareGameLayer::onTouchEnded(vm::Touch* touch, vm::TouchEvent*) {
 
 void SquareGameLayer::settleMarkedCells(bool fit, int color) {
     if (fit) squareevents::dropping(*this, ownerKind(), selectedNode);
+    if (fit && selectedNode) {
+        const auto at = std::find(pendingNodes.begin(), pendingNodes.end(), selectedNode);
+        gamerecord::dropped(static_cast<int>(at - pendingNodes.begin()), selectedNode->matchRow, selectedNode->matchCol,
+                            turnsOf(selectedNode));
+    }
     const bool markPlaced = clearsFromPlacedPiece();
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c) {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "core/GameRecorder.h"
 #include "core/MosaroGameManager.h"
 
 void TurnFlow::beginNewGame() {
@@ -21,6 +22,11 @@ bool TurnFlow::decideGameOver(int finalScore, int best, const std::function<void
     unsettled_ = 0;
     whenSettled_ = nullptr;
     MosaroGameManager::TotalScore = finalScore;
+    // A game watched again is not the player's: their saved game and best stay.
+    if (gamerecord::replaying()) {
+        MosaroGameManager::bNewRecord = false;
+        return true;
+    }
     MosaroGameManager::bNewRecord = best < finalScore;
     MosaroGameManager::SaveBatch batch;
     if (storeOutcome) storeOutcome();

@@ -1,5 +1,6 @@
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/ControlsHelp.h"
+#include "screens/DailyButton.h"
 
 #include <algorithm>
 #include <iterator>
@@ -152,6 +153,12 @@ void MosaroMainMenuLayer::addControlsButton(float w) {
         addChild(ControlsHelp::create(vm::input::lastInputKind()), kControlsHelpZ);
     });
     addChild(help, 45);
+    // Today's daily challenge of the chosen mode, left of the play button.
+    vm::Node* play = layout_ ? layout_->findByName("btnplay") : nullptr;
+    const vm::Vec2 playAt = play ? convertToNodeSpace(play->convertToWorldSpaceAR(vm::Vec2())) : vm::Vec2(w * 0.5f, 600);
+    const float playHalf = play ? play->getContentSize().width * play->getScaleX() * 0.5f : 80;
+    screens::addDailyButton(this, playAt - vm::Vec2(playHalf + 60, 0),
+                            [this] { enterBtnPlayGame(nullptr, vm::touchphase::kEnded); });
 }
 
 void MosaroMainMenuLayer::wireButtons() {

@@ -1,4 +1,5 @@
 #include "screens/MosaroOverLayer.h"
+#include "screens/ChallengeLines.h"
 #include "screens/HintLine.h"
 
 #include <algorithm>
@@ -99,6 +100,13 @@ void MosaroOverLayer::LoadLayout() {
     // Under the best score: the hints this game used, or that it needed none.
     if (vm::Node* best = layout_->findByName("maxScore"))
         screens::addHintLine(this, best->convertToWorldSpaceAR(vm::Vec2()) - vm::Vec2(0, 52), 45);
+    // Under the card's bottom buttons: the daily challenge, the score to beat
+    // and the code for a friend.
+    if (vm::Node* home = layout_->findByName("btnhome")) {
+        const float below = convertToNodeSpace(home->convertToWorldSpace(vm::Vec2())).y - 60;
+        screens::addChallengeLines(this, ownerKind_, static_cast<unsigned>(std::max(0, MosaroGameManager::TotalScore)),
+                                   vm::Vec2(frame.width * 0.5f, below), 34, 45);
+    }
     setNumber(scoreLabel_, 0);
     setNumber(layout_->findByName("maxScore"), screens::bestScoreOfEndedGame(ownerKind_));
 

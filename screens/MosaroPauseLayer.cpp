@@ -1,5 +1,6 @@
 #include "screens/MosaroPauseLayer.h"
 
+#include "core/GameRecorder.h"
 #include "core/GameLayerHooks.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
@@ -93,6 +94,7 @@ void MosaroPauseLayer::releaseGame() {
 }
 
 void MosaroPauseLayer::resume() {
+    gamerecord::resumed();
     if (mask_) mask_->setVisible(false);
     releaseGame();
     if (IDialogOwner* owner = liveOwner()) owner->onPauseDialogClosed();

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "core/LeaderboardKeeper.h"
 #include "engine/base/Log.h"
 
 extern char** environ;
@@ -29,7 +30,11 @@ int DesktopHost::isZh() {
     return localeIsChinese() ? 1 : 0;
 }
 
-void DesktopHost::showLeaderboards() { vm::logInfo("host: showLeaderboards"); }
+// No games service here: the game's own leaderboard screen opens.
+void DesktopHost::showLeaderboards() {
+    vm::logInfo("host: showLeaderboards");
+    leaderboardkeeper::open();
+}
 
 void DesktopHost::reportScore(const std::string& leaderboardId, int score) {
     vm::logInfo("host: reportScore " + leaderboardId + " " + std::to_string(score));

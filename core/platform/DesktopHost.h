@@ -1,6 +1,7 @@
 // DesktopHost: the host services when no Java VM loaded the library (the
 // desktop launcher, tests). No adverts are ever ready, so a game over opens
-// its game-over screen at once; leaderboard calls are only logged; web
+// its game-over screen at once; the leaderboard call opens the game's own
+// leaderboard screen (there is no games service); web
 // addresses open in the desktop's browser.
 #pragma once
 #include <functional>

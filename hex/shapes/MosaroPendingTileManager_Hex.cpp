@@ -91,14 +91,15 @@ int MosaroPendingTileManager_Hex::drawRange(int fraction, int groupCount) {
     return fraction > 4999 ? groupCount - 1 : groupCount - 2;
 }
 
-MosaroPendingTile_Hex* MosaroPendingTileManager_Hex::randTilesForScore(int score) {
+MosaroPendingTile_Hex* MosaroPendingTileManager_Hex::randTilesForScore(int score, vm::SeededRandom* random) {
     if (groups_.empty()) return nullptr;
-    const int r = static_cast<int>(lrand48() % 1000);
+    auto next = [random] { return random ? random->next() : lrand48(); };
+    const int r = static_cast<int>(next() % 1000);
     const int range = drawRange(scoreFraction(r, score), groupCount());
     if (range <= 0) return nullptr;
-    const int g = static_cast<int>(lrand48() % range);
+    const int g = static_cast<int>(next() % range);
     const int size = groupSize(g);
     if (size == 0) return nullptr;
-    const int i = static_cast<int>(lrand48() % size);
+    const int i = static_cast<int>(next() % size);
     return getTiles(g, i);
 }

@@ -5,11 +5,13 @@
 // The table and the draw core (`randTilesForScore`) are node-free; `randTiles`
 // reads the live hex layer's score through gEnv and is defined in
 // hex/MosaroPendingTileManager_Hex_Draws.cpp, part of the game library.
-// Depends on: MosaroPendingTile_Hex, the C library's lrand48.
+// Depends on: MosaroPendingTile_Hex, engine/base/SeededRandom (a game's own
+// generator), else the C library's lrand48.
 #pragma once
 #include <cstddef>
 #include <vector>
 
+#include "engine/base/SeededRandom.h"
 #include "hex/shapes/MosaroPendingTile_Hex.h"
 
 class MosaroPendingTileManager_Hex {
@@ -27,9 +29,10 @@ public:
     int groupCount() const { return static_cast<int>(groups_.size()); }
     int groupSize(int group) const;
 
-    // One draw for a given score: exactly three lrand48() calls (fraction of
-    // the score, group, index). Null when the table is not built.
-    MosaroPendingTile_Hex* randTilesForScore(int score);
+    // One draw for a given score: exactly three numbers of `random` (the
+    // game's generator; null: lrand48) for the fraction of the score, the
+    // group and the index. Null when the table is not built.
+    MosaroPendingTile_Hex* randTilesForScore(int score, vm::SeededRandom* random = nullptr);
 
     // The score fraction of a draw: score * (r / 1000) in single precision,
     // truncated toward zero.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/GameSeed.h"
 #include "core/platform/DesktopHost.h"
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/base/Log.h"
@@ -170,7 +171,7 @@ bool AutoplayRun::prepare(const LauncherOptions& o, vm::desktop::RunOptions& run
 
 void AutoplayRun::afterLaunch() {
     launched_ = std::chrono::steady_clock::now();
-    if (seeded_) srand48(seed_);
+    if (seeded_) gameseed::seedProcess(seed_);
     vm::Director* director = vm::Director::getInstance();
     if (recordFile_.is_open()) {
         replay::Header h;

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "core/GameApplication.h"
+#include "core/GameSeed.h"
+#include "core/NextGame.h"
 #include "core/platform/DesktopHost.h"
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/base/FileUtils.h"
@@ -18,6 +20,7 @@
 #include "host/library/AutoplayScreen.h"
 #include "host/library/LauncherExtras.h"
 #include "host/library/LauncherOptions.h"
+#include "host/library/WatchRun.h"
 
 namespace {
 
@@ -78,6 +81,14 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
                        "pictures and sounds will be missing");
     vm::FileUtils::instance().setResourceRoots(roots);
 
+    // A record is read (and refused) before anything is opened; without
+    // --data-dir it plays in a private folder.
+    watchrun::WatchRun watch;
+    if (!watch.read(options, options.dataDir, error)) {
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
+        return watchrun::kWatchRefused;
+    }
+
     DesktopHost::install(options.chinese);
 
     vm::desktop::RunOptions run;
@@ -96,15 +107,22 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     // is named by its place in the pack.
     run.icon = "common/velmora_icon.png";
     std::optional<long> seed = options.seed;
+    std::optional<uint64_t> gameSeed = options.gameSeed;
     // The launch handler seeds from the clock; a fixed seed replaces it.
-    run.afterLaunch = [seed] {
-        if (seed) srand48(*seed);
+    run.afterLaunch = [seed, gameSeed, daily = options.daily, challenge = options.challenge] {
+        if (seed) gameseed::seedProcess(*seed);
+        if (gameSeed) gameseed::setNext(*gameSeed);
+        nextgame::applyLaunchOptions(daily, challenge);
     };
     // Every option and file is checked before the data folder is touched:
     // a launch that is refused leaves the player's store as it was.
     // --autoplay, --record and --replay ride on the same loop.
     autoplay::AutoplayRun scripted;
     if (!scripted.prepare(options, run, error)) {
+        std::fprintf(stderr, "velmora: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    if (!watch.prepare(options, run, error)) {
         std::fprintf(stderr, "velmora: %s (see --help)\n", error.c_str());
         return 2;
     }
@@ -120,5 +138,5 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     }
 
     GameApplication* app = velmoraNativeStart();
-    return extras.finish(scripted.finish(vm::desktop::run(*app, run)));
+    return extras.finish(watch.finish(scripted.finish(vm::desktop::run(*app, run))));
 }

@@ -2,6 +2,7 @@
 #include "host/library/LauncherOptions.h"
 
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,25 @@ bool readSeed(LauncherOptions& o, const std::string& v, std::string& error) {
     return true;
 }
 
+// An unsigned 64-bit decimal, digits only.
+bool readUnsigned64(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.size() > 20) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool readGameSeed(LauncherOptions& o, const std::string& v, std::string& error) {
+    uint64_t seed = 0;
+    if (!readUnsigned64(v, seed)) {
+        error = "--game-seed wants a whole number from 0 to 18446744073709551615, not " + quoted(v);
+        return false;
+    }
+    o.gameSeed = seed;
+    return true;
+}
+
 bool readFrames(LauncherOptions& o, const std::string& v, std::string& error) {
     long frames = 0;
     if (!readLong(v, frames) || frames < 1) {
@@ -150,6 +170,24 @@ bool readReplay(LauncherOptions& o, const std::string& v, std::string& error) {
     return true;
 }
 
+bool readRecords(LauncherOptions& o, const std::string& v, std::string& error) {
+    if (v.empty()) {
+        error = "--records wants a folder";
+        return false;
+    }
+    o.records = v;
+    return true;
+}
+
+bool readWatch(LauncherOptions& o, const std::string& v, std::string& error) {
+    if (v.empty()) {
+        error = "--watch wants a record file";
+        return false;
+    }
+    o.watch = v;
+    return true;
+}
+
 bool readEvents(LauncherOptions& o, const std::string& v, std::string& error) {
     if (v.empty()) {
         error = "--events wants a file name";
@@ -176,6 +214,15 @@ const std::vector<LauncherOption>& launcherOptionTable() {
         {"--lang", "zh|en", "language of the texts (default: from the locale)", readLang},
         {"--mute", nullptr, "no sound", [](LauncherOptions& o, const std::string&, std::string&) { return o.mute = true; }},
         {"--seed", "N", "fix the random generator, for a reproducible game", readSeed},
+        {"--daily", nullptr, "the next game started is today's daily challenge (the same on every device)",
+         [](LauncherOptions& o, const std::string&, std::string&) { return o.daily = true; }},
+        {"--challenge", "CODE", "play a friend's challenge code: the same pieces, their score to beat",
+         [](LauncherOptions& o, const std::string& v, std::string& error) {
+             if (v.empty()) error = "--challenge wants a code";
+             o.challenge = v;
+             return !v.empty();
+         }},
+        {"--game-seed", "S", "the seed of the next game started (the pieces it deals), 0 to 2^64-1", readGameSeed},
         {"--headless", nullptr, "no window; the fixed-step clock runs as fast as it can",
          [](LauncherOptions& o, const std::string&, std::string&) { return o.headless = true; }},
         {"--frames", "N", "stop after N frames, saving the game in progress like a closed window", readFrames},
@@ -191,6 +238,8 @@ const std::vector<LauncherOption>& launcherOptionTable() {
         {"--record", "FILE", "write the seed, the options and every input (a player's or the bot's) of the run",
          readRecord},
         {"--replay", "FILE", "play a recording back and check its games end the same (exit code 3 if not)", readReplay},
+        {"--records", "DIR", "write each finished game's record (docs/records.md) to a file in DIR", readRecords},
+        {"--watch", "FILE", "play a game record and exit: 0 same result, 3 it differs, 2 refused", readWatch},
         {"--events", "FILE", "write the game events (screens, drops, clears, scores, sounds, ...) as JSON lines",
          readEvents},
         {"--strict-assets", nullptr,

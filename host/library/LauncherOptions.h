@@ -3,6 +3,7 @@
 // read), so adding an option is adding a row. "--name value" and
 // "--name=value" are both accepted.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ struct LauncherOptions {
     std::optional<bool> chinese;    // unset: from the locale
     bool mute = false;
     std::optional<long> seed;
+    std::optional<uint64_t> gameSeed;  // the seed of the next game started
+    bool daily = false;                // the next game started is today's daily challenge
+    std::string challenge;             // a friend's challenge code (checked once launched)
     bool headless = false;
     long frames = -1;               // negative: until the window closes
     std::string screenshot;
@@ -25,6 +29,8 @@ struct LauncherOptions {
     std::string record;             // empty: no recording
     std::string replay;             // empty: no replay
     std::string events;             // empty: no event log
+    std::string records;            // empty: finished games' records are not written
+    std::string watch;              // empty: no record to play
     bool strictAssets = false;
 };
 

@@ -1,5 +1,6 @@
 // WebHost: the host services in a browser page. As on the desktop no
-// advert is ever ready and leaderboard calls are only logged; a web
+// advert is ever ready and the leaderboard call opens the game's own
+// leaderboard screen; a web
 // address opens in a new tab (no program is ever started).
 #pragma once
 #include "core/platform/DesktopHost.h"

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/GameApplication.h"
+#include "core/GameSeed.h"
+#include "core/NextGame.h"
 #include "engine/backend/web/WebRunner.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -65,7 +67,10 @@ int main() {
     run.mute = options.mute;
     std::optional<long> seed = options.seed;
     run.afterLaunch = [seed] {
-        if (seed) srand48(*seed);
+        if (seed) gameseed::seedProcess(*seed);
+        if (options.gameSeed) gameseed::setNext(*options.gameSeed);  // ?game-seed=S
+        // ?daily and ?challenge=CODE (a bad code: one line, the ordinary menu).
+        nextgame::applyLaunchOptions(options.daily, options.challenge);
     };
     // Paused as the page comes back (not as it goes, where the button's
     // click would sound as the player leaves).

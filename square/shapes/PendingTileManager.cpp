@@ -87,20 +87,21 @@ int PendingTileManager::availableGroups(int fraction) {
     return 9;
 }
 
-MosaroPendingTile* PendingTileManager::randTilesForScore(int score) {
+MosaroPendingTile* PendingTileManager::randTilesForScore(int score, vm::SeededRandom* random) {
     if (groups_.empty()) return nullptr;
-    const int r = static_cast<int>(lrand48() % 1000);
+    auto next = [random] { return random ? random->next() : lrand48(); };
+    const int r = static_cast<int>(next() % 1000);
     int n = availableGroups(scoreFraction(r, score));
     if (n > groupCount()) n = groupCount();
-    const int g = static_cast<int>(lrand48() % n);
+    const int g = static_cast<int>(next() % n);
     const int size = groupSize(g);
     if (size == 0) return nullptr;
-    const int i = static_cast<int>(lrand48() % size);
+    const int i = static_cast<int>(next() % size);
     return getTiles(g, i);
 }
 
-std::unique_ptr<MosaroPendingTile> PendingTileManager::randTilesCopyForScore(int score) {
-    const MosaroPendingTile* entry = randTilesForScore(score);
+std::unique_ptr<MosaroPendingTile> PendingTileManager::randTilesCopyForScore(int score, vm::SeededRandom* random) {
+    const MosaroPendingTile* entry = randTilesForScore(score, random);
     if (!entry) return nullptr;
     auto copy = std::make_unique<MosaroPendingTile>();
     copy->cloneData(*entry);

@@ -5,12 +5,14 @@
 // The table and the draw core (`randTilesForScore`) are node-free; the three
 // named draws read the live layer's score through gEnv and are defined in
 // square/PendingTileManager_Draws.cpp, part of the game library.
-// Depends on: MosaroPendingTile, the C library's lrand48.
+// Depends on: MosaroPendingTile, engine/base/SeededRandom (a game's own
+// generator), else the C library's lrand48.
 #pragma once
 #include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "engine/base/SeededRandom.h"
 #include "square/shapes/MosaroPendingTile.h"
 
 class PendingTileManager {
@@ -28,11 +30,12 @@ public:
     int groupCount() const { return static_cast<int>(groups_.size()); }
     int groupSize(int group) const;
 
-    // One draw for a given score: exactly three lrand48() calls (fraction of
-    // the score, group, index). Null only when the table is empty.
-    MosaroPendingTile* randTilesForScore(int score);
+    // One draw for a given score: exactly three numbers of `random` (the
+    // game's generator; null: lrand48) for the fraction of the score, the
+    // group and the index. Null only when the table is empty.
+    MosaroPendingTile* randTilesForScore(int score, vm::SeededRandom* random = nullptr);
     // Same draw, answered as a private copy the caller owns (it may rotate it).
-    std::unique_ptr<MosaroPendingTile> randTilesCopyForScore(int score);
+    std::unique_ptr<MosaroPendingTile> randTilesCopyForScore(int score, vm::SeededRandom* random = nullptr);
 
     // The score fraction of a draw: (r / 1000) * score in single precision,
     // truncated toward zero.

@@ -175,17 +175,19 @@ TEST_F(HexClearingTest, PushToCrushListKeepsLongestFirst) {
 }
 
 TEST_F(HexClearingTest, APlacementWithoutALineScoresTenPerCellAndTheLabelCountsUpByThree) {
+    // A stored score of 0 is no game to resume: the tray is a fresh draw.
     storeGame({}, 0, {kBentFour, kRhombus, kRhombus});
     MosaroGameLayer_Hex* layer = openLayer();
+    const int points = 10 * layer->pendingNodes[0]->getScore();
     dropPiece(layer, 0, 2, 3);
     ASSERT_TRUE(stepUntil([&] { return layer->score > 0; }, 60));
-    EXPECT_EQ(layer->score, 40);
+    EXPECT_EQ(layer->score, points);
     EXPECT_EQ(layer->lineCount, 0);
     const int before = layer->shownScore;
     step();
-    EXPECT_EQ(layer->shownScore, std::min(before + 3, 40));
+    EXPECT_EQ(layer->shownScore, std::min(before + 3, points));
     stepSeconds(1.0f);
-    EXPECT_EQ(layer->shownScore, 40);
+    EXPECT_EQ(layer->shownScore, points);
 }
 
 TEST_F(HexClearingTest, SingleLineClearingsRotateThroughTheThreeSounds) {

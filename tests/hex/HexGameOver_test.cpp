@@ -151,7 +151,7 @@ struct GameResult {
 class HexWholeGameTest : public HexGameOverTest {
 protected:
     GameResult playWholeGame(long seed) {
-        srand48(seed);
+        gameseed::seedProcess(seed);
         MosaroGameManager::clearRecordsInMemory();
         MosaroGameLayer_Hex* layer = openLayer();
         GameResult result;

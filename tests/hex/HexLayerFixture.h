@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameSeed.h"
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
 #include "engine/audio/AudioEngine.h"
@@ -72,7 +73,7 @@ protected:
         // Small stand-ins for the cell pictures, so tints and shadows exist.
         vm::FileUtils::instance().setResourceRoots(
             {testsupport::sourceDir() + "/tests/hex/data", testsupport::sourceDir() + "/assets/pack"});
-        srand48(20261223);
+        gameseed::seedProcess(20261223);
         MosaroGameManager::clearRecordsInMemory();
         MosaroGameManager::SoundOn = true;
         MosaroGameManager::bReceiveInterstitialAds = false;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/GameSeed.h"
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
 #include "engine/audio/AudioEngine.h"
@@ -85,7 +86,7 @@ class ComboLayerTest : public testsupport::HeadlessEngine {
 protected:
     void SetUp() override {
         HeadlessEngine::SetUp();
-        srand48(20261223);
+        gameseed::seedProcess(20261223);
         MosaroGameManager::clearRecordsInMemory();
         MosaroGameManager::SoundOn = true;
         MosaroGameManager::bReceiveInterstitialAds = false;

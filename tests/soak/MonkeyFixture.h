@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/GameSeed.h"
 #include "core/GameApplication.h"
 #include "engine/base/Application.h"
 #include "engine/store/KeyValueStore.h"
@@ -101,7 +102,7 @@ protected:
         // uses its own seed instead. Nothing draws from it while loading, so
         // the menu and all after it depend only on the seed (the loader's
         // thread is waited for in real time: only the loading frames vary).
-        srand48(static_cast<long>(seed_));
+        gameseed::seedProcess(static_cast<long>(seed_));
         checks_ = std::make_unique<soak::SoakChecks>(vm::KeyValueStore::instance().path());
         act("launch");
         // The loader parses the animation files on its own thread, so the

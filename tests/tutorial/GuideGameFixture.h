@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdlib>
 
+#include "core/GameSeed.h"
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
 #include "engine/render/TextureCache.h"
@@ -19,7 +20,7 @@ class GuideGameTest : public GuideTest {
 protected:
     void SetUp() override {
         GuideTest::SetUp();
-        srand48(20261223);
+        gameseed::seedProcess(20261223);
         MosaroGameManager::clearRecordsInMemory();
         MosaroGameManager::SoundOn = true;
         MosaroGameManager::bReceiveInterstitialAds = false;

@@ -15,6 +15,7 @@
 #include "engine/backend/sdl/SdlMixerAudio.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/AssetReport.h"
+#include "engine/base/Clipboard.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -92,6 +93,7 @@ int runWindowed(Application& app, const RunOptions& o) {
         return 1;
     }
     setWindowIcon(*window, o.icon);
+    clipboard::setWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     std::unique_ptr<Gles2Renderer> renderer = Gles2Renderer::create(error);
     if (!renderer) {
         logError("cannot draw with OpenGL ES 2: " + error);

@@ -1,0 +1,52 @@
+// GameRecorder: writes down the game on screen as game actions (drops with
+// their slot, anchor cell and quarter turns, bottle taps, turns, pause and
+// resume, hints), each at its frame of the game, and hands every finished
+// game's record to its listeners (--records, the leaderboard). The game
+// screens call the hooks below at those few points; the result (score,
+// lines, drops) comes from the game events, the hints from the hint tally.
+// A game that was resumed from a save or is the tutorial's is not recorded:
+// its beginning is not on the record.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "core/records/GameRecord.h"
+
+namespace gamerecord {
+
+// A new game of `mode` began on `screen` with `seed`; `recordable` is false
+// for a game whose start cannot be replayed (the tutorial-button game).
+void began(const void* screen, int mode, uint64_t seed, bool recordable = true);
+// One frame of `screen`'s game went by (its per-frame update). Frames of the
+// game are counted this way, so a screen held under a dialog (the rule card)
+// counts none and a fading screen's frames never count for another's game.
+void tick(const void* screen);
+// The game on screen is not one to record (resumed, tutorial, screen gone).
+void abandoned();
+void dropped(int slot, int row, int col, int turns);
+void bottleUsed();
+void turned(int slot);
+void paused();
+void resumed();
+void hinted();
+
+// A record is being played on the game screen (watched again): its game is
+// not kept and must not touch the player's saved game or bests.
+void setReplaying(bool on);
+bool replaying();
+
+// The daily challenge's date goes on the record of the game that begins next.
+void markNextDaily(const Date& date);
+
+// The frame of the game on screen (its updates since it began); -1 when
+// none is recorded.
+long gameFrame();
+// The result so far of the game on screen.
+Result currentResult();
+
+using FinishedListener = std::function<void(const GameRecord&)>;
+// Told of each finished game, in the order added; returns an id for removal.
+int addFinishedListener(FinishedListener listener);
+void removeFinishedListener(int id);
+
+}  // namespace gamerecord

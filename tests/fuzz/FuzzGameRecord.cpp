@@ -1,0 +1,22 @@
+// Game records through their reader: whatever the bytes, reading ends with a
+// record or a one-line reason, and a record written back reads as itself.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/records/GameRecord.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    gamerecord::GameRecord record;
+    std::string error;
+    if (!gamerecord::readRecord(text, record, error)) {
+        if (error.empty() || error.find('\n') != std::string::npos) std::abort();
+        return 0;
+    }
+    const std::string again = gamerecord::writeRecord(record);
+    gamerecord::GameRecord reread;
+    if (!gamerecord::readRecord(again, reread, error) || !(reread == record)) std::abort();
+    return 0;
+}
