@@ -259,6 +259,16 @@ class Folder:
 
         if damaged_files(self.data) or "damaged" in output:
             fails.append("a file was moved aside as damaged: %s" % damaged_files(self.data))
+        # On a healthy disk every save reaches the file and the store has nothing to say.
+        fails += ["the store said: " + x for x in output.splitlines() if "store:" in x and "damaged" not in x]
+        if any(l.get("ev") == "save" and l.get("stored") is not True for l in lines):
+            fails.append("a save line says it did not reach the file")
+        if os.path.exists(os.path.join(self.data, "store.sqlite-journal")):
+            landed = "inside a commit"
+        elif not os.path.exists(os.path.join(self.data, "store.sqlite")):
+            landed = "before the store was made"
+        else:
+            landed = "between commits"
         rows = check_store("after the kill", read_store(self.data))
         if rows is not None:
             game_score, in_progress = stored_game(rows, mode)
@@ -288,6 +298,8 @@ class Folder:
                 fails.append("relaunch exit %s:\n%s" % (rel_rc, rel_out[-2000:]))
             if "damaged" in rel_out or damaged_files(self.data):
                 fails.append("the relaunch moved a file aside as damaged")
+            fails += ["the store said on the relaunch: " + x for x in rel_out.splitlines()
+                      if "store:" in x and "damaged" not in x]
             if not any(l.get("ev") == "drop" for l in rel_lines):
                 fails.append("the relaunch did not play")
             first = next((l for l in rel_lines if l.get("ev") == "score" and l.get("mode") == mode), None)
@@ -299,7 +311,7 @@ class Folder:
         if fails:
             keep = os.path.join(work, "failed", "%04d" % n)
             shutil.copytree(self.dir, keep, ignore=shutil.ignore_patterns("events"))
-        return what, fails
+        return what, landed, fails
 
 def hit_kind(l, kind):
     return l.get("ev") == ("gameover" if kind == "gameover" else "save")
@@ -318,6 +330,7 @@ queue = list(reversed(plan))
 
 folders = [Folder(i) for i in range(jobs)]
 tally = {}
+landings = {}  # (kind, where the kill landed in the store's life) -> kills
 spent = {}  # kind -> seconds of its kills and checks, over all folders
 failures = []
 lock = threading.Lock()
@@ -331,11 +344,12 @@ def worker(j):
                 return
             n, kind, mode, seed = queue.pop()
         began = time.monotonic()
-        what, fails = folders[j].kill_once(n, kind, mode, seed, rng)
+        what, landed, fails = folders[j].kill_once(n, kind, mode, seed, rng)
         with lock:
             key = (kind, mode)
             tally[key] = tally.get(key, 0) + 1
             spent[kind] = spent.get(kind, 0.0) + time.monotonic() - began
+            landings[(kind, landed)] = landings.get((kind, landed), 0) + 1
             for f in fails:
                 failures.append("kill %d (%s, mode %d, seed %d, %s): %s" % (n, kind, mode, seed, what, f))
                 print("FAIL " + failures[-1], flush=True)
@@ -352,6 +366,10 @@ print("kind       " + "".join("  mode %d" % m for m in MODES) + "   total  time 
 for kind in counts:
     row = [tally.get((kind, m), 0) for m in MODES]
     print("%-10s " % kind + "".join("%8d" % c for c in row) + "%8d" % sum(row) + "  %6.1f s" % spent.get(kind, 0.0))
+for kind in counts:
+    where = ["%d %s" % (c, w) for (k, w), c in sorted(landings.items()) if k == kind]
+    if where:
+        print("%-10s landed %s" % (kind, ", ".join(where)))
 total = sum(tally.values())
 print("%d kills, %d failures, %.1f s on %d folders" % (total, len(failures), took, jobs))
 print("final stored bests: " + ", ".join("folder %d %s" % (i, f.floor) for i, f in enumerate(folders)))
