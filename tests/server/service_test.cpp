@@ -170,6 +170,11 @@ TEST_P(ServiceTest, RequestsOutsideTheLimitsGetClearAnswers) {
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->status, 400);
     EXPECT_EQ(body(bad)["error"], "body is not valid JSON");
+    // The unknown field's name comes back cut short, and still as text JSON can carry.
+    const auto odd = c.Post("/api/tickets", R"({"mode":0,"abcdefghijklmnopqrstuvwxyz01234\u00e9":1})", "application/json");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->status, 400);
+    EXPECT_EQ(body(odd)["error"], "unknown field \"abcdefghijklmnopqrstuvwxyz01234\"");
 }
 
 TEST_P(ServiceTest, EachAddressHasATokenBucket) {
