@@ -154,7 +154,7 @@ TEST_P(ServiceTest, RequestsOutsideTheLimitsGetClearAnswers) {
         {"/api/leaderboard/2", 400},        {"/api/leaderboard/x", 400},         {"/api/leaderboard/0?limit=0", 400},
         {"/api/leaderboard/0?limit=101", 400}, {"/api/leaderboard/0?limit=100", 200}, {"/api/leaderboard/0?period=week", 400},
         {"/api/scores/abc", 400},           {"/api/scores/12345", 404},          {"/api/games/12345/record", 404},
-        {"/api/nothing", 404},
+        {"/api/leaderboard/-0", 400},       {"/api/scores/+5", 400},             {"/api/nothing", 404},
     };
     for (const auto& r : reads) {
         const auto res = c.Get(r.path);
