@@ -72,7 +72,7 @@ bool prepareDirectory(const std::string& dir, std::string& reason) {
 bool canCreateFilesIn(const std::string& dir, std::string& reason, bool* noSpace) {
     auto failed = [&](int err) {
         reason = "cannot write in folder '" + dir + "': " + errnoText(err);
-        if (noSpace) *noSpace = err == ENOSPC || err == EDQUOT;
+        if (noSpace) *noSpace = noSpaceError(err);
         return false;
     };
     std::string probe = joinPath(dir, ".store-probe-XXXXXX");
@@ -94,6 +94,8 @@ bool gSyncing = true;
 
 void setSyncing(bool on) { gSyncing = on; }
 bool syncing() { return gSyncing; }
+
+bool noSpaceError(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
 bool pathExists(const std::string& path) {
     struct stat st {};
