@@ -270,6 +270,13 @@ async function firstVisit(base, viewport) {
   const perFile = {};
   for (const [file, bytes] of served) perFile[file] = (perFile[file] || 0) + bytes;
   const total = served.reduce((sum, [, bytes]) => sum + bytes, 0);
+  // The big files go as their brotli copies, which the build gives their file's time.
+  for (const file of ['/index.wasm', '/index.data']) {
+    const brotli = fs.statSync(path.join(site, `${file}.br`)).size;
+    const sent = served.filter(([f]) => f === file).map(([, bytes]) => bytes);
+    if (!sent.length || sent.some((bytes) => bytes !== brotli))
+      fail(`${file} was not sent as its brotli copy of ${brotli} bytes (sent ${sent})`);
+  }
   console.log(`web: first visit transferred ${(total / 1e6).toFixed(2)} MB: ${Object.entries(perFile)
     .map(([f, b]) => `${f} ${(b / 1e3).toFixed(0)} kB`).join(', ')}`);
   console.log(`web: menu after ${menuMs} ms at 10 Mbit/s and 100 ms latency`);
