@@ -35,5 +35,8 @@ mv "$site/index.wasm.opt" "$site/index.wasm"
 for f in index.html index.js index.wasm index.data sw.js manifest.webmanifest; do
   gzip -9 -n -k -f "$site/$f"
   brotli -q 11 -k -f "$site/$f"
+  # brotli keeps the time in whole seconds, which makes its copy look older
+  # than the file; the servers send only a copy that is not older.
+  touch -r "$site/$f" "$site/$f.gz" "$site/$f.br"
 done
 echo "build-web: site in $site ($(du -sh "$site" | cut -f1))"

@@ -47,8 +47,9 @@ if command -v sqlite3 >/dev/null; then
   echo "kill: SQLite integrity check after the kills: $(sqlite3 "$work/kill/scores.sqlite" 'PRAGMA integrity_check')"
 fi
 eval "$(bash tools/test-postgres.sh start "$work/pg")"
-head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$work/secret" && chmod 600 "$work/secret"
-echo "$VELMORA_TEST_PG" >"$work/database" && chmod 600 "$work/database"
+# Made 0600 from the start: the folder is open to the cluster's user.
+(umask 077 && head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$work/secret")
+(umask 077 && echo "$VELMORA_TEST_PG" >"$work/database")
 serve 18403 "$work/pg-a" --database-file "$work/database" --secret-file "$work/secret"
 serve 18404 "$work/pg-b" --database-file "$work/database" --secret-file "$work/secret"
 load two http://127.0.0.1:18403 http://127.0.0.1:18404 100

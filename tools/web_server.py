@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A static file server for the browser build: the right types for
 WebAssembly and the manifest, the precompressed copies beside a file
-(name.br, name.gz, made by tools/build-web.sh) sent with Content-Encoding to
-a browser that takes them, and no caching headers that would hide a new
-build (the page's service worker does the offline caching).
+(name.br, name.gz, made by tools/build-web.sh; not older than the file) sent
+with Content-Encoding to a browser that takes them, and no caching headers
+that would hide a new build (the page's service worker does the offline
+caching).
 
     web_server.py SITE ADDRESS PORT
 
@@ -56,7 +57,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if os.path.isfile(path):
             allowed = accepted(self.headers.get("Accept-Encoding"))
             for coding, suffix in ENCODINGS:
-                if coding in allowed and os.path.isfile(path + suffix):
+                # A copy older than its file is stale (the file was remade without it).
+                if coding in allowed and os.path.isfile(path + suffix) and \
+                        os.stat(path + suffix).st_mtime >= os.stat(path).st_mtime:
                     return self.send_encoded(path, path + suffix, coding)
         return super().send_head()
 

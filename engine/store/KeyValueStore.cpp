@@ -35,8 +35,9 @@ struct KeyValueStore::Impl {
     std::set<std::string> wrongTypeLogged;
     std::function<void()> committed;
 
-    bool openAt(std::string dir);
-    bool openMemoryOnly(std::string dir, const std::string& why);
+    void beginOpening(const std::string& where);
+    bool openAt(std::string where);
+    bool openMemoryOnly(std::string where, const std::string& why);
     bool useMemory(const std::string& why, const std::string& seed);
     bool tryDiskAgain();
     void ensureOpen() {
@@ -91,21 +92,22 @@ bool KeyValueStore::Impl::useMemory(const std::string& why, const std::string& s
     return false;
 }
 
-bool KeyValueStore::Impl::openMemoryOnly(std::string where, const std::string& why) {
+// Both ways of opening: the previous store closed, the folder chosen.
+void KeyValueStore::Impl::beginOpening(const std::string& where) {
     closeStore();
     opened = true;
     readFailureLogged = false;
     flushFailing = false;
     dir = where.empty() ? store::defaultStoreDirectory() : where;
+}
+
+bool KeyValueStore::Impl::openMemoryOnly(std::string where, const std::string& why) {
+    beginOpening(where);
     return useMemory(why, store::joinPath(dir, store::kStoreFileName));
 }
 
 bool KeyValueStore::Impl::openAt(std::string where) {
-    closeStore();
-    opened = true;
-    readFailureLogged = false;
-    flushFailing = false;
-    dir = where.empty() ? store::defaultStoreDirectory() : where;
+    beginOpening(where);
     const std::string path = store::joinPath(dir, store::kStoreFileName);
 
     std::string why;

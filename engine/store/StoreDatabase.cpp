@@ -3,7 +3,6 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "engine/store/StoreLocation.h"
@@ -51,7 +50,7 @@ int run(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
 
 bool noSpace(sqlite3* db, int rc) {
     const int err = db ? sqlite3_system_errno(db) : 0;
-    return (rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EDQUOT || err == EFBIG;
+    return (rc & 0xff) == SQLITE_FULL || noSpaceError(err);
 }
 
 OpenStatus classify(sqlite3* db, int rc) {

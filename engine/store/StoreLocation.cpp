@@ -72,7 +72,7 @@ bool prepareDirectory(const std::string& dir, std::string& reason) {
 bool canCreateFilesIn(const std::string& dir, std::string& reason, bool* noSpace) {
     auto failed = [&](int err) {
         reason = "cannot write in folder '" + dir + "': " + errnoText(err);
-        if (noSpace) *noSpace = err == ENOSPC || err == EDQUOT;
+        if (noSpace) *noSpace = noSpaceError(err);
         return false;
     };
     std::string probe = joinPath(dir, ".store-probe-XXXXXX");
@@ -95,16 +95,24 @@ bool gSyncing = true;
 void setSyncing(bool on) { gSyncing = on; }
 bool syncing() { return gSyncing; }
 
+bool noSpaceError(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
 bool pathExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
 std::string moveAside(const std::string& file, std::string& reason) {
+    // The files SQLite keeps beside a store: its write-ahead log and its
+    // shared memory (WAL mode), its rollback journal.
+    static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
     const std::string base = file + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = base;
     auto taken = [](const std::string& name) {
-        return pathExists(name) || pathExists(name + "-wal") || pathExists(name + "-shm") || pathExists(name + "-journal");
+        if (pathExists(name)) return true;
+        for (const char* suffix : kCompanions)
+            if (pathExists(name + suffix)) return true;
+        return false;
     };
     for (int n = 2; taken(target); ++n) {
         if (n > 1000) {
@@ -119,7 +127,7 @@ std::string moveAside(const std::string& file, std::string& reason) {
     }
     // The companions belong to the damaged file; a fresh store must not
     // replay them, so failing to move one means no fresh store here.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    for (const char* suffix : kCompanions) {
         const std::string from = file + suffix;
         if (pathExists(from) && ::rename(from.c_str(), (target + suffix).c_str()) != 0) {
             reason = "cannot rename '" + from + "': " + errnoText(errno);

@@ -23,6 +23,10 @@ bool prepareDirectory(const std::string& dir, std::string& reason);
 // given) says whether it failed for want of space, which may come back.
 bool canCreateFilesIn(const std::string& dir, std::string& reason, bool* noSpace = nullptr);
 
+// Whether a system error (errno) is a want of space: a full disk, a quota,
+// a file-size limit. A smaller write, or the same one later, may succeed.
+bool noSpaceError(int err);
+
 bool pathExists(const std::string& path);
 
 // Whether the store syncs to storage (commits and renames). On by default;

@@ -12,9 +12,9 @@ namespace {
 
 // Launcher options a page has no use for: they stop or drive the run,
 // write files or name folders of the desktop.
-constexpr std::array<std::string_view, 13> kDesktopOnly = {
-    "--frames", "--screenshot", "--headless", "--data-dir", "--assets",  "--record",       "--replay",
-    "--events", "--autoplay",   "--mode",     "--input",    "--size",    "--strict-assets",
+constexpr std::array<std::string_view, 14> kDesktopOnly = {
+    "--frames", "--screenshot", "--shot-at-rest", "--headless", "--data-dir",      "--assets", "--record",
+    "--replay", "--events",     "--autoplay",     "--mode",     "--input",         "--size",   "--strict-assets",
 };
 
 // Names listed in one unknown-options line; the rest are counted.

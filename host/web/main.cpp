@@ -27,8 +27,8 @@ constexpr const char* kSavedFolder = "/data";
 constexpr const char* kPackFolder = "/pack";
 constexpr const char* kFontFolder = "/fonts";
 // The background music comes after the menu is up, not in the first
-// download (host/web/CMakeLists.txt leaves the same file out of the pack).
-constexpr const char* kLateMusic = "soundeffect/beijyinyinxiao.mp3";
+// download: host/web/CMakeLists.txt leaves it out of the pack and names it.
+constexpr const char* kLateMusic = VELMORA_LATE_MUSIC;
 
 }  // namespace
 

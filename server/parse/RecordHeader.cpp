@@ -1,21 +1,15 @@
 #include "server/parse/RecordHeader.h"
 
-#include <charconv>
 #include <vector>
 
 #include "server/parse/DailySeed.h"
+#include "server/parse/Digits.h"
 
 namespace velmora::scores {
 namespace {
 
-bool parseUnsigned(std::string_view text, uint64_t& out) {
-    if (text.empty() || text.size() > 20) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
+// A record's numbers have at most the 20 digits of the largest 64-bit one.
+bool parseUnsigned(std::string_view text, uint64_t& out) { return text.size() <= 20 && parseDigits(text, out); }
 
 std::vector<std::string_view> splitSpaces(std::string_view line) {
     std::vector<std::string_view> parts;

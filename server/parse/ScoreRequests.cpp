@@ -23,12 +23,21 @@ std::optional<json> parseObject(std::string_view body, std::string& error) {
     return doc;
 }
 
+// At most `max` bytes of `text`, never ending inside a UTF-8 sequence: the
+// text goes back in a JSON answer, which must stay valid UTF-8.
+std::string headOf(const std::string& text, size_t max) {
+    if (text.size() <= max) return text;
+    size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 bool onlyKeys(const json& doc, std::initializer_list<const char*> keys, std::string& error) {
     for (const auto& item : doc.items()) {
         bool known = false;
         for (const char* k : keys) known = known || item.key() == k;
         if (!known) {
-            error = "unknown field \"" + item.key().substr(0, 32) + "\"";
+            error = "unknown field \"" + headOf(item.key(), 32) + "\"";
             return false;
         }
     }

@@ -2,13 +2,13 @@
 
 #include <httplib.h>
 
-#include <charconv>
 #include <chrono>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
 
 #include "server/parse/DailySeed.h"
+#include "server/parse/Digits.h"
 #include "server/parse/RecordHeader.h"
 #include "server/parse/ScoreRequests.h"
 
@@ -31,9 +31,7 @@ void sendError(httplib::Response& res, int status, const std::string& why) {
 
 std::optional<int64_t> parseId(const std::string& text) {
     int64_t id = 0;
-    if (text.empty() || text.size() > 19) return std::nullopt;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (ec != std::errc() || end != text.data() + text.size() || id <= 0) return std::nullopt;
+    if (text.size() > 19 || !parseDigits(text, id) || id <= 0) return std::nullopt;
     return id;
 }
 
@@ -223,18 +221,14 @@ void ScoresService::getScore(const httplib::Request& req, httplib::Response& res
 
 void ScoresService::getBoard(const httplib::Request& req, httplib::Response& res) {
     int mode = -1;
-    const std::string modeText = req.matches[1];
-    const auto [end, ec] = std::from_chars(modeText.data(), modeText.data() + modeText.size(), mode);
-    if (ec != std::errc() || end != modeText.data() + modeText.size() || !isPlayableMode(mode)) {
+    if (!parseDigits(req.matches[1].str(), mode) || !isPlayableMode(mode)) {
         return sendError(res, 400, "mode must be 0, 1, 3 or 4");
     }
     const std::string period = req.has_param("period") ? req.get_param_value("period") : "all";
     if (period != "all" && period != "day") return sendError(res, 400, "period must be all or day");
     int limit = 10;
     if (req.has_param("limit")) {
-        const std::string text = req.get_param_value("limit");
-        const auto [e, c] = std::from_chars(text.data(), text.data() + text.size(), limit);
-        if (c != std::errc() || e != text.data() + text.size() || limit < 1 || limit > kMaxBoardLimit) {
+        if (!parseDigits(req.get_param_value("limit"), limit) || limit < 1 || limit > kMaxBoardLimit) {
             return sendError(res, 400, "limit must be 1 to 100");
         }
     }

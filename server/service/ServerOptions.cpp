@@ -15,6 +15,14 @@ bool number(const std::string& text, T& out, T min, T max) {
     return true;
 }
 
+// An argument as an error names it: cut before any '=', ':' or '@', so a
+// mistyped database address ("--database=postgresql://user:password@...",
+// or one given without its option) never shows its password.
+std::string shown(const std::string& arg) {
+    const size_t cut = arg.find_first_of("=:@");
+    return cut == std::string::npos ? arg : arg.substr(0, cut) + "...";
+}
+
 bool parseListen(const std::string& text, std::string& host, int& port) {
     size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
@@ -68,7 +76,10 @@ OptionsParse parseServerOptions(const std::vector<std::string>& args) {
             o.service.trustForwardedFor = true;
             continue;
         }
-        if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value (see --help)"};
+        if (a.find('=') != std::string::npos) {
+            return {std::nullopt, "unknown option " + shown(a) + " (the value goes after a space; see --help)"};
+        }
+        if (i + 1 >= args.size()) return {std::nullopt, shown(a) + " needs a value (see --help)"};
         const std::string& v = args[++i];
         bool ok = true;
         if (a == "--data") o.dataDir = v;
@@ -89,7 +100,7 @@ OptionsParse parseServerOptions(const std::vector<std::string>& args) {
         else if (a == "--check-cpu-seconds") ok = number(v, o.service.limits.cpuSeconds, 1, 3600);
         else if (a == "--check-memory-mb") ok = number(v, memoryMb, 0, 1 << 20);
         else if (a == "--check-wall-seconds") ok = number(v, o.service.limits.wallSeconds, 1, 3600);
-        else return {std::nullopt, "unknown option " + a + " (see --help)"};
+        else return {std::nullopt, "unknown option " + shown(a) + " (see --help)"};
         if (!ok) return {std::nullopt, "bad value for " + a + ": " + (a == "--database" ? "(hidden)" : v)};
     }
     if (o.dataDir.empty()) return {std::nullopt, "--data DIR is required (see --help)"};

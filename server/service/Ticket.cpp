@@ -1,14 +1,14 @@
 #include "server/service/Ticket.h"
 
-#include <charconv>
 #include <vector>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include "server/parse/DailySeed.h"
 #include "server/base/Random.h"
+#include "server/parse/DailySeed.h"
+#include "server/parse/Digits.h"
 
 namespace velmora::scores {
 namespace {
@@ -23,13 +23,6 @@ std::vector<std::string> splitDots(const std::string& text) {
         i = next + 1;
     }
     return parts;
-}
-
-template <class T>
-bool parseNumber(const std::string& text, T& out) {
-    if (text.empty() || text.size() > 20 || text[0] == '-' || text[0] == '+') return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
 }
 
 bool isHex(const std::string& text, size_t size) {
@@ -88,8 +81,8 @@ TicketCheck TicketSigner::verify(const std::string& token, int64_t now) const {
     Ticket t;
     t.id = parts[1];
     t.daily = parts[5] == "-" ? std::string() : parts[5];
-    if (!isHex(t.id, 32) || !parseNumber(parts[2], t.mode) || !parseNumber(parts[3], t.seed) ||
-        !parseNumber(parts[4], t.expires)) {
+    if (!isHex(t.id, 32) || !parseDigits(parts[2], t.mode) || !parseDigits(parts[3], t.seed) ||
+        !parseDigits(parts[4], t.expires)) {
         out.error = "ticket is malformed";
         return out;
     }

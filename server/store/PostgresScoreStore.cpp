@@ -156,15 +156,8 @@ private:
             } else {
                 version = r[0][0].as<int64_t>();
             }
-            const auto& steps = schema::migrations();
-            if (version > static_cast<int64_t>(steps.size())) {
-                throw std::runtime_error("the database's schema (version " + std::to_string(version) +
-                                         ") is newer than this program knows");
-            }
-            for (auto v = static_cast<size_t>(version); v < steps.size(); ++v) {
-                for (const auto& sql : steps[v]) w.exec(sql);
-            }
-            w.exec_params(schema::kUpdateVersion, static_cast<int64_t>(steps.size()));
+            for (const auto& sql : schema::statementsFrom(version)) w.exec(sql);
+            w.exec_params(schema::kUpdateVersion, schema::currentVersion());
             w.commit();
         }
     }

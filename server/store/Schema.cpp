@@ -1,5 +1,7 @@
 #include "server/store/Schema.h"
 
+#include <stdexcept>
+
 namespace velmora::scores::schema {
 
 const std::vector<std::vector<std::string>>& migrations() {
@@ -22,6 +24,20 @@ const std::vector<std::vector<std::string>>& migrations() {
         },
     };
     return steps;
+}
+
+int64_t currentVersion() { return static_cast<int64_t>(migrations().size()); }
+
+std::vector<std::string> statementsFrom(int64_t version) {
+    if (version > currentVersion()) {
+        throw std::runtime_error("the database's schema (version " + std::to_string(version) +
+                                 ") is newer than this program knows");
+    }
+    std::vector<std::string> out;
+    for (auto v = static_cast<size_t>(version); v < migrations().size(); ++v) {
+        out.insert(out.end(), migrations()[v].begin(), migrations()[v].end());
+    }
+    return out;
 }
 
 }  // namespace velmora::scores::schema

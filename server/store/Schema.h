@@ -4,6 +4,7 @@
 // needs its own sequence type and ids say nothing about how many scores exist.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@ namespace velmora::scores::schema {
 
 // Migration n (1-based) brings the schema from version n-1 to n. Append only.
 const std::vector<std::vector<std::string>>& migrations();
+// The version every migration brings a database to.
+int64_t currentVersion();
+// The statements that bring a database at `version` up to date, in order;
+// throws when the database is newer than this program knows.
+std::vector<std::string> statementsFrom(int64_t version);
 
 inline constexpr const char* kCreateVersionTable =
     "CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)";

@@ -202,16 +202,9 @@ private:
                 q.step();
                 version = 0;
             }
-            const auto& steps = schema::migrations();
-            if (version > static_cast<int64_t>(steps.size())) {
-                throw std::runtime_error("the database's schema (version " + std::to_string(version) +
-                                         ") is newer than this program knows");
-            }
-            for (auto v = static_cast<size_t>(version); v < steps.size(); ++v) {
-                for (const auto& sql : steps[v]) c.exec(sql);
-            }
+            for (const auto& sql : schema::statementsFrom(version)) c.exec(sql);
             Query q(c, schema::kUpdateVersion);
-            q.bind(static_cast<int64_t>(steps.size()));
+            q.bind(schema::currentVersion());
             q.step();
             c.exec("COMMIT");
         } catch (...) {

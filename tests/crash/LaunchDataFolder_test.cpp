@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/crash/OutputLines.h"
 #include "tests/engine/store/SmallDisk.h"
 #include "tests/replay/LauncherProcess.h"
 #include "tests/support/HeadlessEngine.h"
@@ -29,18 +30,7 @@ std::map<std::string, std::string> snapshot(const std::string& dir) {
     return out;
 }
 
-std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        if (line.find(part) != std::string::npos) out.push_back(line);
-        start = end + 1;
-    }
-    return out;
-}
+using launchertest::linesContaining;
 
 struct Refusal {
     const char* name;
@@ -111,7 +101,7 @@ TEST(LaunchDataFolder, ALinkNamedLikeTheLockFileSaysSoAndASecondGameIsRefused) {
     first.kill(SIGKILL);
     first.wait();
     const std::string firstOutput = launchertest::readFile(dir.path() + "/first.txt");
-    EXPECT_EQ(linesWith(firstOutput, "velmora.lock").size(), 1u) << firstOutput;
+    EXPECT_EQ(linesContaining(firstOutput, "velmora.lock"), 1u) << firstOutput;
     EXPECT_FALSE(fs::exists(dir.path() + "/elsewhere"));
 }
 
@@ -128,8 +118,8 @@ TEST(LaunchDataFolder, AReadOnlyFolderIsPlayedFromMemoryWithOneLine) {
     const launchertest::Finished run = launchertest::runLauncher(
         {"--headless", "--mute", "--frames", "5", "--data-dir", disk.path()}, dir.path() + "/out.txt");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(linesWith(run.output, disk.path()).size(), 1u) << run.output;
-    EXPECT_EQ(linesWith(run.output, "memory").size(), 1u) << run.output;
+    EXPECT_EQ(linesContaining(run.output, disk.path()), 1u) << run.output;
+    EXPECT_EQ(linesContaining(run.output, "memory"), 1u) << run.output;
     EXPECT_EQ(snapshot(disk.path()), before);
 }
 

@@ -5,35 +5,20 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/crash/OutputLines.h"
 #include "tests/replay/LauncherProcess.h"
 #include "tests/support/HeadlessEngine.h"
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
-size_t linesContaining(const std::string& text, const std::string& part) {
-    const auto lines = linesOf(text);
-    return size_t(std::count_if(lines.begin(), lines.end(),
-                                [&](const std::string& l) { return l.find(part) != std::string::npos; }));
-}
+using launchertest::linesContaining;
+using launchertest::linesOf;
 
 TEST(LaunchNoise, SecondGameOnAHeldFolderSaysSoAndAKilledHolderNeverBlocks) {
     testsupport::TempDir dir;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
+#include <sqlite3.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +99,20 @@ public:
                                         : openSqliteStore(dir_.path.string(), connections);
     }
     const std::filesystem::path& folder() const { return dir_.path; }
+    // Runs one of the test's own statements on the database behind the store.
+    void exec(const std::string& sql) const {
+        if (backend_ == "postgresql") {
+            pqxx::connection c(url_);
+            pqxx::nontransaction w(c);
+            w.exec(sql);
+            return;
+        }
+        sqlite3* raw = nullptr;
+        const int opened = sqlite3_open((dir_.path / "scores.sqlite").c_str(), &raw);
+        const int ran = opened == SQLITE_OK ? sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr) : opened;
+        sqlite3_close(raw);
+        if (ran != SQLITE_OK) throw std::runtime_error("sqlite: cannot run " + sql);
+    }
 
 private:
     std::string backend_;

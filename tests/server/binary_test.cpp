@@ -120,6 +120,11 @@ TEST(ServerOptions, ReadsTheCommandLineAndRefusesMistakes) {
         {{"--data", "d", "--listen", "h:70000"}, "bad value for --listen: h:70000"},
         {{"--data", "d", "--workers", "0"}, "bad value for --workers: 0"},
         {{"--data", "d", "--frobnicate", "1"}, "unknown option --frobnicate (see --help)"},
+        // A mistyped database address never shows its password.
+        {{"--data", "d", "--database=postgresql://u:pw@h/db"},
+         "unknown option --database... (the value goes after a space; see --help)"},
+        {{"--data", "d", "postgresql://u:pw@h/db"}, "postgresql... needs a value (see --help)"},
+        {{"--data", "d", "postgresql://u:pw@h/db", "--workers", "2"}, "unknown option postgresql... (see --help)"},
         {{"--data", "d", "--database", "x", "--database-file", "f"}, "give --database or --database-file, not both"},
     };
     for (const auto& c : cases) {

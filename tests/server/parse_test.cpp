@@ -137,6 +137,9 @@ TEST(ScoreRequests, ScoreRequestChecksEveryField) {
         {R"({"ticket":"t","name":"A\u202eB","record":"r"})", "name holds a control or invisible formatting character"},
         {R"({"ticket":"","name":"Ann","record":"r"})", "ticket is malformed"},
         {R"({"ticket":"t","name":"Ann","record":"r","score":5})", "unknown field \"score\""},
+        // A long name is cut before a character, not inside one (the answer is JSON).
+        {R"({"ticket":"t","name":"Ann","record":"r","abcdefghijklmnopqrstuvwxyz01234\u00e9":5})",
+         "unknown field \"abcdefghijklmnopqrstuvwxyz01234\""},
     };
     for (const auto& c : cases) {
         const auto p = parseScoreRequest(c.body);

@@ -154,7 +154,7 @@ TEST_P(ServiceTest, RequestsOutsideTheLimitsGetClearAnswers) {
         {"/api/leaderboard/2", 400},        {"/api/leaderboard/x", 400},         {"/api/leaderboard/0?limit=0", 400},
         {"/api/leaderboard/0?limit=101", 400}, {"/api/leaderboard/0?limit=100", 200}, {"/api/leaderboard/0?period=week", 400},
         {"/api/scores/abc", 400},           {"/api/scores/12345", 404},          {"/api/games/12345/record", 404},
-        {"/api/nothing", 404},
+        {"/api/leaderboard/-0", 400},       {"/api/scores/+5", 400},             {"/api/nothing", 404},
     };
     for (const auto& r : reads) {
         const auto res = c.Get(r.path);
@@ -170,6 +170,11 @@ TEST_P(ServiceTest, RequestsOutsideTheLimitsGetClearAnswers) {
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->status, 400);
     EXPECT_EQ(body(bad)["error"], "body is not valid JSON");
+    // The unknown field's name comes back cut short, and still as text JSON can carry.
+    const auto odd = c.Post("/api/tickets", R"({"mode":0,"abcdefghijklmnopqrstuvwxyz01234\u00e9":1})", "application/json");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->status, 400);
+    EXPECT_EQ(body(odd)["error"], "unknown field \"abcdefghijklmnopqrstuvwxyz01234\"");
 }
 
 TEST_P(ServiceTest, EachAddressHasATokenBucket) {

@@ -105,6 +105,18 @@ TEST_P(StoreTest, ReopeningKeepsEverythingAndMigratesNothingTwice) {
     EXPECT_EQ(again->board(3, 0, 10).at(0).score, 42);
 }
 
+TEST_P(StoreTest, ADatabaseOfANewerSchemaIsNotOpened) {
+    VELMORA_SKIP_WITHOUT(db);
+    db.open();
+    db.exec("UPDATE schema_version SET version = 99");
+    try {
+        db.open();
+        ADD_FAILURE() << "a newer schema was opened";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the database's schema (version 99) is newer than this program knows");
+    }
+}
+
 TEST_P(StoreTest, NamesAndRecordsAreStoredAsTheyAreNotAsSql) {
     VELMORA_SKIP_WITHOUT(db);
     auto store = db.open();

@@ -148,6 +148,14 @@ async function tap(page, [x, y]) {
   await page.touchscreen.tap(x, y);
 }
 
+// Plays the drop the probe offers on a ready turn (`what` names that turn)
+// and answers the probe of the board it settled into.
+async function playADrop(page, what) {
+  const turn = await until(page, what, (p) => p.drop && p.turnReady);
+  await drag(page, turn.drop.from, turn.drop.to);
+  return until(page, 'the drop to settle', (p) => p.board !== turn.board && p.turnReady);
+}
+
 async function drag(page, from, to) {
   await page.touchscreen.touchStart(from[0], from[1]);
   const moves = 8;
@@ -262,6 +270,13 @@ async function firstVisit(base, viewport) {
   const perFile = {};
   for (const [file, bytes] of served) perFile[file] = (perFile[file] || 0) + bytes;
   const total = served.reduce((sum, [, bytes]) => sum + bytes, 0);
+  // The big files go as their brotli copies, which the build gives their file's time.
+  for (const file of ['/index.wasm', '/index.data']) {
+    const brotli = fs.statSync(path.join(site, `${file}.br`)).size;
+    const sent = served.filter(([f]) => f === file).map(([, bytes]) => bytes);
+    if (!sent.length || sent.some((bytes) => bytes !== brotli))
+      fail(`${file} was not sent as its brotli copy of ${brotli} bytes (sent ${sent})`);
+  }
   console.log(`web: first visit transferred ${(total / 1e6).toFixed(2)} MB: ${Object.entries(perFile)
     .map(([f, b]) => `${f} ${(b / 1e3).toFixed(0)} kB`).join(', ')}`);
   console.log(`web: menu after ${menuMs} ms at 10 Mbit/s and 100 ms latency`);
@@ -506,9 +521,7 @@ async function main() {
   ok('a game hidden came back under its pause dialog and played on after resume');
 
   // --- a tab closed before IndexedDB has the last save still keeps it
-  game = await until(page, 'a turn after the reload', (p) => p.drop && p.turnReady);
-  await drag(page, game.drop.from, game.drop.to);
-  const last = await until(page, 'the drop to settle', (p) => p.board !== game.board && p.turnReady);
+  const last = await playADrop(page, 'a turn after the reload');
   // IndexedDB never finishes from here on, as when the tab goes at once.
   await page.evaluate(() => { window.Module.FS.syncfs = () => {}; });
   await page.reload({ waitUntil: 'load' });  // the page closes: pagehide
@@ -518,9 +531,7 @@ async function main() {
   ok('a save made while the page closed came back, though IndexedDB never got it in time');
 
   // --- a hidden tab the phone kills keeps what IndexedDB had not finished
-  game = await until(page, 'a turn before hiding', (p) => p.drop && p.turnReady);
-  await drag(page, game.drop.from, game.drop.to);
-  const beforeKill = await until(page, 'the drop to settle', (p) => p.board !== game.board && p.turnReady);
+  const beforeKill = await playADrop(page, 'a turn before hiding');
   await look(page, 'window.Module.FS.syncfs = () => {}, true');
   await setVisibility(page, 'hidden');
   await sleep(300);
@@ -538,9 +549,7 @@ async function main() {
 
   // --- two tabs: the second offers to play here, the first hands the game
   // over and saves nothing more
-  game = await until(page, 'a turn in the first tab', (p) => p.drop && p.turnReady);
-  await drag(page, game.drop.from, game.drop.to);
-  const firstBoard = await until(page, 'the drop to settle', (p) => p.board !== game.board && p.turnReady);
+  const firstBoard = await playADrop(page, 'a turn in the first tab');
   const second = await browser.newPage();
   await second.setViewport(viewport);
   watch(second, 'second tab');
@@ -565,9 +574,7 @@ async function main() {
   game = await openGame(second);
   game = await until(second, 'the handed-over game', (p) => p.board && !p.tutorial);
   if (game.board !== firstBoard.board) fail(`the second tab did not get the first tab's game:\n${firstBoard.board}\nshown\n${game.board}`);
-  game = await until(second, 'a turn in the second tab', (p) => p.drop && p.turnReady);
-  await drag(second, game.drop.from, game.drop.to);
-  const secondBoard = await until(second, 'the drop to settle', (p) => p.board !== game.board && p.turnReady);
+  const secondBoard = await playADrop(second, 'a turn in the second tab');
   await setVisibility(second, 'hidden');
   await untilLook(second, 'the second tab to save', '!Module.velmoraStorage.busy && Module.velmoraStorage.done >= Module.velmoraStorage.requested');
   await setVisibility(second, 'visible');

@@ -31,6 +31,7 @@ TEST_P(PageAddressTest, StartsWithTheDefaultsForWhatItCannotUse) {
     EXPECT_EQ(page.options.frames, -1);
     EXPECT_FALSE(page.options.headless);
     EXPECT_TRUE(page.options.screenshot.empty());
+    EXPECT_FALSE(page.options.shotAtRest);
     EXPECT_TRUE(page.options.dataDir.empty());
     EXPECT_EQ(page.options.autoplayGames, 0);
     EXPECT_FALSE(page.options.help);
@@ -70,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"?%zz=%", -1, -1, false, 1, "\"?%zz\""},
         AddressCase{"?help", -1, -1, false, 1, "the page takes ?lang=zh|en"},
         AddressCase{"?frames=1", -1, -1, false, 1, "\"?frames=1\": it means nothing"},
+        AddressCase{"?shot-at-rest", -1, -1, false, 1, "\"?shot-at-rest\": it means nothing"},
         AddressCase{"?headless&screenshot=a.png&data-dir=/tmp&record=r&replay=r&events=e&autoplay=3", -1, -1,
                     false, 7, "?headless"},
         AddressCase{"?a&b&c&d&e&f&g&h&i&j", -1, -1, false, 1, "and 2 more"},
