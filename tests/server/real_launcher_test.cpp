@@ -4,7 +4,7 @@
 // move, a reused ticket, a forged ticket and an over-long name are refused,
 // each with its reason.
 //
-// The bot's classic games last 300 to 8000 drops depending on the seed, too
+// The bot's classic games last 340 to 8350 drops depending on the seed, too
 // long for a test with the random seed of a ticket from /api/tickets. The
 // test holds the service's secret file, so it signs tickets for seed 80 (a
 // 279-drop game) the way the service does; the tickets /api/tickets hands out
