@@ -113,7 +113,8 @@ public:
     }
     ~ScoresProcess() {
         if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
+        // Not SIGTERM: a stop waits for the checks under way; these die with it.
+        ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
     std::string output() const { return readAll(log_); }
