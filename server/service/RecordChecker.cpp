@@ -18,15 +18,33 @@
 namespace velmora::scores {
 namespace {
 
-constexpr size_t kMaxReasonBytes = 300;
+// The launcher logs its start and its frame count on stderr too; its verdict
+// is the last line, so the tail of stderr is kept.
+constexpr size_t kStderrTailBytes = 4096;
 constexpr int kExecFailed = 127;
 
 using Clock = std::chrono::steady_clock;
 
-// The first line the child wrote on stderr, printable ASCII only.
-std::string firstLine(const std::string& text) {
+// The launcher's verdict for the player: the last non-empty line it wrote on
+// stderr, without the program's own prefix or the service's temp path,
+// printable ASCII only.
+std::string verdictLine(const std::string& text, const std::string& recordPath) {
+    const size_t last = text.find_last_not_of('\n');
+    if (last == std::string::npos) return "no message";
+    const size_t newline = text.rfind('\n', last);
+    const size_t begin = newline == std::string::npos ? 0 : newline + 1;
+    std::string line = text.substr(begin, last + 1 - begin);
+    for (const char* prefix : {"velmora: --watch: ", "velmora: "}) {
+        if (line.rfind(prefix, 0) == 0) {
+            line.erase(0, std::strlen(prefix));
+            break;
+        }
+    }
+    for (const std::string& path : {"\"" + recordPath + "\": ", recordPath + ": ", recordPath}) {
+        for (size_t at = line.find(path); at != std::string::npos; at = line.find(path)) line.erase(at, path.size());
+    }
     std::string out;
-    for (char c : text.substr(0, text.find('\n'))) {
+    for (char c : line) {
         if (out.size() >= 200) break;
         out.push_back(c >= 0x20 && c < 0x7F ? c : '?');
     }
@@ -164,8 +182,9 @@ CheckOutcome RecordChecker::check(const std::string& record) const {
                 const ssize_t n = ::read(errPipe[0], buffer, sizeof buffer);
                 if (n <= 0) {
                     pipeOpen = false;
-                } else if (stderrText.size() < kMaxReasonBytes) {
+                } else {
                     stderrText.append(buffer, static_cast<size_t>(n));
+                    if (stderrText.size() > 2 * kStderrTailBytes) stderrText.erase(0, stderrText.size() - kStderrTailBytes);
                 }
             }
         } else {
@@ -185,8 +204,8 @@ CheckOutcome RecordChecker::check(const std::string& record) const {
     }
     switch (end.code) {
         case 0: return {V::Accepted, {}};
-        case 3: return {V::Refused, "replay differs: " + firstLine(stderrText)};
-        case 2: return {V::Refused, "record refused: " + firstLine(stderrText)};
+        case 3: return {V::Refused, "replay differs: " + verdictLine(stderrText, file.string())};
+        case 2: return {V::Refused, "record refused: " + verdictLine(stderrText, file.string())};
         case kExecFailed: return {V::CheckerFailed, "cannot run " + launcher_.string()};
         default: return {V::Refused, "check failed (exit " + std::to_string(end.code) + ")"};
     }
