@@ -22,8 +22,13 @@
 #include "modes/FishPond.h"
 #include "modes/GameEpoch.h"
 
+namespace screenparts {
+struct BoardScreenShape;
+}
+
 namespace vm {
 class Armature;
+class Sprite;
 class Bone;
 class TextAtlas;
 class Touch;
@@ -111,6 +116,11 @@ public:
     bool isGameOver() const override { return bGameOver; }
     bool takeAdvertWait() override;
 
+    // The window changed shape: everything placed again for it (see
+    // BoardScreenRefit), the game going on.
+    void refitToWindow();
+    void visit(vm::DrawContext& ctx) override;
+    vm::Node* boardFrameNode() const { return nullptr; }
     // The slot rectangle of tray position i (0 left, 1 middle, 2 right).
     const vm::Rect& slotRect(int i) const { return slotRects[static_cast<size_t>(i)]; }
     vm::Vec2 slotCentre(int i) const;
@@ -129,6 +139,8 @@ public:
     float originY = 0;
     float trayX = 0;
     float trayY = 0;
+    float trayPanelX = 0;  // centre x of the tray's panel
+    vm::Sprite* trayPanel = nullptr;  // "YX_bottom.png" (null without it)
     std::array<vm::Rect, kTrayPieces> slotRects{};
     float dragFloorY = 100.0f;
     bool bGameOver = false;
@@ -149,7 +161,8 @@ public:
     FishPond pond;  // the fish and ripples behind the board
 
 private:
-    void buildLayout(float w, float h);
+    void buildLayout(const screenparts::BoardScreenShape& shape);
+    void placeBoardAndTray(const screenparts::BoardScreenShape& shape);
     void buildBoardCells(const int* storedColors);
     // Builds the three tray pieces; `shapeFor(i)` gives the shape of slot i.
     void buildTray(const std::function<MosaroPendingTile_Hex*(int)>& shapeFor);

@@ -19,17 +19,32 @@ void addGround(vm::Node* screen, float, float) {
     screen->addChild(ground, 0);
 }
 
-GameLayout addGameLayout(vm::Node* screen, float w, float h, int best, ButtonHandler onBack, ButtonHandler onReplay) {
-    GameLayout parts;
-    vm::Widget* layout = vm::LayoutReader::createFromFile("game.json");
-    if (!layout) return parts;
-    screen->addChild(layout, 40);
+namespace {
+constexpr const char* kGameLayoutName = "game.json";
+
+void placeCorners(vm::Widget* layout, const BoardScreenShape& shape) {
     const struct {
         const char* name;
         vm::Vec2 at;
-    } corners[] = {{"topleft", {0, h}}, {"topmiddle", {w * 0.5f, h}}, {"topright", {w, h}}, {"bottom", {w * 0.5f, 0}}};
+    } corners[] = {{"topleft", shape.topLeft}, {"topmiddle", shape.topMiddle}, {"topright", shape.topRight},
+                   {"bottom", shape.bottom}};
     for (const auto& corner : corners)
         if (vm::Widget* widget = layout->findByName(corner.name)) widget->setPosition(corner.at);
+}
+}  // namespace
+
+void placeGameLayout(vm::Node* screen, const BoardScreenShape& shape) {
+    if (auto* layout = dynamic_cast<vm::Widget*>(screen->getChildByName(kGameLayoutName))) placeCorners(layout, shape);
+}
+
+GameLayout addGameLayout(vm::Node* screen, const BoardScreenShape& shape, int best, ButtonHandler onBack,
+                         ButtonHandler onReplay) {
+    GameLayout parts;
+    vm::Widget* layout = vm::LayoutReader::createFromFile(kGameLayoutName);
+    if (!layout) return parts;
+    layout->setName(kGameLayoutName);
+    screen->addChild(layout, 40);
+    placeCorners(layout, shape);
     if (auto* back = layout->findByName<vm::Button>("btnprev")) back->addTouchEventListener(std::move(onBack));
     if (auto* replay = layout->findByName<vm::Button>("btnreplay")) replay->addTouchEventListener(std::move(onReplay));
     parts.scoreLabel = layout->findByName<vm::TextAtlas>("curScore");

@@ -9,6 +9,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
+#include "modes/BoardScreenShape.h"
 #include "modes/KeyTurnDriver.h"
 
 namespace vm {
@@ -30,10 +31,13 @@ struct GameLayout {
 // shows (beside a centred game too) at any window shape.
 void addGround(vm::Node* screen, float w, float h);
 
-// "game.json" on `screen` with its corner widgets placed for a w x h screen,
-// the back and replay buttons wired, the score at 0 and the best at `best`.
+// "game.json" on `screen` with its corner widgets placed for `shape`, the
+// back and replay buttons wired, the score at 0 and the best at `best`.
 // Without the layout both labels are null.
-GameLayout addGameLayout(vm::Node* screen, float w, float h, int best, ButtonHandler onBack, ButtonHandler onReplay);
+GameLayout addGameLayout(vm::Node* screen, const BoardScreenShape& shape, int best, ButtonHandler onBack,
+                         ButtonHandler onReplay);
+// Moves the layout's corner widgets (on `screen`) to where `shape` puts them.
+void placeGameLayout(vm::Node* screen, const BoardScreenShape& shape);
 
 // Runs `fn` after `seconds` as an action of `node`: it goes with the node.
 void runAfter(vm::Node* node, float seconds, std::function<void()> fn);

@@ -90,7 +90,9 @@ void KeyTurnDriver::addHintButton() {
 void KeyTurnDriver::placeHintButton() {
     vm::Node* layer = board_->layer();
     if (!hintButton_ || !layer) return;
-    placedFor_ = vm::Director::getInstance()->getVisibleSize();
+    // The size the screen is laid out for: it changes once the screen has
+    // been laid out again for a new window shape, the pause button with it.
+    placedFor_ = layer->getContentSize();
     if (vm::Button* pause = findButton(layer, "btnreplay")) {
         const vm::Vec2 at = layer->convertToNodeSpace(pause->convertToWorldSpaceAR(vm::Vec2()));
         hintButton_->setPosition(at - vm::Vec2(kHintButtonGap, 0));
@@ -343,7 +345,8 @@ void KeyTurnDriver::update(float dt) {
     if (hintLeft_ > 0 && (hintLeft_ -= dt) <= 0) clearHint();
     if (hintButton_) {
         hintButton_->setVisible(!board_->guided());
-        const vm::Size now = vm::Director::getInstance()->getVisibleSize();
+        const vm::Node* layer = board_->layer();
+        const vm::Size now = layer ? layer->getContentSize() : placedFor_;
         if (now.width != placedFor_.width || now.height != placedFor_.height) placeHintButton();
     }
     // A new game on the same screen: restarted, or played again after game over.

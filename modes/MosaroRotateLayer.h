@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "modes/EnergyBottle.h"
 #include "modes/SquareGameLayer.h"
 
 class MosaroRotateLayer : public SquareGameLayer {
@@ -69,6 +70,8 @@ public:
     vm::Armature* bottleArmature = nullptr;
     vm::Armature* liquidArmature = nullptr;
     vm::Node* bottleClip = nullptr;
+    EnergyBottle bottleParts;  // every part of the bottle, to move it on a refit
+    void shiftExtras(const vm::Vec2& bottle, const vm::Vec2& tray) override;
     vm::TextAtlas* bottleCountLabel = nullptr;
 
     // Rotates the single-line clearing sound of the rotate screens.

@@ -10,6 +10,7 @@
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
+#include "engine/scene/BackdropSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/TextAtlas.h"
 #include "modes/SquareEffects.h"
@@ -149,7 +150,7 @@ void SquareGameLayer::showGameOverLayer() {
                 MosaroGlobalPlatform::isZh() != 0 ? "jilu_jilu_zhongwen" : "jilu_yingwen", 0);
         }
         if (!recordMask) {
-            recordMask = vm::ColorLayer::create(vm::Color4B{0, 0, 0, 150});
+            recordMask = vm::BackdropLayer::create(vm::Color4B{0, 0, 0, 150});
             if (recordMask) addChild(recordMask, 999);
         }
         MosaroGameManager::playSoundEffect("xinjilu.mp3");

@@ -76,10 +76,13 @@ void MosaroOverLayer::LoadLayout() {
     if (layout_) return;
     layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
     if (!layout_) return;
-    // The layout is drawn for the 720 x 1280 design: on a taller screen its
-    // card stays in the middle.
+    // The layout is drawn for the 720 x 1280 design: on a taller or wider
+    // screen its card stays in the middle, and on a landscape one (lower
+    // than the design) the card, less high than the layout, too.
     const vm::Size frame = screens::screenFrameOf(this);
-    layout_->setPosition(0, std::max(0.0f, (frame.height - layout_->getContentSize().height) * 0.5f));
+    const vm::Size design = layout_->getContentSize();
+    const float lift = (frame.height - design.height) * 0.5f;
+    layout_->setPosition((frame.width - design.width) * 0.5f, frame.width > frame.height ? lift : std::max(0.0f, lift));
     addChild(layout_, 40);
 
     if (vm::BackdropSprite* ground = vm::BackdropSprite::create("KS_ground.jpg")) addChild(ground);
