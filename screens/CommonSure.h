@@ -33,8 +33,9 @@ public:
     }
 
     // Moves the dialog down (from the centre) until its top edge lies at or
-    // below canvas height `top`, so what is above it stays in sight.
-    void keepBelow(float top);
+    // below canvas height `top`, so what is above it stays in sight; on a
+    // screen too low for that, right of canvas x `right` where that fits.
+    void keepBelow(float top, float right = 1e9f);
 
     void onSure(vm::Ref* sender, int phase);
     void onNo(vm::Ref* sender, int phase);

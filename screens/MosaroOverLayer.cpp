@@ -130,7 +130,29 @@ float MosaroOverLayer::scoreBottom() const {
         const float halfHeight = centre.y - w->convertToWorldSpace(vm::Vec2()).y;
         bottom = std::min(bottom, centre.y - halfHeight * (name == std::string("curscore") ? 1.3f : 1.0f));
     }
+    // The line under the best score (hints used, or none) stays in sight too.
+    if (const vm::Node* hints = getChildByName("hintline")) {
+        const vm::Vec2 low = hints->convertToWorldSpace(vm::Vec2());
+        const vm::Vec2 high = hints->convertToWorldSpace(vm::Vec2(0, hints->getContentSize().height));
+        bottom = std::min(bottom, std::min(low.y, high.y));
+    }
     return bottom;
+}
+
+float MosaroOverLayer::scoreRight() const {
+    float right = 0;
+    std::vector<const vm::Node*> shown;
+    for (const char* name : {"curscore", "maxScore", "scoretitle"})
+        if (vm::Widget* w = layout_ ? layout_->findByName(name) : nullptr) shown.push_back(w);
+    if (const vm::Node* hints = getChildByName("hintline")) shown.push_back(hints);
+    for (const vm::Node* n : shown) {
+        const vm::Size size = n->getContentSize();
+        // The count-up pulses the score: room for its largest size.
+        const vm::Vec2 a = n->convertToWorldSpace(vm::Vec2()), b = n->convertToWorldSpace(vm::Vec2(size.width, size.height));
+        const float centre = (a.x + b.x) * 0.5f, half = std::abs(b.x - a.x) * 0.5f * 1.3f;
+        right = std::max(right, centre + half);
+    }
+    return right;
 }
 
 void MosaroOverLayer::update(float) {
@@ -146,7 +168,7 @@ void MosaroOverLayer::update(float) {
     if (screens::rating::shouldPromptNow(total)) {
         if (CommonSure* prompt = CommonSure::create()) {
             prompt->InitMenu(0);
-            prompt->keepBelow(scoreBottom() - kRatingGap);
+            prompt->keepBelow(scoreBottom() - kRatingGap, scoreRight() + kRatingGap);
             prompt->RegisterSureCallBack(this, &MosaroOverLayer::onRateYes);
             prompt->RegisterCancelCallBack(this, &MosaroOverLayer::onRateNo);
             addChild(prompt, kRatingZ);

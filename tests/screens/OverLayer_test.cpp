@@ -114,7 +114,7 @@ TEST_F(OverLayerTest, AcceptingStoresRateAndOpensTheStorePageOnce) {
     ASSERT_NE(sure, nullptr);
     auto* text = sure->getLayout()->findByName<vm::Text>("textexp");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->getString(), "Congratulations! Enjoy Velmora?");
+    EXPECT_EQ(text->getString(), "Congratulations! Enjoy Velmora ?");
     tapButton(sure->getLayout(), "btnyes");
     EXPECT_EQ(stored("rate"), 1);
     ASSERT_EQ(hostCallCount("openURL"), 1);

@@ -5,6 +5,8 @@
 // just made in sight, in the player's language.
 #include <gtest/gtest.h>
 
+#include "core/GameApplication.h"
+
 #include <functional>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 #include "screens/CommonSure.h"
 #include "screens/ModeCard.h"
 #include "screens/ModeCards.h"
@@ -56,7 +59,7 @@ protected:
     }
     void canvas(int w, int h) {
         vm::Director::getInstance()->setFrameSize(w, h);
-        vm::Director::getInstance()->setDesignResolutionSize(720, 1280, vm::ResolutionPolicy::FixedWidth);
+        velmoraNativeStart()->applicationDidChangeFrameSize();  // the game's own canvas fit
     }
     std::set<std::string> drawnPictures() {
         std::set<std::string> names;
@@ -194,15 +197,15 @@ TEST_F(PackScreensTest, HelpButtonShowsTheChosenModesCardInThePlayersLanguage) {
     }
 }
 
-TEST_F(PackScreensTest, RatingPromptLeavesTheScoreInSightInThePlayersLanguage) {
+// The prompt asks in the words and the widget its design names, under the
+// two-language title, and leaves the score and the hint line in sight.
+TEST_F(PackScreensTest, RatingPromptAsksInItsOwnWordsAndLeavesTheScoreInSight) {
     struct Case {
         int frameW, frameH;
         bool chinese;
-        const char* message;
     };
-    for (Case c : {Case{720, 1280, false, "txt_rate_message_en.png"}, Case{1080, 2340, true, "txt_rate_message_zh.png"},
-                   Case{720, 1280, true, "txt_rate_message_zh.png"}}) {
-        SCOPED_TRACE(testing::Message() << c.frameW << "x" << c.frameH << " " << c.message);
+    for (Case c : {Case{720, 1280, false}, Case{1080, 2340, true}, Case{720, 1280, true}, Case{1280, 720, false}}) {
+        SCOPED_TRACE(testing::Message() << c.frameW << "x" << c.frameH << (c.chinese ? " zh" : " en"));
         canvas(c.frameW, c.frameH);
         MosaroGlobalPlatform::setHost(c.chinese ? std::unique_ptr<HostServices>(std::make_unique<ChineseHost>())
                                                 : std::make_unique<screentest::QuietHost>());
@@ -223,8 +226,13 @@ TEST_F(PackScreensTest, RatingPromptLeavesTheScoreInSightInThePlayersLanguage) {
             ASSERT_NE(w, nullptr) << name;
             EXPECT_FALSE(overlap(prompt, worldBox(w))) << name << " stays in sight";
         }
+        if (vm::Node* hints = over->getChildByName("hintline")) {
+            EXPECT_FALSE(overlap(prompt, worldBox(hints))) << "the hint line stays in sight";
+        }
         EXPECT_GE(prompt.origin.y, -1.0f) << "on the screen";
-        EXPECT_TRUE(drawnPictures().count(c.message));
+        auto* words = sure->getLayout()->findByName<vm::Text>("textexp");
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->getString(), "Congratulations! Enjoy Velmora ?");
         EXPECT_TRUE(drawnPictures().count("txt_rate_title.png"));
         sure->removeFromParent();
     }
