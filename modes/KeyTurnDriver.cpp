@@ -238,9 +238,11 @@ void KeyTurnDriver::back() {
 bool KeyTurnDriver::mayPause() const {
     // The pause button keeps its own guards (none after game over) and
     // works between the steps of a turn too, so only a dialog or a scene
-    // change in front holds the key back.
+    // change in front holds the key back, and the tutorial, whose overlay
+    // keeps the pause button out of reach: the keys do what the screen's
+    // buttons allow.
     vm::Director* director = vm::Director::getInstance();
-    return !director->isInTransition() && !director->getFocusNavigator().activeScope();
+    return !director->isInTransition() && !director->getFocusNavigator().activeScope() && !board_->guided();
 }
 
 void KeyTurnDriver::turnChosen() {

@@ -137,6 +137,8 @@ TEST_F(PackScreensTest, FirstGameOfRotateBombAndHexOpensUnderItsRuleCardOnce) {
         EXPECT_EQ(card != nullptr, screens::modecards::showsOnFirstVisit(t.mode));
         if (!card) continue;
         EXPECT_FALSE(screens::modecards::seen(t.mode)) << "seen once dismissed, not before";
+        step();
+        EXPECT_TRUE(drawnPictures().count("txt_tap_to_play.png")) << "a tap starts the game";
         // The game waits under the card.
         int ran = 0;
         game->runAction(vm::Sequence::create({vm::Delay::create(0.1f), vm::CallFunction::create([&] { ++ran; })}));
@@ -188,6 +190,9 @@ TEST_F(PackScreensTest, HelpButtonShowsTheChosenModesCardInThePlayersLanguage) {
         tapButton(menu->getLayout(), "btnmodehelp");
         step(2);
         EXPECT_TRUE(drawnPictures().count(c.rule)) << "the rule in the player's language";
+        // A tap only closes it, and it says so.
+        EXPECT_TRUE(drawnPictures().count("txt_tap_to_close.png"));
+        EXPECT_FALSE(drawnPictures().count("txt_tap_to_play.png"));
         EXPECT_TRUE(drawnPictures().count("KS_mosbutton04c.png"));
         int cards = 0;
         for (vm::Node* child : menu->getChildren()) cards += dynamic_cast<ModeCard*>(child) != nullptr;
