@@ -50,6 +50,19 @@ void CommonSure::InitMenu(int) {
     if (vm::Text* text = layout_->findByName<vm::Text>("textexp")) text->setString(kQuestion);
 }
 
+void CommonSure::ask(const std::string& title, const std::string& words, const std::string& yes,
+                     const std::string& no) {
+    if (!layout_) return;
+    if (vm::ImageView* head = layout_->findByName<vm::ImageView>("ratetitle")) head->loadTexture(title);
+    if (vm::Text* text = layout_->findByName<vm::Text>("textexp")) text->setString(words);
+    auto pictures = [](const std::string& normal, const char* suffix) {
+        const std::string stem = normal.substr(0, normal.size() - 4);  // without ".png"
+        return stem + suffix + ".png";
+    };
+    if (auto* b = layout_->findByName<vm::Button>("btnyes")) b->loadTextures(yes, pictures(yes, "_p"), pictures(yes, "_d"));
+    if (auto* b = layout_->findByName<vm::Button>("btnno")) b->loadTextures(no, pictures(no, "_p"), pictures(no, "_d"));
+}
+
 void CommonSure::keepBelow(float top, float right) {
     if (!layout_) return;
     const float half = layout_->getContentSize().height * 0.5f * kPopScale;

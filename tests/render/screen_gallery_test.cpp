@@ -26,6 +26,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "host/library/DesktopEntry.h"
+#include "modes/SquareGameLayer.h"
 #include "screens/CommonSure.h"
 #include "screens/ControlsHelp.h"
 #include "screens/ModeCard.h"
@@ -154,6 +155,19 @@ protected:
         s.push_back(take("game-" + name, [] { return game() && !childOf<ModeCard>(screenNode()); }, 90));
         s.push_back(act("pause " + name, [] { pressNamed(screenNode(), "btnreplay"); }));
         s.push_back(take("pause-" + name, [] { return childOf<MosaroPauseLayer>(screenNode()) != nullptr; }, 30, true));
+        if (name == "classic") {
+            // Play again in a game with points asks first.
+            s.push_back(act("restart a game with points", [] {
+                if (auto* square = dynamic_cast<SquareGameLayer*>(screenNode())) square->score = 120;
+                if (auto* pause = childOf<MosaroPauseLayer>(screenNode())) pause->onBtnRestart(nullptr, vm::touchphase::kEnded);
+            }));
+            s.push_back(take("restart-ask", [] { return childOf<CommonSure>(childOf<MosaroPauseLayer>(screenNode())) != nullptr; },
+                             30, true));
+            s.push_back(act("go on", [] {
+                if (auto* sure = childOf<CommonSure>(childOf<MosaroPauseLayer>(screenNode())))
+                    sure->onNo(nullptr, vm::touchphase::kEnded);
+            }, 2));
+        }
         s.push_back(act("resume " + name, [] {
             if (auto* pause = childOf<MosaroPauseLayer>(screenNode())) pause->onBtnClose(nullptr, vm::touchphase::kEnded);
         }, 2));
