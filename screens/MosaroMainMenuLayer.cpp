@@ -26,6 +26,7 @@
 #include "screens/ModeCard.h"
 #include "screens/ModeCards.h"
 #include "screens/SceneChange.h"
+#include "screens/StorePage.h"
 #include "tutorial/MosaroGuideManager.h"
 
 namespace {
@@ -180,6 +181,8 @@ void MosaroMainMenuLayer::wireButtons() {
     musicButton_ = wireButton(bottomRight, "btnmusic", bind(&MosaroMainMenuLayer::onBtnMusic));
     leaderboardButton_ = wireButton(bottomRight, "btnleaderboard", bind(&MosaroMainMenuLayer::onBtnLeaderBoard));
     rateButton_ = wireButton(bottomRight, "btnrate", bind(&MosaroMainMenuLayer::onBtnChengjiu));
+    // A build without a store page has nothing to rate on.
+    if (rateButton_ && !screens::storepage::available()) rateButton_->setVisible(false);
     setButton_ = wireButton(bottomRight, "btnset", bind(&MosaroMainMenuLayer::onBtnHide));
 
     if (MosaroGameManager::SoundOn) screens::setButtonImages(soundButton_, "KS_button04.png", "KS_button04close.png");
@@ -319,7 +322,7 @@ void MosaroMainMenuLayer::onBtnLeaderBoard(vm::Ref*, int phase) {
 void MosaroMainMenuLayer::onBtnChengjiu(vm::Ref*, int phase) {
     if (!screens::isEnded(phase)) return;
     MosaroGameManager::playSoundEffect(kClick);
-    MosaroGlobalPlatform::jumpToCommentArea();
+    if (screens::storepage::available()) MosaroGlobalPlatform::openURL(screens::storepage::address());
 }
 
 void MosaroMainMenuLayer::onBtnChangeConsent(vm::Ref*, int phase) {

@@ -24,6 +24,7 @@
 #include "screens/EndedGameBest.h"
 #include "screens/RatingPrompt.h"
 #include "screens/SceneChange.h"
+#include "screens/StorePage.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ constexpr const char* kClick = "anniu.mp3";
 constexpr int kRatingZ = 350;
 constexpr float kRatingGap = 12;  // between the best score and the rating prompt
 
-void openStorePage() { MosaroGlobalPlatform::openURL(settings::storePageUrl); }
+void openStorePage() {
+    if (screens::storepage::available()) MosaroGlobalPlatform::openURL(screens::storepage::address());
+}
 
 void setNumber(vm::Widget* label, int value) {
     if (auto* atlas = dynamic_cast<vm::TextAtlas*>(label)) atlas->setString(std::to_string(value));
@@ -97,6 +100,10 @@ void MosaroOverLayer::LoadLayout() {
     screens::wireButton(layout_, "btnleaderboard", bind(&MosaroOverLayer::onBtnLeaderboard));
     screens::wireButton(layout_, "btnhome", bind(&MosaroOverLayer::onBtnHome));
     screens::wireButton(layout_, "btn_cross", bind(&MosaroOverLayer::onBtnCross));
+    // A build without a store page shows no button that would open one.
+    if (!screens::storepage::available())
+        for (const char* name : {"btnshare", "btnrate", "btn_cross"})
+            if (vm::Widget* button = layout_->findByName(name)) button->setVisible(false);
 
     scoreLabel_ = layout_->findByName<vm::TextAtlas>("curscore");
     // Under the best score: the hints this game used, or that it needed none.
@@ -217,7 +224,7 @@ void MosaroOverLayer::onBtnCross(vm::Ref*, int phase) {
 void MosaroOverLayer::onRateYes(vm::Ref*, int phase) {
     if (!screens::isEnded(phase)) return;
     screens::rating::recordAccepted();
-    MosaroGlobalPlatform::jumpToCommentArea();
+    openStorePage();
 }
 
 void MosaroOverLayer::onRateNo(vm::Ref*, int phase) {

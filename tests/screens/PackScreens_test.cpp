@@ -243,4 +243,27 @@ TEST_F(PackScreensTest, RatingPromptAsksInItsOwnWordsAndLeavesTheScoreInSight) {
     }
 }
 
+// A rate button only where the build has a store page: the menu's star and
+// the game-over screen's.
+TEST_F(PackScreensTest, RateButtonsShowOnlyWithAStorePage) {
+    for (const bool page : {true, false}) {
+        SCOPED_TRACE(page ? "with a store page" : "without");
+        screens::storepage::setAddress(page ? screentest::kStorePage : "");
+        MosaroMainMenuLayer* menu = openMenu();
+        vm::Widget* star = menu->getLayout()->findByName("btnrate");
+        ASSERT_NE(star, nullptr);
+        EXPECT_EQ(star->isVisible(), page);
+        MosaroGameManager::TotalScore = 100;
+        vm::Layer* game = vm::Layer::create();
+        runInScene(game);
+        MosaroOverLayer* over = MosaroOverLayer::create();
+        game->addChild(over, 1000);
+        step();
+        ASSERT_NE(over->getLayout(), nullptr);
+        vm::Widget* rate = over->getLayout()->findByName("btnrate");
+        ASSERT_NE(rate, nullptr);
+        EXPECT_EQ(rate->isVisible(), page);
+    }
+}
+
 }  // namespace
