@@ -117,6 +117,7 @@ void MosaroGameLayer_Hex::buildLayout(const screenparts::BoardScreenShape& shape
         [this](vm::Ref* sender, int phase) { enterBtnRefresh(sender, phase); });
     scoreLabel = parts.scoreLabel;
     bestLabel = parts.bestLabel;
+    bestIcon = parts.bestIcon;
 }
 
 void MosaroGameLayer_Hex::runAfter(float seconds, std::function<void()> fn) { epoch_.runAfter(this, seconds, std::move(fn)); }

@@ -141,6 +141,7 @@ public:
     float trayY = 0;
     float trayPanelX = 0;  // centre x of the tray's panel
     vm::Sprite* trayPanel = nullptr;  // "YX_bottom.png" (null without it)
+    vm::Node* bestIcon = nullptr;     // the star before bestLabel
     std::array<vm::Rect, kTrayPieces> slotRects{};
     float dragFloorY = 100.0f;
     bool bGameOver = false;

@@ -51,8 +51,22 @@ GameLayout addGameLayout(vm::Node* screen, const BoardScreenShape& shape, int be
     if (parts.scoreLabel) parts.scoreLabel->setString("0");
     parts.bestLabel = layout->findByName<vm::TextAtlas>("maxScore_xiari");
     if (parts.bestLabel) parts.bestLabel->setString(std::to_string(best));
+    parts.bestIcon = layout->findByName("besticon");
+    centreBestPair(parts.bestIcon, parts.bestLabel);
     if (vm::Widget* timeMode = layout->findByName("timemode")) timeMode->setVisible(false);
     return parts;
+}
+
+void centreBestPair(vm::Node* icon, vm::Node* label) {
+    if (!icon || !label) return;
+    // The layout's spacing: the number starts 64 units right of the star's
+    // centre; the star is 44 wide. The number grows rightwards from its left.
+    constexpr float kIconHalf = 22, kIconToNumber = 64;
+    const float number = label->getContentSize().width * label->getScaleX();
+    const float iconX = -(kIconHalf + kIconToNumber + number) * 0.5f + kIconHalf;
+    if (icon->getPosition().x == iconX) return;
+    icon->setPosition(vm::Vec2(iconX, icon->getPosition().y));
+    label->setPosition(vm::Vec2(iconX + kIconToNumber, label->getPosition().y));
 }
 
 void runAfter(vm::Node* node, float seconds, std::function<void()> fn) {

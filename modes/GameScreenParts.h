@@ -25,7 +25,13 @@ using ButtonHandler = std::function<void(vm::Ref*, int)>;
 struct GameLayout {
     vm::TextAtlas* scoreLabel = nullptr;
     vm::TextAtlas* bestLabel = nullptr;
+    vm::Node* bestIcon = nullptr;  // the star before the best score
 };
+
+// The star and the best score as one pair centred under the score strip,
+// however many digits the best has (checked where the screen is drawn; it
+// moves them only when the number's width changed).
+void centreBestPair(vm::Node* icon, vm::Node* label);
 
 // "KS_ground.jpg" at the back of `screen`, covering everything the window
 // shows (beside a centred game too) at any window shape.

@@ -127,6 +127,7 @@ void SquareGameLayer::buildLayout(const screenparts::BoardScreenShape& shape) {
         [this](vm::Ref* sender, int phase) { enterBtnRefresh(sender, phase); });
     scoreLabel = parts.scoreLabel;
     bestLabel = parts.bestLabel;
+    bestIcon = parts.bestIcon;
 }
 
 void SquareGameLayer::runAfter(float seconds, std::function<void()> fn) { epoch_.runAfter(this, seconds, std::move(fn)); }

@@ -163,6 +163,7 @@ public:
     static constexpr float kPortraitBottleX = 72.0f;
     float bottleX = kPortraitBottleX;
     vm::Sprite* boardFrame = nullptr;  // "YX_label02.png" (null without it)
+    vm::Node* bestIcon = nullptr;      // the star before bestLabel
     vm::Sprite* trayPanel = nullptr;   // "YX_bottom.png"
     vm::Node* boardFrameNode() const;
     std::array<vm::Rect, kTrayPieces> slotRects{};

@@ -13,6 +13,7 @@
 #include "core/GlobalEnv.h"
 #include "engine/scene/BackdropSprite.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
 #include "modes/MosaroComboLayer.h"
 #include "screens/ModeCards.h"
@@ -148,6 +149,33 @@ TEST_F(LiveRefitTest, TheTutorialStepFollowsTheBoardAndTray) {
     EXPECT_EQ(game->selectedNode, game->trayPiece(IGuideOwner::kMiddleSlot));
     touchEnded(vm::Vec2(slot.midX(), slot.midY()));
     step();
+}
+
+}  // namespace
+
+namespace {
+
+// The star and the best score read as one pair centred under the score,
+// however long the best is, in both arrangements.
+TEST_F(LiveRefitTest, TheStarAndTheBestScoreStayCentredUnderTheScore) {
+    vm::KeyValueStore::instance().setInt("guide", 1);
+    MosaroComboLayer* game = startClassic();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->bestIcon, nullptr);
+    ASSERT_NE(game->bestLabel, nullptr);
+    for (const bool landscape : {false, true}) {
+        if (landscape) turnTo(1280, 720);
+        for (const char* best : {"0", "120", "1234567"}) {
+            SCOPED_TRACE(testing::Message() << best << (landscape ? " landscape" : " portrait"));
+            game->bestLabel->setString(best);
+            step();
+            const vm::Rect star = worldBox(game->bestIcon), number = worldBox(game->bestLabel);
+            const float middle = (star.minX() + number.maxX()) * 0.5f;
+            const float strip = game->scoreLabel->convertToWorldSpaceAR(vm::Vec2()).x;
+            EXPECT_NEAR(middle, strip, 1.0f);
+            EXPECT_LT(star.maxX(), number.minX()) << "the star before the number";
+        }
+    }
 }
 
 }  // namespace
