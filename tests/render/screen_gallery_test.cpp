@@ -26,6 +26,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "host/library/DesktopEntry.h"
+#include "modes/MosaroRotateLayer.h"
 #include "modes/SquareGameLayer.h"
 #include "screens/CommonSure.h"
 #include "screens/ControlsHelp.h"
@@ -156,6 +157,16 @@ protected:
             if (ModeCard* card = childOf<ModeCard>(screenNode())) card->dismiss();
         }));
         s.push_back(take("game-" + name, [] { return game() && !childOf<ModeCard>(screenNode()); }, 90));
+        if (name == "rotate") {
+            // Rotation armed: the arrows spin under the pieces.
+            s.push_back(act("arm rotation", [] {
+                if (auto* rotate = dynamic_cast<MosaroRotateLayer*>(screenNode())) {
+                    rotate->bottleCount = 1;
+                    rotate->useMoFaPing();
+                }
+            }));
+            s.push_back(take("rotate-armed", [] { return true; }, 40));
+        }
         s.push_back(act("pause " + name, [] { pressNamed(screenNode(), "btnreplay"); }));
         s.push_back(take("pause-" + name, [] { return childOf<MosaroPauseLayer>(screenNode()) != nullptr; }, 30, true));
         if (name == "classic") {
