@@ -7,6 +7,8 @@
 // the hint shows for two seconds and is counted.
 #include <gtest/gtest.h>
 
+#include "engine/store/KeyValueStore.h"
+
 #include "core/HintTally.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/TextureCache.h"
@@ -110,6 +112,20 @@ TEST_F(KeyTurnTest, EscapePutsThePieceBackThenPausesAndTheDialogKeepsTheKeys) {
     key(vm::keycode::digit(1));
     pad(vm::padbutton::kRightShoulder);
     EXPECT_EQ(layer->selectedNode, nullptr);
+}
+
+// In the tutorial the overlay keeps the pause button out of reach: Escape
+// and the pad's Start do not pause either.
+TEST_F(KeyTurnTest, TheTutorialCannotBePausedFromTheKeysWhenItsButtonIsOutOfReach) {
+    vm::KeyValueStore::instance().setInt("guide", 0);
+    auto* layer = open<MosaroComboLayer>();
+    stepSeconds(1.0f);
+    ASSERT_TRUE(layer->guideRunning());
+    key(vm::keycode::kBack);
+    key(vm::keycode::kBack);
+    pad(vm::padbutton::kStart);
+    EXPECT_FALSE(layer->bPaused);
+    for (vm::Node* child : layer->getChildren()) EXPECT_EQ(dynamic_cast<MosaroPauseLayer*>(child), nullptr);
 }
 
 TEST_F(KeyTurnTest, TheGamepadChoosesMovesAndDrops) {
