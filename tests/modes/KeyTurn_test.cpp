@@ -19,6 +19,7 @@
 #include "modes/MosaroComboLayer.h"
 #include "modes/MosaroRotateLayer.h"
 #include "screens/MosaroPauseLayer.h"
+#include "tests/screens/PauseRestart.h"
 #include "square/MosaroGameElement.h"
 #include "square/MosaroPendingNode.h"
 #include "tests/modes/RotateBombFixture.h"
@@ -193,11 +194,9 @@ TEST_F(KeyTurnTest, HintsCountFromTheStartOfEachGame) {
         key(vm::keycode::letter('H'));
         ASSERT_EQ(hinttally::count(), 2);
         layer->enterBtnRefresh(nullptr, vm::touchphase::kEnded);
-        MosaroPauseLayer* pause = nullptr;
-        for (vm::Node* child : layer->getChildren())
-            if (auto* p = dynamic_cast<MosaroPauseLayer*>(child)) pause = p;
+        MosaroPauseLayer* pause = pauserestart::pauseDialogOf(layer);
         ASSERT_NE(pause, nullptr);
-        pause->onBtnRestart(nullptr, vm::touchphase::kEnded);
+        EXPECT_EQ(pauserestart::pressRestartAndAgree(pause), score > 0) << "only a game with points asks first";
         step(framesFor(1.0f));
         EXPECT_EQ(hinttally::count(), 0) << "the hints of the game before";
         key(vm::keycode::letter('H'));
