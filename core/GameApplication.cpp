@@ -75,13 +75,15 @@ void fitCanvasToFrame(vm::Director* director) {
 
 }  // namespace
 
-void GameApplication::applicationDidChangeFrameSize() { fitCanvasToFrame(vm::Director::getInstance()); }
+void GameApplication::fitCanvasToFrame() { ::fitCanvasToFrame(vm::Director::getInstance()); }
+
+void GameApplication::applicationDidChangeFrameSize() { fitCanvasToFrame(); }
 
 bool GameApplication::applicationDidFinishLaunching() {
     gameseed::seedProcess(static_cast<long>(std::time(nullptr)));
 
     vm::Director* director = vm::Director::getInstance();
-    fitCanvasToFrame(director);
+    ::fitCanvasToFrame(director);
     director->setAnimationInterval(1.0 / 60.0);
     director->getFocusNavigator().setRingPicture("ui_focus_ring.png");
 

@@ -40,7 +40,6 @@ bool MosaroGameLayer_Hex::init() {
     for (auto& row : board) std::fill(std::begin(row), std::end(row), nullptr);
     const vm::Size visible = vm::Director::getInstance()->getVisibleSize();
     const float w = visible.width, h = visible.height;
-    if (h > 1355) dragFloorY = (h - 1280.0f) * 0.3f + 70.0f;
 
     screenparts::addGround(this, w, h);
     const screenparts::BoardScreenShape shape = screenparts::boardScreenShape(w, h);
@@ -105,6 +104,7 @@ void MosaroGameLayer_Hex::placeBoardAndTray(const screenparts::BoardScreenShape&
     }
     originX = origin.x;
     originY = origin.y;
+    dragFloorY = shape.landscape ? screenparts::kLandscapeDragFloorY : h > 1355 ? (h - 1280.0f) * 0.3f + 70.0f : 100.0f;
     trayX = trayPanelX = shape.columnX;
     if (trayPanel) trayPanel->setPosition(vm::Vec2(trayPanelX, trayY));
     if (praiseArmature) praiseArmature->setPosition(praiseAt);

@@ -14,9 +14,6 @@ void MosaroGameLayer_Hex::visit(vm::DrawContext& ctx) {
 }
 
 void MosaroGameLayer_Hex::refitToWindow() {
-    screenparts::refitBoardScreen(*this, nullptr, [this](const screenparts::BoardScreenShape& shape) {
-        const float h = shape.height;
-        dragFloorY = h > 1355 ? (h - 1280.0f) * 0.3f + 70.0f : 100.0f;
-        placeBoardAndTray(shape);
-    });
+    screenparts::refitBoardScreen(*this, nullptr,
+                                  [this](const screenparts::BoardScreenShape& shape) { placeBoardAndTray(shape); });
 }

@@ -33,4 +33,14 @@ BoardScreenShape boardScreenShape(float w, float h);
 // column below the score strip.
 float landscapeTrayY(float h);
 
+// Landscape only: a finger under this y puts a held piece back. A lifted
+// piece is held above the finger (up to about 140 units for a single), and
+// nothing lies under the board in this arrangement, so the floor sits near
+// the bottom edge and the board's lowest row stays in reach.
+inline constexpr float kLandscapeDragFloorY = 20;
+// Landscape only: the square board sits this much above the window's
+// middle, leaving a finger room under its lowest row (its frame's top then
+// lines up with the score strip's).
+inline constexpr float kLandscapeSquareBoardRaise = 50;
+
 }  // namespace screenparts

@@ -45,7 +45,6 @@ bool SquareGameLayer::init() {
     vm::Director* director = vm::Director::getInstance();
     const vm::Size visible = director->getVisibleSize();
     const float w = visible.width, h = visible.height;
-    if (h > 1355) dragFloorY = (h - 1280.0f) * 0.3f + 50.0f;
 
     screenparts::addGround(this, w, h);
     const screenparts::BoardScreenShape shape = screenparts::boardScreenShape(w, h);
@@ -115,13 +114,14 @@ void SquareGameLayer::placeBoardAndTray(const screenparts::BoardScreenShape& sha
         bottleX = kPortraitBottleX;
     } else {
         originX = shape.boardX - 315.0f;
-        originY = h * 0.5f + 315.0f;
+        originY = h * 0.5f + 315.0f + screenparts::kLandscapeSquareBoardRaise;
         panelY = screenparts::landscapeTrayY(h);
         trayX = shape.columnX + trayXShift;
         bottleX = shape.columnX + kPortraitBottleX - 360.0f;
         praiseAt = vm::Vec2(shape.boardX, originY - 315.0f + 25.0f);
     }
     landscape = shape.landscape;
+    dragFloorY = shape.landscape ? screenparts::kLandscapeDragFloorY : h > 1355 ? (h - 1280.0f) * 0.3f + 50.0f : 50.0f;
     trayPanelX = shape.columnX;
     trayY = panelY;
     if (boardFrame) boardFrame->setPosition(vm::Vec2(shape.boardX, originY + 55.0f));

@@ -15,11 +15,8 @@ void SquareGameLayer::visit(vm::DrawContext& ctx) {
 
 void SquareGameLayer::refitToWindow() {
     const vm::Vec2 oldBottle(bottleX, trayY), oldTray(trayX, trayY);
-    screenparts::refitBoardScreen(*this, guideNode, [this](const screenparts::BoardScreenShape& shape) {
-        const float h = shape.height;
-        dragFloorY = h > 1355 ? (h - 1280.0f) * 0.3f + 50.0f : 50.0f;
-        placeBoardAndTray(shape);
-    });
+    screenparts::refitBoardScreen(*this, guideNode,
+                                  [this](const screenparts::BoardScreenShape& shape) { placeBoardAndTray(shape); });
     shiftExtras(vm::Vec2(bottleX, trayY) - oldBottle, vm::Vec2(trayX, trayY) - oldTray);
     if (guideLayer) guideLayer->refit();
 }
