@@ -42,9 +42,14 @@ void refitBoardScreen(Layer& layer, vm::Node* keep, PlaceOwn placeOwn) {
     placeGameLayout(&layer, shape);
     placeOwn(shape);
 
+    // The screen placed its board frame and tray panel itself, in canvas
+    // units: neither moves again, nor does a still layer holding the frame
+    // (its wells are drawn where their cells are).
     const vm::Vec2 boardShift = vm::Vec2(layer.originX, layer.originY) - oldOrigin;
+    const vm::Node* frame = layer.boardFrameNode();
+    const vm::Node* frameLayer = frame ? frame->getParent() : nullptr;
     for (vm::Node* part : layer.boardNode->getChildren())
-        if (part != layer.boardFrameNode() && part != layer.trayPanel) part->shiftWithActions(boardShift);
+        if (part != frame && part != frameLayer && part != layer.trayPanel) part->shiftWithActions(boardShift);
 
     // Pieces that were sliding in leave the tray's clip (it is made again
     // where the tray now is) and slide on to their new slots.
