@@ -39,8 +39,7 @@ float landscapeTrayY(float h);
 // the bottom edge and the board's lowest row stays in reach.
 inline constexpr float kLandscapeDragFloorY = 20;
 // Landscape only: the square board sits this much above the window's
-// middle, leaving a finger room under its lowest row (its frame's top then
-// lines up with the score strip's).
+// middle, leaving a finger room under its lowest row.
 inline constexpr float kLandscapeSquareBoardRaise = 50;
 
 }  // namespace screenparts
