@@ -31,6 +31,15 @@ namespace {
 constexpr float kDesignWidth = 720;
 constexpr float kDesignHeight = 1280;
 constexpr float kTallestFittedToHeight = 16.0f / 9.0f;  // 1.7777778f
+// The widest shape of the canvas table (a 4:3 tablet, 1536 x 2048): up to
+// it a portrait window lays screens out across its whole width.
+constexpr float kWidestPortraitWidth = 960;
+// A window wider than tall: the board screens put the board beside the
+// score and tray, and the menu and dialogs stand at a scale where their
+// smallest words stay readable on a 720-pixel-high window (0.8).
+constexpr float kLandscapeWidth = 1500;   // the narrowest landscape canvas
+constexpr float kLandscapeHeight = 900;   // the lowest one
+constexpr float kWidestLandscapeWidth = 1600;  // 16:9; wider windows centre it
 
 // A game in progress survives the process being ended in the background.
 void saveLiveGame(IGameLayerHooks* layer) {
@@ -39,16 +48,26 @@ void saveLiveGame(IGameLayerHooks* layer) {
     MosaroGameManager::saveData();
 }
 
-// Taller than 16:9: all 720 units of width stay visible and the height
-// grows; otherwise all 1280 units of height stay visible.
+// Portrait: taller than 16:9, all 720 units of width stay visible and the
+// height grows; otherwise all 1280 units of height stay visible and the
+// width grows up to the tablet's 960. Landscape: at least 900 units high
+// and 1500 wide, up to 1600 wide.
 void fitCanvasToFrame(vm::Director* director) {
     vm::Size frame = director->getFrameSize();
     if (frame.width <= 0 || frame.height <= 0) return;  // a minimised window has no shape to fit
+    if (frame.width > frame.height) {
+        const bool fitHeight = frame.width / frame.height >= kLandscapeWidth / kLandscapeHeight;
+        director->setWidestVisibleWidth(kWidestLandscapeWidth);
+        director->setDesignResolutionSize(kLandscapeWidth, kLandscapeHeight,
+                                          fitHeight ? vm::ResolutionPolicy::FixedHeight
+                                                    : vm::ResolutionPolicy::FixedWidth);
+        return;
+    }
     float ratio = frame.height / frame.width;
     bool fitWidth = ratio > kTallestFittedToHeight || MosaroGlobalPlatform::isIphoneX();
-    // Wider than a phone (a tablet, a desktop window): the portrait game in
-    // the middle, the pond's backdrop filling the sides.
-    director->setWidestVisibleWidth(kDesignWidth);
+    // Wider than the widest tablet: that layout in the middle, the pond's
+    // backdrop filling the sides.
+    director->setWidestVisibleWidth(kWidestPortraitWidth);
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                       fitWidth ? vm::ResolutionPolicy::FixedWidth
                                                : vm::ResolutionPolicy::FixedHeight);
@@ -56,13 +75,15 @@ void fitCanvasToFrame(vm::Director* director) {
 
 }  // namespace
 
-void GameApplication::applicationDidChangeFrameSize() { fitCanvasToFrame(vm::Director::getInstance()); }
+void GameApplication::fitCanvasToFrame() { ::fitCanvasToFrame(vm::Director::getInstance()); }
+
+void GameApplication::applicationDidChangeFrameSize() { fitCanvasToFrame(); }
 
 bool GameApplication::applicationDidFinishLaunching() {
     gameseed::seedProcess(static_cast<long>(std::time(nullptr)));
 
     vm::Director* director = vm::Director::getInstance();
-    fitCanvasToFrame(director);
+    ::fitCanvasToFrame(director);
     director->setAnimationInterval(1.0 / 60.0);
     director->getFocusNavigator().setRingPicture("ui_focus_ring.png");
 

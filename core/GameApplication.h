@@ -11,6 +11,9 @@ public:
     void applicationWillEnterForeground() override;
     // A resized desktop window decides the canvas fit again, as a launch would.
     void applicationDidChangeFrameSize() override;
+    // The canvas the game lays its screens out on, for the window's shape
+    // now: the designed portrait column, or a landscape canvas.
+    static void fitCanvasToFrame();
 
     void setResourceSearchPath();
     void postInitialize();

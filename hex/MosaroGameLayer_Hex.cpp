@@ -19,6 +19,7 @@
 #include "hex/MosaroPendingNode_Hex.h"
 #include "hex/geometry/HexCoords.h"
 #include "hex/geometry/HexLines.h"
+#include "modes/BoardScreenShape.h"
 #include "modes/GameScreenParts.h"
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/DialogParts.h"
@@ -39,28 +40,18 @@ bool MosaroGameLayer_Hex::init() {
     for (auto& row : board) std::fill(std::begin(row), std::end(row), nullptr);
     const vm::Size visible = vm::Director::getInstance()->getVisibleSize();
     const float w = visible.width, h = visible.height;
-    if (h > 1355) dragFloorY = (h - 1280.0f) * 0.3f + 70.0f;
 
     screenparts::addGround(this, w, h);
-    buildLayout(w, h);
+    const screenparts::BoardScreenShape shape = screenparts::boardScreenShape(w, h);
+    buildLayout(shape);
 
     boardNode = vm::Node::create();
     boardNode->setPosition(vm::Vec2(0, 0));
     addChild(boardNode, 5);
-    const vm::Vec2 origin = hx::boardOrigin(w, h);
-    originX = origin.x;
-    originY = origin.y;
-
-    trayX = w * 0.5f;
-    trayY = originY - 621.0f - 100.0f;
-    if (h > 1350) trayY = std::max(originY - 721.0f - (h - 1280.0f) * 0.3f, h * 0.2f);
-    if (vm::Sprite* panel = vm::Sprite::create("YX_bottom.png")) {
-        panel->setPosition(vm::Vec2(w * 0.5f, trayY));
-        boardNode->addChild(panel, 1);
-    }
+    trayPanel = vm::Sprite::create("YX_bottom.png");
+    if (trayPanel) boardNode->addChild(trayPanel, 1);
     praiseArmature = vm::Armature::create("wenzi_4ge");
     if (praiseArmature) {
-        praiseArmature->setPosition(vm::Vec2(w * 0.5f, h * 0.65f));
         praiseArmature->setVisible(false);
         addChild(praiseArmature, 41);
         praiseArmature->getAnimation()->setMovementEventCallFunc(
@@ -68,8 +59,7 @@ bool MosaroGameLayer_Hex::init() {
                 animationEvent(a, static_cast<int>(type), name);
             });
     }
-    for (int i = 0; i < kTrayPieces; ++i)
-        slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotWidth, kSlotHeight));
+    placeBoardAndTray(shape);
 
     screenparts::listenToTouches(this);
 
@@ -96,12 +86,39 @@ void MosaroGameLayer_Hex::draw(vm::DrawContext& ctx, const vm::AffineTransform& 
     vm::ColorLayer::draw(ctx, world, scaled(opacity, kFill.a), fill);
 }
 
-void MosaroGameLayer_Hex::buildLayout(float w, float h) {
+// Board origin, tray and praise for `shape`: the designed column in
+// portrait; in landscape the hexagon centred on the left at the window's
+// middle height and the tray in the side column.
+void MosaroGameLayer_Hex::placeBoardAndTray(const screenparts::BoardScreenShape& shape) {
+    const float w = shape.width, h = shape.height;
+    vm::Vec2 origin = hx::boardOrigin(w, h);
+    vm::Vec2 praiseAt(w * 0.5f, h * 0.65f);
+    if (!shape.landscape) {
+        trayY = origin.y - 621.0f - 100.0f;
+        if (h > 1350) trayY = std::max(origin.y - 721.0f - (h - 1280.0f) * 0.3f, h * 0.2f);
+    } else {
+        // Row 4, the middle one, at half height; the nine-cell row centred.
+        origin = vm::Vec2(shape.boardX - 320.0f, h * 0.5f + 4 * 69.0f);
+        trayY = screenparts::landscapeTrayY(h);
+        praiseAt = vm::Vec2(shape.boardX, h * 0.5f);
+    }
+    originX = origin.x;
+    originY = origin.y;
+    dragFloorY = shape.landscape ? screenparts::kLandscapeDragFloorY : h > 1355 ? (h - 1280.0f) * 0.3f + 70.0f : 100.0f;
+    trayX = trayPanelX = shape.columnX;
+    if (trayPanel) trayPanel->setPosition(vm::Vec2(trayPanelX, trayY));
+    if (praiseArmature) praiseArmature->setPosition(praiseAt);
+    for (int i = 0; i < kTrayPieces; ++i)
+        slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotWidth, kSlotHeight));
+}
+
+void MosaroGameLayer_Hex::buildLayout(const screenparts::BoardScreenShape& shape) {
     const screenparts::GameLayout parts = screenparts::addGameLayout(
-        this, w, h, MosaroGameManager::playerDataV2.hexMaxScore, [this](vm::Ref* sender, int phase) { enterBtnPrev(sender, phase); },
+        this, shape, MosaroGameManager::playerDataV2.hexMaxScore, [this](vm::Ref* sender, int phase) { enterBtnPrev(sender, phase); },
         [this](vm::Ref* sender, int phase) { enterBtnRefresh(sender, phase); });
     scoreLabel = parts.scoreLabel;
     bestLabel = parts.bestLabel;
+    bestIcon = parts.bestIcon;
 }
 
 void MosaroGameLayer_Hex::runAfter(float seconds, std::function<void()> fn) { turns_.runAfter(this, seconds, std::move(fn)); }

@@ -23,8 +23,13 @@
 #include "modes/FishPond.h"
 #include "modes/TurnFlow.h"
 
+namespace screenparts {
+struct BoardScreenShape;
+}
+
 namespace vm {
 class Armature;
+class Sprite;
 class Bone;
 class TextAtlas;
 class Touch;
@@ -118,6 +123,11 @@ public:
     // The seed of the game on the board.
     uint64_t gameSeed() const { return draws_.seed(); }
 
+    // The window changed shape: everything placed again for it (see
+    // BoardScreenRefit), the game going on.
+    void refitToWindow();
+    void visit(vm::DrawContext& ctx) override;
+    vm::Node* boardFrameNode() const { return nullptr; }
     // The slot rectangle of tray position i (0 left, 1 middle, 2 right).
     const vm::Rect& slotRect(int i) const { return slotRects[static_cast<size_t>(i)]; }
     vm::Vec2 slotCentre(int i) const;
@@ -136,6 +146,9 @@ public:
     float originY = 0;
     float trayX = 0;
     float trayY = 0;
+    float trayPanelX = 0;  // centre x of the tray's panel
+    vm::Sprite* trayPanel = nullptr;  // "YX_bottom.png" (null without it)
+    vm::Node* bestIcon = nullptr;     // the star before bestLabel
     std::array<vm::Rect, kTrayPieces> slotRects{};
     float dragFloorY = 100.0f;
     bool bGameOver = false;
@@ -154,7 +167,8 @@ public:
     FishPond pond;  // the fish and ripples behind the board
 
 private:
-    void buildLayout(float w, float h);
+    void buildLayout(const screenparts::BoardScreenShape& shape);
+    void placeBoardAndTray(const screenparts::BoardScreenShape& shape);
     void buildBoardCells(const int* storedColors);
     // Builds the three tray pieces; `shapeFor(i)` gives the shape of slot i.
     void buildTray(const std::function<MosaroPendingTile_Hex*(int)>& shapeFor);

@@ -124,7 +124,7 @@ void MosaroGameLayer_Hex::showGameOverLayer() {
         recordArmature = vm::Armature::create("new_jilu");
         if (recordArmature) {
             recordArmature->setPosition(vm::Vec2(w * 0.5f + 20, h * 0.5f - 80));
-            addChild(recordArmature, 1000);
+            addChild(recordArmature, screens::kRecordZ);
             recordArmature->getAnimation()->setMovementEventCallFunc(
                 [this](vm::Armature* a, vm::MovementEventType type, const std::string& name) {
                     animationEvent(a, static_cast<int>(type), name);
@@ -137,7 +137,7 @@ void MosaroGameLayer_Hex::showGameOverLayer() {
         }
         MosaroGameManager::playSoundEffect("xinjilu.mp3");
     });
-    runAfter(1.3f, [this, w, h] { squarefx::addBurst(this, "yanhualizi1.plist", vm::Vec2(w * 0.5f, h * 0.6f), 1001); });
+    runAfter(1.3f, [this, w, h] { squarefx::addBurst(this, "yanhualizi1.plist", vm::Vec2(w * 0.5f, h * 0.6f), screens::kRecordZ); });
     runAfter(2.1f, [this] { openGameOverScreen(); });
 }
 

@@ -21,6 +21,7 @@ EnergyBottle buildEnergyBottle(vm::Node* layer, const vm::Vec2& at, float liquid
     if (vm::Sprite* back = vm::Sprite::create("1xz_label01.png")) {
         back->setPosition(at);
         layer->addChild(back, kBackZ);
+        parts.back = back;
     }
     vm::Node* stencil = vm::Node::create();
     if (vm::Sprite* inner = vm::Sprite::create("xz_label02.png")) {
@@ -55,4 +56,15 @@ EnergyBottle buildEnergyBottle(vm::Node* layer, const vm::Vec2& at, float liquid
         parts.liquid->getAnimation()->play(liquidMovement);
     }
     return parts;
+}
+
+void shiftEnergyBottle(const EnergyBottle& bottle, const vm::Vec2& by) {
+    if (bottle.back) bottle.back->shiftWithActions(by);
+    if (bottle.bottle) bottle.bottle->shiftWithActions(by);
+    // The clip stays at the layer's origin; what it holds and its stencil move.
+    if (auto* clip = dynamic_cast<vm::ClippingNode*>(bottle.clip)) {
+        for (vm::Node* part : clip->getChildren()) part->shiftWithActions(by);
+        if (vm::Node* stencil = clip->getStencil())
+            for (vm::Node* part : stencil->getChildren()) part->shiftWithActions(by);
+    }
 }

@@ -16,6 +16,7 @@ class Node;
 }  // namespace vm
 
 struct EnergyBottle {
+    vm::Node* back = nullptr;
     vm::Node* clip = nullptr;
     vm::Armature* bottle = nullptr;
     vm::Armature* liquid = nullptr;
@@ -24,5 +25,8 @@ struct EnergyBottle {
 // Builds the bottle centred at `at` on `layer`, the liquid at level
 // `liquidY`. `listen` wires the bottle's events before it starts
 // `idleMovement`; the liquid plays `liquidMovement` at half speed.
+// Moves every part of the bottle (the liquid's rise or fall included) by `by`.
+void shiftEnergyBottle(const EnergyBottle& bottle, const vm::Vec2& by);
+
 EnergyBottle buildEnergyBottle(vm::Node* layer, const vm::Vec2& at, float liquidY, const char* idleMovement,
                                const char* liquidMovement, const std::function<void(vm::Armature*)>& listen);

@@ -9,6 +9,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
+#include "modes/BoardScreenShape.h"
 #include "modes/KeyTurnDriver.h"
 
 namespace vm {
@@ -24,16 +25,25 @@ using ButtonHandler = std::function<void(vm::Ref*, int)>;
 struct GameLayout {
     vm::TextAtlas* scoreLabel = nullptr;
     vm::TextAtlas* bestLabel = nullptr;
+    vm::Node* bestIcon = nullptr;  // the star before the best score
 };
+
+// The star and the best score as one pair centred under the score strip,
+// however many digits the best has (checked where the screen is drawn; it
+// moves them only when the number's width changed).
+void centreBestPair(vm::Node* icon, vm::Node* label);
 
 // "KS_ground.jpg" at the back of `screen`, covering everything the window
 // shows (beside a centred game too) at any window shape.
 void addGround(vm::Node* screen, float w, float h);
 
-// "game.json" on `screen` with its corner widgets placed for a w x h screen,
-// the back and replay buttons wired, the score at 0 and the best at `best`.
+// "game.json" on `screen` with its corner widgets placed for `shape`, the
+// back and replay buttons wired, the score at 0 and the best at `best`.
 // Without the layout both labels are null.
-GameLayout addGameLayout(vm::Node* screen, float w, float h, int best, ButtonHandler onBack, ButtonHandler onReplay);
+GameLayout addGameLayout(vm::Node* screen, const BoardScreenShape& shape, int best, ButtonHandler onBack,
+                         ButtonHandler onReplay);
+// Moves the layout's corner widgets (on `screen`) to where `shape` puts them.
+void placeGameLayout(vm::Node* screen, const BoardScreenShape& shape);
 
 // Runs `fn` after `seconds` as an action of `node`: it goes with the node.
 void runAfter(vm::Node* node, float seconds, std::function<void()> fn);

@@ -89,7 +89,9 @@ void KeyTurnDriver::addHintButton() {
 void KeyTurnDriver::placeHintButton() {
     vm::Node* layer = board_->layer();
     if (!hintButton_ || !layer) return;
-    placedFor_ = vm::Director::getInstance()->getVisibleSize();
+    // The size the screen is laid out for: it changes once the screen has
+    // been laid out again for a new window shape, the pause button with it.
+    placedFor_ = layer->getContentSize();
     if (vm::Button* pause = findButton(layer, "btnreplay")) {
         const vm::Vec2 at = layer->convertToNodeSpace(pause->convertToWorldSpaceAR(vm::Vec2()));
         hintButton_->setPosition(at - vm::Vec2(kHintButtonGap, 0));
@@ -240,9 +242,11 @@ void KeyTurnDriver::back() {
 bool KeyTurnDriver::mayPause() const {
     // The pause button keeps its own guards (none after game over) and
     // works between the steps of a turn too, so only a dialog or a scene
-    // change in front holds the key back.
+    // change in front holds the key back, and the tutorial, whose overlay
+    // keeps the pause button out of reach: the keys do what the screen's
+    // buttons allow.
     vm::Director* director = vm::Director::getInstance();
-    return !director->isInTransition() && !director->getFocusNavigator().activeScope();
+    return !director->isInTransition() && !director->getFocusNavigator().activeScope() && !board_->guided();
 }
 
 void KeyTurnDriver::turnChosen() {
@@ -383,7 +387,8 @@ void KeyTurnDriver::update(float dt) {
     if (hintLeft_ > 0 && (hintLeft_ -= dt) <= 0) clearHint();
     if (hintButton_) {
         hintButton_->setVisible(!board_->guided());
-        const vm::Size now = vm::Director::getInstance()->getVisibleSize();
+        const vm::Node* layer = board_->layer();
+        const vm::Size now = layer ? layer->getContentSize() : placedFor_;
         if (now.width != placedFor_.width || now.height != placedFor_.height) placeHintButton();
     }
     followGame();

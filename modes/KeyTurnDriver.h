@@ -89,12 +89,15 @@ public:
     void update(float dt) override;
     void onEnter() override;
 
+    // Puts the hint button beside the pause button (again once the screen
+    // has been laid out for a new window shape).
+    void placeHintButton();
+
 private:
     bool canAct() const;
     bool mayPause() const;
     // The screen's hint button, beside its pause button.
     void addHintButton();
-    void placeHintButton();
     void press(vm::Vec2 at);
     void moveFinger(vm::Vec2 at);
     void lift();

@@ -90,9 +90,10 @@ void MosaroComboLayer::resetBottle() {
 
 void MosaroComboLayer::buildExtras() {
     energy = 0;
-    bottlePos = vm::Vec2(72, trayY);
+    bottlePos = vm::Vec2(bottleX, trayY);
     const EnergyBottle bottle = buildEnergyBottle(this, bottlePos, trayY, "2nlp_changtai", "Animation2",
                                                   [this](vm::Armature* a) { listenToMovements(a, true); });
+    bottleParts = bottle;
     bottleClip = bottle.clip;
     bottleArmature = bottle.bottle;
     liquidArmature = bottle.liquid;

@@ -15,6 +15,7 @@
 #pragma once
 #include <vector>
 
+#include "modes/EnergyBottle.h"
 #include "modes/SquareGameLayer.h"
 
 class MosaroComboLayer : public SquareGameLayer {
@@ -63,6 +64,8 @@ public:
     vm::Armature* bottleArmature = nullptr;
     vm::Armature* liquidArmature = nullptr;
     vm::Node* bottleClip = nullptr;
+    EnergyBottle bottleParts;  // every part of the bottle, to move it on a refit
+    void shiftExtras(const vm::Vec2& bottle, const vm::Vec2& tray) override;
 
 protected:
     MosaroPendingTile* drawShape() override;

@@ -117,7 +117,7 @@ void MosaroComboLayer::startCombo() {
     energy = 0;
     if (liquidArmature) liquidArmature->setPosition(vm::Vec2(liquidArmature->getPosition().x, trayY));
     MosaroGameManager::playSoundEffect("zhadan.mp3");
-    squarefx::addBurst(this, "zhadan2.plist", vm::Vec2(72, trayY), kBurstZ);
+    squarefx::addBurst(this, "zhadan2.plist", vm::Vec2(bottleX, trayY), kBurstZ);
     processBeginCombo();
     comboStep = ComboStep::Waiting;
     // Cells being cleared or about to be checked must not fall: the shake

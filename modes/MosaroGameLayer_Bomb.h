@@ -14,6 +14,7 @@
 class MosaroGameLayer_Bomb : public SquareGameLayer, public IBombLayerHooks {
 public:
     static constexpr int kBombEvery = 5;              // accepted drops between bombs
+    static constexpr int kEndNoticeZ = 41;            // with the praise words, over the board
     static constexpr float kStepAfterClearing = 0.9f; // bomb step after a clearing's line check
     static constexpr float kBombTrayScale = 0.55f;
     static constexpr float kBombSlotSpacing = 3.6f;   // in cell pitches

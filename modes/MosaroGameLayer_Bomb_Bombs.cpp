@@ -6,6 +6,7 @@
 #include "core/MosaroGameManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
+#include "modes/EndNotice.h"
 #include "modes/MosaroGameLayer_Bomb.h"
 #include "square/MosaroGameElement.h"
 
@@ -65,6 +66,13 @@ void MosaroGameLayer_Bomb::shakeScreen() {
     if (shaking_) return;
     shaking_ = true;
     decideGameOver();
+    // The end is told, as a classic game's "No More Moves" is: a sound and
+    // the words, where those stand.
+    MosaroGameManager::playSoundEffect("zhadan.mp3");
+    const vm::Size size = getContentSize();
+    squarefx::showEndNotice(this, "txt_bomb_went_off.png",
+                            praiseArmature ? praiseArmature->getPosition() : vm::Vec2(size.width * 0.5f, size.height * 0.5f),
+                            kEndNoticeZ);
     static const vm::Vec2 kMoves[] = {{-8, -1}, {16, 2}, {-16, -2}, {16, 2}, {-8, -1},
                                       {-8, -1}, {16, 2}, {-16, -2}, {16, 2}, {-8, -1}};
     std::vector<vm::FiniteTimeAction*> steps;

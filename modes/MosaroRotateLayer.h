@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "modes/EnergyBottle.h"
 #include "modes/SquareGameLayer.h"
 
 class MosaroRotateLayer : public SquareGameLayer {
@@ -21,7 +22,9 @@ public:
     static constexpr int kChargeEnergy = 100;      // points that make one charge (strictly more are needed)
     static constexpr float kHoldSeconds = 0.36f;   // a moved press held this long lifts the piece
     static constexpr float kFlightSeconds = 1.5f;
-    static constexpr int kHintZ = 110;
+    // The spinning arrows of armed rotation lie under the tray's pieces
+    // (kTrayZ), over the tray panel and the layout, so the shapes stay readable.
+    static constexpr int kHintZ = 45;
 
     static MosaroRotateLayer* create() { return vm::makeObject<MosaroRotateLayer>(); }
     MosaroRotateLayer();
@@ -69,6 +72,8 @@ public:
     vm::Armature* bottleArmature = nullptr;
     vm::Armature* liquidArmature = nullptr;
     vm::Node* bottleClip = nullptr;
+    EnergyBottle bottleParts;  // every part of the bottle, to move it on a refit
+    void shiftExtras(const vm::Vec2& bottle, const vm::Vec2& tray) override;
     vm::TextAtlas* bottleCountLabel = nullptr;
 
     // Rotates the single-line clearing sound of the rotate screens.

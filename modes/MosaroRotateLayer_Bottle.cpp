@@ -34,8 +34,8 @@ int MosaroRotateLayer::energyForLines(int lines) {
 }
 
 void MosaroRotateLayer::buildExtras() {
-    bottlePos = vm::Vec2(72, trayY);
-    bottleRect = vm::Rect(22, trayY - 75, 100, 150);
+    bottlePos = vm::Vec2(bottleX, trayY);
+    bottleRect = vm::Rect(bottleX - 50, trayY - 75, 100, 150);
     buildBottle();
     buildRotateHints();
 }
@@ -43,6 +43,7 @@ void MosaroRotateLayer::buildExtras() {
 void MosaroRotateLayer::buildBottle() {
     const EnergyBottle bottle = buildEnergyBottle(this, bottlePos, trayY, "nlp_changtai", "Animation1",
                                                   [this](vm::Armature* a) { listenToMovements(a, true); });
+    bottleParts = bottle;
     bottleClip = bottle.clip;
     bottleArmature = bottle.bottle;
     liquidArmature = bottle.liquid;
@@ -134,7 +135,7 @@ void MosaroRotateLayer::update_NLP_State() {
     if (bottleCount >= 1 && !handHint && vm::KeyValueStore::instance().getInt(kGuideCountKey, 0) <= kGuideShows) {
         handHint = vm::Armature::create("xinshou_shou1");
         if (handHint) {
-            handHint->setPosition(vm::Vec2(72, trayY - 10));
+            handHint->setPosition(vm::Vec2(bottleX, trayY - 10));
             handHint->setScale(0.65f);
             addChild(handHint, kHandZ);
             handHint->getAnimation()->play("yx_shouzhi");

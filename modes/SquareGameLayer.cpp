@@ -12,12 +12,14 @@
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
 #include "engine/base/Log.h"
+#include "engine/scene/BackdropSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextAtlas.h"
 #include "modes/BoardWells.h"
+#include "modes/BoardScreenShape.h"
 #include "modes/GameScreenParts.h"
 #include "modes/SquareEffects.h"
 #include "screens/DialogParts.h"
@@ -43,50 +45,37 @@ bool SquareGameLayer::init() {
     vm::Director* director = vm::Director::getInstance();
     const vm::Size visible = director->getVisibleSize();
     const float w = visible.width, h = visible.height;
-    if (h > 1355) dragFloorY = (h - 1280.0f) * 0.3f + 50.0f;
 
     screenparts::addGround(this, w, h);
-    buildLayout(w, h);
+    const screenparts::BoardScreenShape shape = screenparts::boardScreenShape(w, h);
+    buildLayout(shape);
 
     boardNode = vm::Node::create();
     boardNode->setPosition(vm::Vec2(0, 0));
     addChild(boardNode, 5);
-    originX = w * 0.5f - 315.0f;
-    originY = h * 0.68f + originYShift + 210.0f - 35.0f;
-
-    // The board's panel and its empty wells do not move during play: one
+    // The board's frame and its empty wells do not move during play: one
     // still layer, under every block. (The tray's panel stays a picture of
     // its own: in the same layer the gap between the two would keep the
     // layer from hiding the ground under the tray's panel.)
     vm::Node* boardBack = vm::Node::create();
     boardBack->setStill(true);
     boardNode->addChild(boardBack, 1);
-    float panelY = h * 0.2f + 10.0f;
-    if (vm::Sprite* frame = vm::Sprite::create("YX_label02.png")) {
-        frame->setAnchorPoint(vm::Vec2(0.5f, 1.0f));
-        frame->setPosition(vm::Vec2(w * 0.5f, originY + 55.0f));
-        boardBack->addChild(frame, 1);
-        panelY = originY - frame->getContentSize().height - 60.0f;
-        if (h > 1350) panelY = std::max(panelY - (h - 1280.0f) * 0.3f, h * 0.2f);
-        if (vm::Sprite* panel = vm::Sprite::create("YX_bottom.png")) {
-            panel->setPosition(vm::Vec2(w * 0.5f, panelY));
-            boardNode->addChild(panel, 1);
-        }
+    boardFrame = vm::Sprite::create("YX_label02.png");
+    if (boardFrame) {
+        boardFrame->setAnchorPoint(vm::Vec2(0.5f, 1.0f));
+        boardBack->addChild(boardFrame, 1);
+        trayPanel = vm::Sprite::create("YX_bottom.png");
+        if (trayPanel) boardNode->addChild(trayPanel, 1);
     }
     boardBack->addChild(BoardWells::create(kBoardSize, kBoardSize, [this](int r, int c) { return board[r][c]; }), 2);
 
     praiseArmature = vm::Armature::create("wenzi_4ge");
     if (praiseArmature) {
-        praiseArmature->setPosition(vm::Vec2(w * 0.5f, h * 0.5f + 25.0f));
         praiseArmature->setVisible(false);
         addChild(praiseArmature, 41);
         listenToMovements(praiseArmature, false);
     }
-
-    trayX = w * 0.5f + trayXShift;
-    trayY = panelY;
-    for (int i = 0; i < kTrayPieces; ++i)
-        slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotSide, kSlotSide));
+    placeBoardAndTray(shape);
 
     screenparts::listenToTouches(this);
 
@@ -107,12 +96,48 @@ bool SquareGameLayer::init() {
     return true;
 }
 
-void SquareGameLayer::buildLayout(float w, float h) {
+// Board, frame, tray and praise for `shape`. Portrait keeps the column the
+// game was designed in; landscape centres the board's frame on the left at
+// the window's middle height and the tray in the side column.
+void SquareGameLayer::placeBoardAndTray(const screenparts::BoardScreenShape& shape) {
+    const float w = shape.width, h = shape.height;
+    float panelY = h * 0.2f + 10.0f;
+    vm::Vec2 praiseAt(w * 0.5f, h * 0.5f + 25.0f);
+    if (!shape.landscape) {
+        originX = w * 0.5f - 315.0f;
+        originY = h * 0.68f + originYShift + 210.0f - 35.0f;
+        if (boardFrame) {
+            panelY = originY - boardFrame->getContentSize().height - 60.0f;
+            if (h > 1350) panelY = std::max(panelY - (h - 1280.0f) * 0.3f, h * 0.2f);
+        }
+        trayX = w * 0.5f + trayXShift;
+        bottleX = kPortraitBottleX;
+    } else {
+        originX = shape.boardX - 315.0f;
+        originY = h * 0.5f + 315.0f + screenparts::kLandscapeSquareBoardRaise;
+        panelY = screenparts::landscapeTrayY(h);
+        trayX = shape.columnX + trayXShift;
+        bottleX = shape.columnX + kPortraitBottleX - 360.0f;
+        praiseAt = vm::Vec2(shape.boardX, originY - 315.0f + 25.0f);
+    }
+    landscape = shape.landscape;
+    dragFloorY = shape.landscape ? screenparts::kLandscapeDragFloorY : h > 1355 ? (h - 1280.0f) * 0.3f + 50.0f : 50.0f;
+    trayPanelX = shape.columnX;
+    trayY = panelY;
+    if (boardFrame) boardFrame->setPosition(vm::Vec2(shape.boardX, originY + 55.0f));
+    if (trayPanel) trayPanel->setPosition(vm::Vec2(trayPanelX, panelY));
+    if (praiseArmature) praiseArmature->setPosition(praiseAt);
+    for (int i = 0; i < kTrayPieces; ++i)
+        slotRects[static_cast<size_t>(i)] = vm::Rect::centred(slotCentre(i), vm::Size(kSlotSide, kSlotSide));
+}
+
+void SquareGameLayer::buildLayout(const screenparts::BoardScreenShape& shape) {
     const screenparts::GameLayout parts = screenparts::addGameLayout(
-        this, w, h, bestScore(), [this](vm::Ref* sender, int phase) { enterBtnPrev(sender, phase); },
+        this, shape, bestScore(), [this](vm::Ref* sender, int phase) { enterBtnPrev(sender, phase); },
         [this](vm::Ref* sender, int phase) { enterBtnRefresh(sender, phase); });
     scoreLabel = parts.scoreLabel;
     bestLabel = parts.bestLabel;
+    bestIcon = parts.bestIcon;
 }
 
 void SquareGameLayer::runAfter(float seconds, std::function<void()> fn) { turns_.runAfter(this, seconds, std::move(fn)); }
@@ -257,12 +282,10 @@ void SquareGameLayer::enterBtnRefresh(vm::Ref*, int phase) {
 
 void SquareGameLayer::showLayerMask() {
     if (maskLayer) return;
-    maskLayer = vm::ColorLayer::create(vm::Color4B{0, 0, 0, 160});
+    // Over everything the window shows, beside a centred game too, and
+    // again after each resize.
+    maskLayer = vm::BackdropLayer::create(vm::Color4B{0, 0, 0, 160});
     if (!maskLayer) return;
-    // Over everything the window shows: beside a centred game too.
-    const vm::Rect bounds = vm::Director::getInstance()->getCanvasBounds();
-    maskLayer->setPosition(bounds.origin);
-    maskLayer->setContentSize(bounds.size);
     addChild(maskLayer, screens::kDialogMaskZ);
 }
 

@@ -31,9 +31,14 @@
 #include "modes/SquareGuide.h"
 #include "square/SquareBoard.h"
 
+namespace screenparts {
+struct BoardScreenShape;
+}
+
 namespace vm {
 class Armature;
 class Bone;
+class Sprite;
 class TextAtlas;
 class Touch;
 class TouchEvent;
@@ -89,6 +94,7 @@ public:
     void bornPendingNode();
     void resetAllPendingNode();
     void update(float dt) override;
+    void visit(vm::DrawContext& ctx) override;
 
     // ---- clearing and scoring ----
     void checkToCrush();
@@ -118,6 +124,7 @@ public:
     // The tray as the tutorial sees it.
     vm::Rect traySlotRect(int slot) const override;
     MosaroPendingNode* trayPiece(int slot) const override;
+    float sideColumnX() const override { return landscape ? trayPanelX : -1; }
     // Attaches an overlay made elsewhere (the tutorial); null detaches.
     void attachGuide(vm::Node* overlayNode, ISquareGuide* overlay);
 
@@ -157,6 +164,15 @@ public:
     float originY = 0;
     float trayX = 0;
     float trayY = 0;
+    bool landscape = false;  // laid out with the board beside the score and tray
+    float trayPanelX = 0;  // centre x of the tray's panel (the screen's middle in portrait)
+    // The bottle left of the tray (classic, rotate): x = 72 in portrait.
+    static constexpr float kPortraitBottleX = 72.0f;
+    float bottleX = kPortraitBottleX;
+    vm::Sprite* boardFrame = nullptr;  // "YX_label02.png" (null without it)
+    vm::Node* bestIcon = nullptr;      // the star before bestLabel
+    vm::Sprite* trayPanel = nullptr;   // "YX_bottom.png"
+    vm::Node* boardFrameNode() const;
     std::array<vm::Rect, kTrayPieces> slotRects{};
     float dragFloorY = 50.0f;
     // Layout and tray look; a mode may change them in its constructor.
@@ -287,7 +303,17 @@ protected:
     void listenToMovements(vm::Armature* armature, bool frames);
 
 private:
-    void buildLayout(float w, float h);
+    void buildLayout(const screenparts::BoardScreenShape& shape);
+    void placeBoardAndTray(const screenparts::BoardScreenShape& shape);
+    // The window changed shape: everything placed again for it (see
+    // BoardScreenRefit), the game going on.
+    void refitToWindow();
+    // The bottle beside the tray moved by `bottle`, the tray by `tray`
+    // (classic and rotate move their bottle and what flies to it).
+    virtual void shiftExtras(const vm::Vec2& bottle, const vm::Vec2& tray) {
+        (void)bottle;
+        (void)tray;
+    }
     void buildTray(const std::function<MosaroPendingTile*(int)>& shapeFor, bool growIn);
     MosaroPendingNode* makePiece(MosaroPendingTile* shape);
     void clearTray();

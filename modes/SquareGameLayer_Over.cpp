@@ -11,6 +11,7 @@
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
+#include "engine/scene/BackdropSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/TextAtlas.h"
 #include "modes/SquareEffects.h"
@@ -124,18 +125,18 @@ void SquareGameLayer::showGameOverLayer() {
         if (recordArmature) {
             recordArmature->setPosition(vm::Vec2(w * 0.5f + 20, h * 0.5f - 100));
             recordArmature->setScale(0.88f);
-            addChild(recordArmature, 1000);
+            addChild(recordArmature, screens::kRecordZ);
             listenToMovements(recordArmature, true);
             recordArmature->getAnimation()->play(
                 MosaroGlobalPlatform::isZh() != 0 ? "jilu_jilu_zhongwen" : "jilu_yingwen", 0);
         }
         if (!recordMask) {
-            recordMask = vm::ColorLayer::create(vm::Color4B{0, 0, 0, 150});
-            if (recordMask) addChild(recordMask, 999);
+            recordMask = vm::BackdropLayer::create(vm::Color4B{0, 0, 0, 150});
+            if (recordMask) addChild(recordMask, screens::kRecordMaskZ);
         }
         MosaroGameManager::playSoundEffect("xinjilu.mp3");
         runAfter(1.0f, [this, w, h] {
-            squarefx::addBurst(this, "yanhualizi1.plist", vm::Vec2(w * 0.5f, h * 0.6f), 1001);
+            squarefx::addBurst(this, "yanhualizi1.plist", vm::Vec2(w * 0.5f, h * 0.6f), screens::kRecordZ);
             runAfter(1.8f, [this] { openGameOverScreen(); });
         });
     });

@@ -21,7 +21,7 @@
 namespace trayturn {
 
 // The face of the tray panel ("YX_bottom.png", 700 x 206, less its rims),
-// centred on (screen width / 2, trayY): an incoming piece shows only there
+// centred on (trayPanelX, trayY): an incoming piece shows only there
 // while it slides in.
 inline constexpr float kTrayFaceWidth = 676, kTrayFaceHeight = 182;
 // The slide into the slot takes 0.3 s (resetAllPendingNode); a little more.
@@ -53,7 +53,7 @@ vm::Node* incomingClip(Layer& layer, int z) {
     vm::ClippingNode* clip = face ? vm::ClippingNode::create(face) : nullptr;
     if (!clip) return nullptr;
     face->setContentSize(vm::Size(kTrayFaceWidth, kTrayFaceHeight));
-    face->setPosition(vm::Vec2(layer.getContentSize().width * 0.5f - kTrayFaceWidth * 0.5f,
+    face->setPosition(vm::Vec2(layer.trayPanelX - kTrayFaceWidth * 0.5f,
                                layer.trayY - kTrayFaceHeight * 0.5f));
     clip->setName(kIncomingClipName);
     layer.addChild(clip, z);

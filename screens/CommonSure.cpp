@@ -18,9 +18,7 @@ namespace {
 constexpr const char* kLayoutFile = "rate.json";
 // For a layout with a plain text widget; the pack's layout letters the
 // message in a picture of the player's language instead.
-constexpr const char* kQuestion = "Congratulations! Enjoy Velmora?";
-constexpr const char* kMessageEn = "txt_rate_message_en.png";
-constexpr const char* kMessageZh = "txt_rate_message_zh.png";
+constexpr const char* kQuestion = "Congratulations! Enjoy Velmora ?";
 constexpr float kPopScale = 1.0f;  // the largest scale of its entrance
 }  // namespace
 
@@ -50,14 +48,33 @@ void CommonSure::InitMenu(int) {
     screens::wireButton(layout_, "btnyes", [this](vm::Ref* s, int p) { onSure(s, p); });
     screens::wireButton(layout_, "btnno", [this](vm::Ref* s, int p) { onNo(s, p); });
     if (vm::Text* text = layout_->findByName<vm::Text>("textexp")) text->setString(kQuestion);
-    if (vm::ImageView* message = layout_->findByName<vm::ImageView>("ratemessage"))
-        message->loadTexture(MosaroGlobalPlatform::isZh() != 0 ? kMessageZh : kMessageEn);
 }
 
-void CommonSure::keepBelow(float top) {
+void CommonSure::ask(const std::string& title, const std::string& words, const std::string& yes,
+                     const std::string& no) {
+    if (!layout_) return;
+    if (vm::ImageView* head = layout_->findByName<vm::ImageView>("ratetitle")) head->loadTexture(title);
+    if (vm::Text* text = layout_->findByName<vm::Text>("textexp")) text->setString(words);
+    auto pictures = [](const std::string& normal, const char* suffix) {
+        const std::string stem = normal.substr(0, normal.size() - 4);  // without ".png"
+        return stem + suffix + ".png";
+    };
+    if (auto* b = layout_->findByName<vm::Button>("btnyes")) b->loadTextures(yes, pictures(yes, "_p"), pictures(yes, "_d"));
+    if (auto* b = layout_->findByName<vm::Button>("btnno")) b->loadTextures(no, pictures(no, "_p"), pictures(no, "_d"));
+}
+
+void CommonSure::keepBelow(float top, float right) {
     if (!layout_) return;
     const float half = layout_->getContentSize().height * 0.5f * kPopScale;
+    const float halfWidth = layout_->getContentSize().width * 0.5f * kPopScale;
     const vm::Vec2 at = layout_->getPosition();
+    // A low (landscape) screen has no room below: beside what stays in
+    // sight instead, when the screen is wide enough.
+    const float width = screens::screenFrameOf(this).width;
+    if (top - 2 * half < 0 && right + 2 * halfWidth <= width) {
+        layout_->setPosition(std::max(at.x, right + halfWidth), at.y);
+        return;
+    }
     // Down from the centre until its top edge clears `top`, never off the
     // bottom of the screen.
     layout_->setPosition(at.x, std::max(half, std::min(at.y, top - half)));

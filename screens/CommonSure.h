@@ -1,6 +1,7 @@
 // CommonSure: the modal yes/no dialog. Each answer calls the handler its
 // owner registered for it, then the dialog removes itself.
 #pragma once
+#include <string>
 #include <functional>
 
 #include "engine/scene/Layer.h"
@@ -33,8 +34,14 @@ public:
     }
 
     // Moves the dialog down (from the centre) until its top edge lies at or
-    // below canvas height `top`, so what is above it stays in sight.
-    void keepBelow(float top);
+    // below canvas height `top`, so what is above it stays in sight; on a
+    // screen too low for that, right of canvas x `right` where that fits.
+    void keepBelow(float top, float right = 1e9f);
+
+    // The same dialog asking another question: its title picture, its words
+    // (in "textexp") and the pictures of its two answers (normal; "_p" and
+    // "_d" beside them are the pressed and disabled ones). After InitMenu.
+    void ask(const std::string& title, const std::string& words, const std::string& yes, const std::string& no);
 
     void onSure(vm::Ref* sender, int phase);
     void onNo(vm::Ref* sender, int phase);

@@ -13,6 +13,11 @@ inline constexpr int kOwnerHex = 4;
 // and nothing of the game may draw over an open dialog.
 inline constexpr int kDialogZ = 10000;
 inline constexpr int kDialogMaskZ = kDialogZ - 1;
+// The new-record banner, its fireworks and the dimming behind them end a
+// game over everything of the game's own (its effects, the tutorial), yet
+// under the game-over screen that follows them.
+inline constexpr int kRecordZ = kDialogZ - 2;
+inline constexpr int kRecordMaskZ = kDialogZ - 3;
 
 // A dialog acts on its owner only for these four kinds.
 inline bool isOwnerKind(int kind) {

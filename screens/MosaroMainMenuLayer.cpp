@@ -27,6 +27,7 @@
 #include "screens/ModeCard.h"
 #include "screens/ModeCards.h"
 #include "screens/SceneChange.h"
+#include "screens/StorePage.h"
 #include "tutorial/MosaroGuideManager.h"
 
 namespace {
@@ -98,7 +99,9 @@ bool MosaroMainMenuLayer::init() {
                                          [this](vm::Ref* s, int p) { onBtnChangeConsent(s, p); });
     if (consentButton_) consentButton_->setVisible(MosaroGameManager::bInEEA);
     if (vm::Sprite* logo = vm::Sprite::create("logo_1.png")) {
-        logo->setPosition(w * 0.5f, h - 300);
+        // A landscape window is low: the logo goes up so that it stays
+        // clear of the mode tip.
+        logo->setPosition(w * 0.5f, w > h ? h - 210 : h - 300);
         addChild(logo, 41);
     }
     wireButtons();
@@ -124,20 +127,29 @@ bool MosaroMainMenuLayer::init() {
 
 void MosaroMainMenuLayer::placeLayoutAnchors(float w, float h) {
     const bool tall = h > 1350;
-    const float leftY = tall ? 150.0f : 0.0f;
-    const float rightY = tall ? 150.0f : 50.0f;
+    float leftY = tall ? 150.0f : 0.0f;
+    float rightY = tall ? 150.0f : 50.0f;
+    // Landscape: the settings row, which folds out leftwards, rides at half
+    // height beside the play button's row, clear of the mode tiles.
+    if (w > h) leftY = rightY = h * 0.5f;
     const struct {
         const char* name;
         vm::Vec2 at;
     } anchors[] = {
         {"topright", {w, h}},
         {"topleft", {0, h}},
-        {"middle", {w * 0.5f, h * 0.5f - 20}},
+        {"middle", {w * 0.5f, w > h ? h * 0.5f - 10 : h * 0.5f - 20}},
         {"bottom_left", {0, leftY}},
         {"bottom_right", {w, rightY}},
     };
     for (const auto& a : anchors)
         if (vm::Widget* widget = layout_->findByName(a.name)) widget->setPosition(a.at);
+    // The layout puts the tutorial and consent buttons 70 units below the
+    // top of a 1280-high screen; a landscape one is lower.
+    if (w > h) {
+        if (vm::Widget* guide = layout_->findByName("btnguide")) guide->setPosition(vm::Vec2(70, h - 70));
+        if (vm::Widget* consent = layout_->findByName("btnadsset")) consent->setPosition(vm::Vec2(w - 70, h - 70));
+    }
 }
 
 // The help on the controls, bottom left, level with the settings button.
@@ -180,6 +192,8 @@ void MosaroMainMenuLayer::wireButtons() {
     musicButton_ = wireButton(bottomRight, "btnmusic", bind(&MosaroMainMenuLayer::onBtnMusic));
     leaderboardButton_ = wireButton(bottomRight, "btnleaderboard", bind(&MosaroMainMenuLayer::onBtnLeaderBoard));
     rateButton_ = wireButton(bottomRight, "btnrate", bind(&MosaroMainMenuLayer::onBtnChengjiu));
+    // A build without a store page has nothing to rate on.
+    if (rateButton_ && !screens::storepage::available()) rateButton_->setVisible(false);
     setButton_ = wireButton(bottomRight, "btnset", bind(&MosaroMainMenuLayer::onBtnHide));
 
     if (MosaroGameManager::SoundOn) screens::setButtonImages(soundButton_, "KS_button04.png", "KS_button04close.png");
@@ -319,7 +333,7 @@ void MosaroMainMenuLayer::onBtnLeaderBoard(vm::Ref*, int phase) {
 void MosaroMainMenuLayer::onBtnChengjiu(vm::Ref*, int phase) {
     if (!screens::isEnded(phase)) return;
     MosaroGameManager::playSoundEffect(kClick);
-    MosaroGlobalPlatform::jumpToCommentArea();
+    if (screens::storepage::available()) MosaroGlobalPlatform::openURL(screens::storepage::address());
 }
 
 void MosaroMainMenuLayer::onBtnChangeConsent(vm::Ref*, int phase) {

@@ -25,6 +25,7 @@
 #include "screens/EndedGameBest.h"
 #include "screens/RatingPrompt.h"
 #include "screens/SceneChange.h"
+#include "screens/StorePage.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ constexpr const char* kClick = "anniu.mp3";
 constexpr int kRatingZ = 350;
 constexpr float kRatingGap = 12;  // between the best score and the rating prompt
 
-void openStorePage() { MosaroGlobalPlatform::openURL(settings::storePageUrl); }
+void openStorePage() {
+    if (screens::storepage::available()) MosaroGlobalPlatform::openURL(screens::storepage::address());
+}
 
 void setNumber(vm::Widget* label, int value) {
     if (auto* atlas = dynamic_cast<vm::TextAtlas*>(label)) atlas->setString(std::to_string(value));
@@ -77,10 +80,13 @@ void MosaroOverLayer::LoadLayout() {
     if (layout_) return;
     layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
     if (!layout_) return;
-    // The layout is drawn for the 720 x 1280 design: on a taller screen its
-    // card stays in the middle.
+    // The layout is drawn for the 720 x 1280 design: on a taller or wider
+    // screen its card stays in the middle, and on a landscape one (lower
+    // than the design) the card, less high than the layout, too.
     const vm::Size frame = screens::screenFrameOf(this);
-    layout_->setPosition(0, std::max(0.0f, (frame.height - layout_->getContentSize().height) * 0.5f));
+    const vm::Size design = layout_->getContentSize();
+    const float lift = (frame.height - design.height) * 0.5f;
+    layout_->setPosition((frame.width - design.width) * 0.5f, frame.width > frame.height ? lift : std::max(0.0f, lift));
     addChild(layout_, 40);
 
     if (vm::BackdropSprite* ground = vm::BackdropSprite::create("KS_ground.jpg")) addChild(ground);
@@ -95,6 +101,10 @@ void MosaroOverLayer::LoadLayout() {
     screens::wireButton(layout_, "btnleaderboard", bind(&MosaroOverLayer::onBtnLeaderboard));
     screens::wireButton(layout_, "btnhome", bind(&MosaroOverLayer::onBtnHome));
     screens::wireButton(layout_, "btn_cross", bind(&MosaroOverLayer::onBtnCross));
+    // A build without a store page shows no button that would open one.
+    if (!screens::storepage::available())
+        for (const char* name : {"btnshare", "btnrate", "btn_cross"})
+            if (vm::Widget* button = layout_->findByName(name)) button->setVisible(false);
 
     scoreLabel_ = layout_->findByName<vm::TextAtlas>("curscore");
     // Under the best score: the hints this game used, or that it needed none.
@@ -135,7 +145,29 @@ float MosaroOverLayer::scoreBottom() const {
         const float halfHeight = centre.y - w->convertToWorldSpace(vm::Vec2()).y;
         bottom = std::min(bottom, centre.y - halfHeight * (name == std::string("curscore") ? 1.3f : 1.0f));
     }
+    // The line under the best score (hints used, or none) stays in sight too.
+    if (const vm::Node* hints = getChildByName("hintline")) {
+        const vm::Vec2 low = hints->convertToWorldSpace(vm::Vec2());
+        const vm::Vec2 high = hints->convertToWorldSpace(vm::Vec2(0, hints->getContentSize().height));
+        bottom = std::min(bottom, std::min(low.y, high.y));
+    }
     return bottom;
+}
+
+float MosaroOverLayer::scoreRight() const {
+    float right = 0;
+    std::vector<const vm::Node*> shown;
+    for (const char* name : {"curscore", "maxScore", "scoretitle"})
+        if (vm::Widget* w = layout_ ? layout_->findByName(name) : nullptr) shown.push_back(w);
+    if (const vm::Node* hints = getChildByName("hintline")) shown.push_back(hints);
+    for (const vm::Node* n : shown) {
+        const vm::Size size = n->getContentSize();
+        // The count-up pulses the score: room for its largest size.
+        const vm::Vec2 a = n->convertToWorldSpace(vm::Vec2()), b = n->convertToWorldSpace(vm::Vec2(size.width, size.height));
+        const float centre = (a.x + b.x) * 0.5f, half = std::abs(b.x - a.x) * 0.5f * 1.3f;
+        right = std::max(right, centre + half);
+    }
+    return right;
 }
 
 void MosaroOverLayer::update(float) {
@@ -151,7 +183,7 @@ void MosaroOverLayer::update(float) {
     if (screens::rating::shouldPromptNow(total)) {
         if (CommonSure* prompt = CommonSure::create()) {
             prompt->InitMenu(0);
-            prompt->keepBelow(scoreBottom() - kRatingGap);
+            prompt->keepBelow(scoreBottom() - kRatingGap, scoreRight() + kRatingGap);
             prompt->RegisterSureCallBack(this, &MosaroOverLayer::onRateYes);
             prompt->RegisterCancelCallBack(this, &MosaroOverLayer::onRateNo);
             addChild(prompt, kRatingZ);
@@ -200,7 +232,7 @@ void MosaroOverLayer::onBtnCross(vm::Ref*, int phase) {
 void MosaroOverLayer::onRateYes(vm::Ref*, int phase) {
     if (!screens::isEnded(phase)) return;
     screens::rating::recordAccepted();
-    MosaroGlobalPlatform::jumpToCommentArea();
+    openStorePage();
 }
 
 void MosaroOverLayer::onRateNo(vm::Ref*, int phase) {

@@ -40,6 +40,7 @@ public:
     // The lowest edge (canvas units) of the final and best scores; the
     // visible height when the layout has neither.
     float scoreBottom() const;
+    float scoreRight() const;
 
 private:
     vm::TextAtlas* scoreLabel_ = nullptr;

@@ -1,5 +1,7 @@
 #include "screens/MosaroPauseLayer.h"
 
+#include <string>
+
 #include "core/GameRecorder.h"
 #include "core/GameLayerHooks.h"
 #include "core/MosaroGameManager.h"
@@ -13,12 +15,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutActions.h"
 #include "engine/ui/LayoutReader.h"
+#include "screens/CommonSure.h"
 #include "screens/DialogOwnerKinds.h"
 #include "screens/DialogParts.h"
 #include "screens/SceneChange.h"
 
 namespace {
 constexpr const char* kLayoutFile = "pause.json";
+constexpr int kConfirmZ = 100;  // the restart question over the dialog's own layout
 }
 
 MosaroPauseLayer* MosaroPauseLayer::create() { return vm::makeObject<MosaroPauseLayer>(); }
@@ -105,7 +109,29 @@ void MosaroPauseLayer::onBtnClose(vm::Ref*, int phase) {
     if (screens::isEnded(phase)) resume();
 }
 
-void MosaroPauseLayer::onBtnRestart(vm::Ref*, int phase) {
+void MosaroPauseLayer::onBtnRestart(vm::Ref* sender, int phase) {
+    if (!screens::isEnded(phase)) return;
+    IDialogOwner* owner = liveOwner();
+    const auto* game = dynamic_cast<const IGameLayerHooks*>(owner);
+    if (game && game->currentScore() > 0) {
+        for (vm::Node* child : getChildren())
+            if (dynamic_cast<CommonSure*>(child)) return;  // already asking
+        if (CommonSure* sure = CommonSure::create()) {
+            sure->InitMenu(0);
+            sure->ask("txt_restart_title.png",
+                      "Your " + std::to_string(game->currentScore()) + " points will be lost.\n" + "当前 " +
+                          std::to_string(game->currentScore()) + " 分将会丢失。",
+                      "ui_restart_yes.png", "ui_restart_no.png");
+            sure->RegisterSureCallBack(this, &MosaroPauseLayer::onRestartConfirmed);
+            sure->RegisterCancelCallBack(this, &MosaroPauseLayer::onRestartDeclined);
+            addChild(sure, kConfirmZ);
+            return;
+        }
+    }
+    onRestartConfirmed(sender, phase);
+}
+
+void MosaroPauseLayer::onRestartConfirmed(vm::Ref*, int phase) {
     if (!screens::isEnded(phase)) return;
     // The game leaves its paused state (and its mask) before the new game
     // starts, so the fresh game is not born paused.

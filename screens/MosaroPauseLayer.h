@@ -23,7 +23,11 @@ public:
     void LoadLayout();
 
     void onBtnClose(vm::Ref* sender, int phase);
+    // Play again: at once for a game without points; a game with points is
+    // thrown away only once the player confirms.
     void onBtnRestart(vm::Ref* sender, int phase);
+    void onRestartConfirmed(vm::Ref* sender, int phase);
+    void onRestartDeclined(vm::Ref* sender, int phase) { (void)sender; (void)phase; }
     void onBtnLeaveGame(vm::Ref* sender, int phase);
     void onBtnLeaderboard(vm::Ref* sender, int phase);
     void onBtnMusic(vm::Ref* sender, int phase);

@@ -1,4 +1,5 @@
 #include "screens/RatingPrompt.h"
+#include "screens/StorePage.h"
 
 #include "engine/store/KeyValueStore.h"
 
@@ -17,6 +18,7 @@ bool shouldPrompt(int totalScore, int rate, int showCount) {
 bool shouldPromptNow(int totalScore) {
     // Read "rate" first, and the count only when it can matter.
     if (totalScore <= 6000) return false;
+    if (!storepage::available()) return false;  // nothing to rate on
     vm::KeyValueStore& store = vm::KeyValueStore::instance();
     if (store.getInt(kRateKey, 0) != 0) return false;
     return shouldPrompt(totalScore, 0, store.getInt(kShowCountKey, 1));

@@ -35,6 +35,9 @@ public:
     // the three tray pairs (left, middle, right). Null without a step.
     virtual const int32_t* stepBoard() const = 0;
     virtual const STrayPair* stepTray() const = 0;
+    // The screen was laid out again for a new window shape: the overlay
+    // follows its board and tray, the step going on.
+    virtual void refit() {}
 };
 
 // What the overlay asks of the game screen it is attached to. Points and
@@ -52,6 +55,10 @@ public:
     // 2 right); the piece is null when the slot is empty.
     virtual vm::Rect traySlotRect(int slot) const = 0;
     virtual MosaroPendingNode* trayPiece(int slot) const = 0;
+    // Centre x of the column beside the board that holds the score and the
+    // tray on a landscape screen; negative on a portrait one (the overlay
+    // then keeps its own places).
+    virtual float sideColumnX() const { return -1; }
     // Replaces the board and the tray by the overlay's step, then calls the
     // overlay's loadBottomMask.
     virtual void loadFromGuide() = 0;

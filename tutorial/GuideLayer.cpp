@@ -20,8 +20,16 @@ namespace {
 
 vm::Size visibleSize() { return vm::Director::getInstance()->getVisibleSize(); }
 
-// The window over the board, from its top-left corner.
+// The window over the board, from its top-left corner: in portrait where
+// the column puts the board; beside a landscape column, the same corner
+// relative to the top-left cell.
 vm::Vec2 windowCorner(const vm::Size& s) { return {s.width * 0.5f - 362.0f, s.height * 0.65f + 260.0f}; }
+constexpr float kWindowLeftOfFirstCell = 47.0f, kWindowAboveFirstCell = 52.0f;
+// A landscape screen: the step's words in its side column, between the
+// score and the tray; the skip button at the column's foot.
+constexpr float kLandscapeTipHeight = 0.75f;  // of the screen's height
+constexpr float kTipAboveMiddle = 305.0f;      // the tips' place in "topmiddle"
+constexpr float kLandscapeSkipY = 60.0f;
 
 }  // namespace
 
@@ -67,12 +75,46 @@ void GuideLayer::Init() {
     layout_ = vm::LayoutReader::createFromFile(kLayoutFile);
     if (layout_) {
         addChild(layout_, kLayoutZ);
-        if (vm::Widget* corner = layout_->findByName("topright")) corner->setPosition(vm::Vec2(w, h));
-        if (vm::Widget* middle = layout_->findByName("topmiddle")) middle->setPosition(vm::Vec2(w * 0.5f, h * 0.5f + 60.0f));
+        if (vm::Widget* skip = layout_->findByName("btn_jump")) skipHome_ = skip->getPosition();
+        placeLayout(w, h);
         if (auto* skip = layout_->findByName<vm::Button>("btn_jump"))
             skip->addTouchEventListener([this](vm::Ref* sender, int phase) { onBtnJump(sender, phase); });
     }
     MosaroGuideManager::getInstance();
+}
+
+void GuideLayer::placeLayout(float w, float h) {
+    if (!layout_) return;
+    if (vm::Widget* corner = layout_->findByName("topright")) corner->setPosition(vm::Vec2(w, h));
+    if (vm::Widget* middle = layout_->findByName("topmiddle")) middle->setPosition(vm::Vec2(w * 0.5f, h * 0.5f + 60.0f));
+    if (vm::Widget* skip = layout_->findByName("btn_jump")) skip->setPosition(skipHome_);
+    placeForColumn();
+}
+
+void GuideLayer::refit() {
+    const vm::Size size = visibleSize();
+    placeLayout(size.width, size.height);
+    if (!owner_ || !current_) return;
+    if (window_) window_->setPosition(windowCornerNow());
+    for (size_t i = 0; i < highlights_.size() && i < current_->targets.size(); ++i)
+        highlights_[i]->setPosition(owner_->getPointByRowCol(current_->targets[i].row, current_->targets[i].col));
+    // The guided piece's cut-outs follow it to its new slot.
+    if (!cutOuts_.empty()) {
+        for (vm::Sprite* cutOut : cutOuts_) cutOut->removeFromParent();
+        cutOuts_.clear();
+        loadBottomMask();
+    }
+    placeHand();
+    if (hand_ && hand_->isVisible()) startHand();
+}
+
+void GuideLayer::placeForColumn() {
+    const float column = owner_ ? owner_->sideColumnX() : -1;
+    if (!layout_ || column < 0) return;
+    const float h = visibleSize().height;
+    if (vm::Widget* middle = layout_->findByName("topmiddle"))
+        middle->setPosition(vm::Vec2(column, h * kLandscapeTipHeight - kTipAboveMiddle));
+    if (vm::Widget* skip = layout_->findByName("btn_jump")) skip->setPosition(vm::Vec2(column, kLandscapeSkipY));
 }
 
 void GuideLayer::LoadLayout() { DoNextGuide(); }
@@ -112,6 +154,13 @@ void GuideLayer::DoNextGuide() {
     if (hand_) hand_->setVisible(true);
     playAction(current_->actionName);
 
+    placeHand();
+    startHand();
+    addHighlights();
+    owner_->loadFromGuide();
+}
+
+void GuideLayer::placeHand() {
     allowed_.clear();
     handStart_ = vm::Vec2(0, 0);
     if (const int slot = trayIndexOf(current_->guidedSlot); slot >= 0) {
@@ -122,17 +171,15 @@ void GuideLayer::DoNextGuide() {
     handEnd_ = owner_->getPointByRowCol(current_->handRow, current_->handCol) + guideCornerOffset(current_->handCorner);
     // Without a corner the fingertip, not the picture's corner, rests on the cell centre.
     if (guideCornerOffset(current_->handCorner) == vm::Vec2()) handEnd_ = handEnd_ - fingertipOffset();
-    startHand();
-    addHighlights();
-    owner_->loadFromGuide();
 }
 
 void GuideLayer::addWindow() {
     vm::Sprite* window = vm::Sprite::create("zhezhao.png");
     if (!window) return;
     window->setAnchorPoint(vm::Vec2(0.0f, 1.0f));
-    window->setPosition(windowCorner(visibleSize()));
+    window->setPosition(windowCornerNow());
     stencil_->addChild(window, kStencilZ);
+    window_ = window;
 }
 
 void GuideLayer::startHand() {
@@ -160,8 +207,15 @@ void GuideLayer::addHighlights() {
     }
 }
 
+vm::Vec2 GuideLayer::windowCornerNow() const {
+    if (owner_ && owner_->sideColumnX() >= 0)
+        return owner_->getPointByRowCol(0, 0) + vm::Vec2(-kWindowLeftOfFirstCell, kWindowAboveFirstCell);
+    return windowCorner(visibleSize());
+}
+
 void GuideLayer::clearStencil() {
     stencil_->removeAllChildren();
+    window_ = nullptr;
     cutOuts_.clear();
 }
 

@@ -66,6 +66,7 @@ public:
 
     // ---- IGuideOverlay ----
     bool isInGuideTargetBlock(int row, int col) override;
+    void refit() override;
     void RemoveAllHighLights() override;
     void RemoveAllBottomMask() override;
     void loadBottomMask() override;
@@ -105,6 +106,15 @@ private:
     void clearStencil();
     // Plays one of the "guide.json" actions on this overlay's layout.
     void playAction(const std::string& name);
+    // The step's words and the skip button beside a landscape board.
+    void placeForColumn();
+    // The layout's corners for a w x h screen, then placeForColumn.
+    void placeLayout(float w, float h);
+    // Where the board's window goes on the owner as it is laid out now.
+    vm::Vec2 windowCornerNow() const;
+    // The hand's start (the guided slot) and end (the step's cell), and the
+    // slot the touches may start on.
+    void placeHand();
     // The owner's tray index for a step's guided slot; -1 for none.
     static int trayIndexOf(int32_t guidedSlot);
 
@@ -122,4 +132,6 @@ private:
     vm::Vec2 handStart_{};
     vm::Vec2 handEnd_{};
     bool finished_ = false;
+    vm::Sprite* window_ = nullptr;  // in the stencil
+    vm::Vec2 skipHome_{};           // the skip button's place in a portrait layout
 };

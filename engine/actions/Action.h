@@ -7,6 +7,7 @@
 // finished step did not need is handed to the next step of a Sequence in the
 // same frame, so "0.06 + 0.1 × i" chains fire on predictable frames.
 #pragma once
+#include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
 namespace vm {
@@ -24,6 +25,10 @@ public:
     virtual bool isDone() const { return done_; }
     virtual void stop() {}
     virtual float getDuration() const { return 0; }
+    // The screen the target lives on was laid out again and the target moved
+    // by `by`: the places this action moves it to (and from) move with it.
+    // Nothing for an action that does not place its target.
+    virtual void shiftPlaces(const Vec2& by) { (void)by; }
 
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }

@@ -102,6 +102,13 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
     return size_t(std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a != nullptr; }));
 }
 
+void ActionManager::shiftPlacesOf(const Node* target, const Vec2& by) {
+    Entry* e = find(target);
+    if (!e) return;
+    for (Action* a : e->actions)
+        if (a) a->shiftPlaces(by);
+}
+
 size_t ActionManager::totalRunningActions() const {
     size_t n = 0;
     for (Entry* e : order_) n += numberOfRunningActionsInTarget(e->target);

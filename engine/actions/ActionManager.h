@@ -4,6 +4,7 @@
 // actions or whole targets from inside a callback is safe: the target and
 // the action being stepped are kept alive until the step returns.
 #pragma once
+#include "engine/base/Geometry.h"
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t numberOfRunningActionsInTarget(const Node* target) const;
     size_t totalRunningActions() const;
+    // The target moved by `by` (its screen was laid out again): its running
+    // actions move it to places shifted alike.
+    void shiftPlacesOf(const Node* target, const Vec2& by);
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 

@@ -181,3 +181,20 @@ float RepeatForever::step(float dt) {
 void RepeatForever::stop() { inner_->stop(); }
 
 }  // namespace vm
+
+namespace vm {
+
+void Sequence::shiftPlaces(const Vec2& by) {
+    for (FiniteTimeAction* s : steps_) s->shiftPlaces(by);
+}
+void Spawn::shiftPlaces(const Vec2& by) {
+    for (FiniteTimeAction* p : parts_) p->shiftPlaces(by);
+}
+void Repeat::shiftPlaces(const Vec2& by) {
+    if (inner_) inner_->shiftPlaces(by);
+}
+void RepeatForever::shiftPlaces(const Vec2& by) {
+    if (inner_) inner_->shiftPlaces(by);
+}
+
+}  // namespace vm

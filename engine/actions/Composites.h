@@ -17,6 +17,7 @@ public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     void stop() override;
+    void shiftPlaces(const Vec2& by) override;
     ~Sequence() override;
 private:
     std::vector<FiniteTimeAction*> steps_;  // retained
@@ -31,6 +32,7 @@ public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     void stop() override;
+    void shiftPlaces(const Vec2& by) override;
     ~Spawn() override;
 private:
     std::vector<FiniteTimeAction*> parts_;
@@ -44,6 +46,7 @@ public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     void stop() override;
+    void shiftPlaces(const Vec2& by) override;
     ~Repeat() override;
 private:
     FiniteTimeAction* inner_ = nullptr;
@@ -58,6 +61,7 @@ public:
     float step(float dt) override;
     bool isDone() const override { return false; }
     void stop() override;
+    void shiftPlaces(const Vec2& by) override;
     ~RepeatForever() override;
 private:
     FiniteTimeAction* inner_ = nullptr;

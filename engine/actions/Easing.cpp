@@ -45,3 +45,9 @@ void EaseAction::update(float t) { inner_->update(t >= 1.0f ? 1.0f : curve_(t, r
 void EaseAction::stop() { inner_->stop(); }
 
 }  // namespace vm
+
+namespace vm {
+void EaseAction::shiftPlaces(const Vec2& by) {
+    if (inner_) inner_->shiftPlaces(by);
+}
+}  // namespace vm

@@ -17,6 +17,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void shiftPlaces(const Vec2& by) override;
     ~EaseAction() override;
 private:
     ActionInterval* inner_ = nullptr;

@@ -47,6 +47,7 @@ public:
     static Place* create(const Vec2& p) { return makeObject<Place>(p); }
     bool init(const Vec2& p) { pos_ = p; return true; }
     void execute() override;
+    void shiftPlaces(const Vec2& by) override { pos_ = pos_ + by; }
 private:
     Vec2 pos_;
 };

@@ -12,6 +12,7 @@ public:
     bool init(float d, const Vec2& to) { end_ = to; return initWithDuration(d); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    void shiftPlaces(const Vec2& by) override { start_ = start_ + by; end_ = end_ + by; }
 protected:
     Vec2 start_, end_;
 };
@@ -22,6 +23,7 @@ public:
     bool init(float d, const Vec2& delta) { delta_ = delta; return initWithDuration(d); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    void shiftPlaces(const Vec2& by) override { start_ = start_ + by; }
 private:
     Vec2 start_, delta_;
 };

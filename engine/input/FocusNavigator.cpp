@@ -27,7 +27,7 @@ public:
     static FocusRingSprite* create(const std::string& file) { return makeObject<FocusRingSprite>(file); }
     using Sprite::init;
     void update(float) override {
-        if (Director::exists()) Director::getInstance()->getFocusNavigator().placeRing();
+        if (Director::exists()) Director::getInstance()->getFocusNavigator().followRing();
     }
 };
 
@@ -55,6 +55,7 @@ Vec2 centreOf(const Rect& r) { return Vec2(r.origin.x + r.size.width / 2, r.orig
 
 }  // namespace
 
+// The ring's target may already be gone at exit: left alone.
 FocusNavigator::~FocusNavigator() = default;
 
 void FocusNavigator::addScope(Node* scope, const std::string& defaultName) {
@@ -67,6 +68,7 @@ void FocusNavigator::addScope(Node* scope, const std::string& defaultName) {
     scopes_.push_back({scope, defaultName});
     // Counted as a listener so the node tells the input layer when it goes.
     ++scope->inputListenerCount;
+    groupsChanged_ = true;
 }
 
 void FocusNavigator::removeScope(Node* scope) {
@@ -75,6 +77,41 @@ void FocusNavigator::removeScope(Node* scope) {
     --it->node->inputListenerCount;
     scopes_.erase(it);
     if (focusScope_ == scope) focusScope_ = focusNode_ = nullptr;
+    groupsChanged_ = true;
+}
+
+void FocusNavigator::forget(Node* node) {
+    if (node == ringTarget_) setRingTarget(nullptr);
+    removeScope(node);
+}
+
+void FocusNavigator::setRingTarget(Node* node) {
+    if (node == ringTarget_) return;
+    if (ringTarget_) --ringTarget_->inputListenerCount;
+    ringTarget_ = node;
+    if (ringTarget_) ++ringTarget_->inputListenerCount;
+}
+
+void FocusNavigator::followRing() {
+    if (!ring_) return;
+    if (input::lastInputKind() == input::InputKind::Touch) {
+        ring_->setVisible(false);
+        return;
+    }
+    auto* target = dynamic_cast<Focusable*>(ringTarget_);
+    if (groupsChanged_ || !target || !ringTarget_->isRunning() || !shownInTree(ringTarget_) ||
+        !target->canTakeFocus()) {
+        placeRing();
+        return;
+    }
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || ring_->getParent() != scene) return;
+    const Rect box = target->focusBox();
+    const Size picture = ring_->getContentSize();
+    ring_->setPosition(scene->convertToNodeSpace(centreOf(box)));
+    if (picture.width <= 0 || picture.height <= 0) return;
+    ring_->setScaleX((box.size.width + 2 * kRingMargin) / picture.width);
+    ring_->setScaleY((box.size.height + 2 * kRingMargin) / picture.height);
 }
 
 bool FocusNavigator::isScope(const Node* node) const {
@@ -204,7 +241,9 @@ void FocusNavigator::placeRing() {
     // with the running scene's children, never followed otherwise.
     const auto& kids = scene->getChildren();
     if (std::find(kids.begin(), kids.end(), static_cast<Node*>(ring_)) == kids.end()) ring_ = nullptr;
+    groupsChanged_ = false;
     Focusable* f = input::lastInputKind() == input::InputKind::Touch ? nullptr : focused();
+    setRingTarget(f ? asNode(f) : nullptr);
     if (!f) {
         if (ring_) ring_->setVisible(false);
         return;

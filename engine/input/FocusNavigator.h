@@ -43,8 +43,15 @@ public:
 
     // The picture drawn round the focus, stretched to the target's box.
     void setRingPicture(const std::string& name) { ringPicture_ = name; }
-    // Puts the ring on the focus (or hides it); also run every frame by the ring.
+    // Finds the focus and puts the ring on it (or hides it): after focus
+    // input and whenever the focus groups changed.
     void placeRing();
+    // Every frame, by the ring: it follows its target (dialogs slide and
+    // grow in) without looking for the focus again, unless the groups
+    // changed or the target went away; after a touch it only stays hidden.
+    void followRing();
+    // `node` is being destroyed: no longer a group, nor the ring's target.
+    void forget(Node* node);
     const Sprite* ring() const { return ring_; }
 
     ~FocusNavigator();
@@ -62,6 +69,11 @@ private:
     Node* focusNode_ = nullptr;    // compared only, never followed unless still a target
     std::string ringPicture_;
     Sprite* ring_ = nullptr;       // a child of the scene it was made in
+    // The node the ring is on; it tells forget() when it goes (counted as
+    // an input listener), so it is safe to follow.
+    Node* ringTarget_ = nullptr;
+    bool groupsChanged_ = true;    // a group came or went since the focus was last found
+    void setRingTarget(Node* node);
 };
 
 }  // namespace vm

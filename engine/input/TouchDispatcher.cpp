@@ -39,7 +39,7 @@ void forgetNode(Node* node) {
     Director::getInstance()->getTouchDispatcher().removeListenersFor(node);
     Director::getInstance()->getKeyboardDispatcher().removeListenersFor(node);
     Director::getInstance()->getControllerDispatcher().removeListenersFor(node);
-    Director::getInstance()->getFocusNavigator().removeScope(node);
+    Director::getInstance()->getFocusNavigator().forget(node);
 }
 
 }  // namespace input

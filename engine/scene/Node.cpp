@@ -157,6 +157,11 @@ void Node::setPosition(const Vec2& p) {
     position_ = p;
     transformChanged();
 }
+void Node::shiftWithActions(const Vec2& by) {
+    if (by == Vec2()) return;
+    setPosition(position_ + by);
+    actionManager().shiftPlacesOf(this, by);
+}
 void Node::setNormalizedPosition(const Vec2& p) {
     if (parent_) setPosition(Vec2(p.x * parent_->size_.width, p.y * parent_->size_.height));
 }

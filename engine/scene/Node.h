@@ -69,6 +69,10 @@ public:
 
     // ---- transform ----
     virtual void setPosition(const Vec2& p);
+    // Moves the node by `by` together with the places its running actions
+    // move it to: a screen laid out again for a new window shape carries
+    // what is sliding or falling on it along.
+    void shiftWithActions(const Vec2& by);
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }

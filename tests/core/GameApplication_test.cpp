@@ -39,6 +39,7 @@ struct CanvasCase {
     vm::ResolutionPolicy policy;
     float canvasWidth, canvasHeight;  // what the window shows
     float layoutWidth;                // the column the screens lay out in, centred
+    float designWidth = 720, designHeight = 1280;
 };
 
 class CanvasFit : public GameApplicationTest, public ::testing::WithParamInterface<CanvasCase> {};
@@ -56,8 +57,8 @@ TEST_P(CanvasFit, TallScreensKeepTheWidthOthersTheHeight) {
     EXPECT_NEAR(canvas.size.height, c.canvasHeight, 0.5f);
     EXPECT_NEAR(canvas.midX(), layout.width / 2, 0.5f) << "the layout column is centred";
     EXPECT_NEAR(canvas.midY(), layout.height / 2, 0.5f);
-    EXPECT_EQ(director()->getDesignResolutionSize().width, 720);
-    EXPECT_EQ(director()->getDesignResolutionSize().height, 1280);
+    EXPECT_EQ(director()->getDesignResolutionSize().width, c.designWidth);
+    EXPECT_EQ(director()->getDesignResolutionSize().height, c.designHeight);
 }
 
 TEST_F(GameApplicationTest, AResizedWindowDecidesTheFitAgain) {
@@ -72,16 +73,36 @@ TEST_F(GameApplicationTest, AResizedWindowDecidesTheFitAgain) {
     app.applicationDidChangeFrameSize();
     EXPECT_EQ(director()->getResolutionPolicy(), vm::ResolutionPolicy::FixedHeight);
     EXPECT_NEAR(director()->getVisibleSize().height, 1280, 0.5f);
+    director()->setFrameSize(1280, 720);  // turned sideways
+    app.applicationDidChangeFrameSize();
+    EXPECT_NEAR(director()->getVisibleSize().width, 1600, 0.5f);
+    EXPECT_NEAR(director()->getVisibleSize().height, 900, 0.5f);
+    director()->setFrameSize(720, 1280);  // and back
+    app.applicationDidChangeFrameSize();
+    EXPECT_NEAR(director()->getVisibleSize().width, 720, 0.5f);
+    EXPECT_NEAR(director()->getVisibleSize().height, 1280, 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, CanvasFit,
     ::testing::Values(CanvasCase{"Phone1080x2340", 1080, 2340, vm::ResolutionPolicy::FixedWidth, 720, 1560, 720},
-                      CanvasCase{"Tablet1536x2048", 1536, 2048, vm::ResolutionPolicy::FixedHeight, 960, 1280, 720},
+                      // The canvas table's tablet keeps its whole 960-unit width.
+                      CanvasCase{"Tablet1536x2048", 1536, 2048, vm::ResolutionPolicy::FixedHeight, 960, 1280, 960},
+                      CanvasCase{"Tablet768x1024", 768, 1024, vm::ResolutionPolicy::FixedHeight, 960, 1280, 960},
                       CanvasCase{"Exact16by9", 1080, 1920, vm::ResolutionPolicy::FixedHeight, 720, 1280, 720},
                       CanvasCase{"Exact16by9Small", 720, 1280, vm::ResolutionPolicy::FixedHeight, 720, 1280, 720},
                       CanvasCase{"JustTaller", 1080, 1921, vm::ResolutionPolicy::FixedWidth, 720, 1280.67f, 720},
-                      CanvasCase{"Landscape1280x720", 1280, 720, vm::ResolutionPolicy::FixedHeight, 2275.6f, 1280, 720}),
+                      // Wider than the table's widest shape: its layout, centred.
+                      CanvasCase{"Square1000x1000", 1000, 1000, vm::ResolutionPolicy::FixedHeight, 1280, 1280, 960},
+                      // Wider than tall: the landscape canvas, 900 units high at 16:9.
+                      CanvasCase{"Landscape1280x720", 1280, 720, vm::ResolutionPolicy::FixedHeight, 1600, 900, 1600,
+                                 1500, 900},
+                      CanvasCase{"Landscape1920x1080", 1920, 1080, vm::ResolutionPolicy::FixedHeight, 1600, 900,
+                                 1600, 1500, 900},
+                      CanvasCase{"Landscape1024x768", 1024, 768, vm::ResolutionPolicy::FixedWidth, 1500, 1125, 1500,
+                                 1500, 900},
+                      CanvasCase{"UltraWide2560x720", 2560, 720, vm::ResolutionPolicy::FixedHeight, 3200, 900, 1600,
+                                 1500, 900}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- launching ----

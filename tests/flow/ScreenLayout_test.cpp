@@ -77,7 +77,14 @@ protected:
             EXPECT_TRUE(inside(box, bounds)) << describe(box) << " outside " << describe(bounds);
             if (part->getContentSize().width >= 700) {
                 ++panels;
-                EXPECT_NEAR(box.midX(), bounds.midX(), 1.0f) << "the board and tray are in the middle";
+                if (bounds.size.width > bounds.size.height) {
+                    // Landscape: the tray in the column right of the board,
+                    // the board's frame on the left.
+                    const bool tray = part->getContentSize().height < 300;
+                    EXPECT_EQ(box.midX() > bounds.midX(), tray) << describe(box) << " on the wrong side";
+                } else {
+                    EXPECT_NEAR(box.midX(), bounds.midX(), 1.0f) << "the board and tray are in the middle";
+                }
             }
         }
         EXPECT_GE(panels, 1);

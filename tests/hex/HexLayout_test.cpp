@@ -1,5 +1,8 @@
 // Where the hex screen puts its board, tray and drag floor on short and tall
 // screens, and how a point snaps to a cell.
+#include <string>
+
+#include "core/GameApplication.h"
 #include "tests/hex/HexLayerFixture.h"
 
 namespace hextest {
@@ -61,6 +64,33 @@ TEST_F(HexLayoutTest, TheScreenIsFilledWithoutTintingWhatIsOnIt) {
     EXPECT_EQ(fill->color, (vm::Color4B{32, 42, 54, 255}));
     EXPECT_EQ(layer->board[4][4]->getDisplayedColor(), vm::Color3B::white());
     EXPECT_EQ(layer->board[4][4]->getDisplayedOpacity(), 255);
+}
+
+// Every cell of the hexagon's lowest and highest rows can be reached by a
+// finger in a portrait and in a landscape window: a lifted piece is held
+// above the finger, so the lowest row needs room under the board and a drag
+// floor below it.
+TEST_F(HexLayoutTest, AFingerReachesTheTopAndBottomRowsInEveryWindowShape) {
+    const vm::Size windows[] = {{720, 1280}, {720, 1600}, {1600, 900}, {1920, 1080}};
+    for (const vm::Size& window : windows)
+        for (const int row : {0, hx::kGridSize - 1})
+            for (int col = 0; col < hx::kGridSize; ++col) {
+                if (!hx::isHexCell(row, col)) continue;
+                SCOPED_TRACE(std::to_string(int(window.width)) + "x" + std::to_string(int(window.height)) + " cell " +
+                             std::to_string(row) + "," + std::to_string(col));
+                SetUp();
+                vm::Director::getInstance()->setFrameSize(window.width, window.height);
+                GameApplication::fitCanvasToFrame();
+                storeGame({}, 10, {kSingle, kSingle, kSingle});
+                MosaroGameLayer_Hex* layer = openLayer();
+                const vm::Size canvas = layer->getContentSize();
+                ASSERT_EQ(canvas.width > canvas.height, window.width > window.height);
+                EXPECT_GE(dropPoint(layer, 0, row, col).y, layer->dragFloorY) << "the finger would be under the floor";
+                dropPiece(layer, 0, row, col);
+                stepSeconds(0.5f);
+                EXPECT_EQ(occupancy(layer).filled.count(), 1) << "the piece did not land";
+                TearDown();
+            }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/GameEvents.h"
 #include "engine/ui/Button.h"
 #include "screens/MosaroPauseLayer.h"
+#include "tests/screens/PauseRestart.h"
 #include "tests/hex/HexLayerFixture.h"
 
 namespace hextest {
@@ -34,14 +35,13 @@ public:
 
 class HexTurnOverlapsTest : public HexLayerTest {
 protected:
-    // The pause button, then Restart on the dialog it opens.
+    // The pause button, then Restart on the dialog it opens, and "yes" to
+    // its question (these games have points).
     void restartFromThePauseDialog(MosaroGameLayer_Hex* layer) {
         layer->enterBtnRefresh(nullptr, vm::touchphase::kEnded);
-        MosaroPauseLayer* pause = nullptr;
-        for (vm::Node* child : layer->getChildren())
-            if (auto* p = dynamic_cast<MosaroPauseLayer*>(child)) pause = p;
+        MosaroPauseLayer* pause = pauserestart::pauseDialogOf(layer);
         ASSERT_NE(pause, nullptr);
-        pause->onBtnRestart(nullptr, vm::touchphase::kEnded);
+        EXPECT_TRUE(pauserestart::pressRestartAndAgree(pause)) << "a game with points asks first";
         step();
     }
 };

@@ -138,6 +138,17 @@ TEST_F(BombRecordTest, OnlyAScoreAboveTheBombBestShowsTheNewRecord) {
         EXPECT_EQ(MosaroGameManager::playerData.bombMaxScore, 300);
         const bool shown = stepUntil([&] { return layer->recordArmature != nullptr; }, 600);
         EXPECT_EQ(shown, c.record) << c.best;
+        if (!shown) continue;
+        // Over everything of the game (its effects, a tutorial), under the
+        // game-over screen that follows.
+        // (the classic's falling blocks at 6666 are the highest effect).
+        const int z = layer->recordArmature->getLocalZOrder();
+        EXPECT_LT(z, screens::kDialogZ);
+        EXPECT_GT(z, 6666);
+        for (vm::Node* child : layer->getChildren())
+            if (child != layer->recordArmature && child->getLocalZOrder() < screens::kDialogZ - 3) {
+                EXPECT_LT(child->getLocalZOrder(), z);
+            }
     }
 }
 

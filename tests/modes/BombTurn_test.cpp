@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/ui/TextAtlas.h"
+#include "modes/EndNotice.h"
 #include "tests/modes/RotateBombFixture.h"
 
 namespace rotatebombtest {
@@ -152,6 +153,25 @@ TEST_F(BombTurnTest, WithoutTheBombAnimationAnExplosionStillEndsTheGame) {
     EXPECT_TRUE(layer->bGameOver);
     EXPECT_FALSE(MosaroGameManager::validBombMatrixData());
     ASSERT_TRUE(stepUntil([] { return countEffect("gameover.mp3") == 1; }, 60));
+}
+
+// A bomb's end is told as a classic game's "No More Moves" is: a sound as
+// it goes off and the words where the praise stands, before "gameover.mp3".
+TEST_F(BombTurnTest, TheExplosionIsHeardAndToldBeforeTheGameOverSound) {
+    vm::ArmatureDataManager::destroyInstance();
+    storeBombGame({{0, 0}}, {{4, 4, 1}}, 10, 1, {kSingle, kSingle, kSingle});
+    MosaroGameLayer_Bomb* layer = openBomb();
+    clearEffects();
+    plainDrop(layer);
+    ASSERT_TRUE(layer->bGameOver);
+    ASSERT_TRUE(stepUntil([] { return countEffect("gameover.mp3") == 1; }, 60));
+    EXPECT_EQ(countEffect("zhadan.mp3"), 1);
+    vm::Node* notice = layer->getChildByName(squarefx::kEndNoticeName);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    if (layer->praiseArmature) {
+        EXPECT_EQ(notice->getPosition(), layer->praiseArmature->getPosition());
+    }
 }
 
 TEST_F(BombTurnTest, RandBombOnABombRestartsItAtNine) {

@@ -6,6 +6,7 @@
 #include "core/GameEvents.h"
 #include "engine/ui/Button.h"
 #include "screens/MosaroPauseLayer.h"
+#include "tests/screens/PauseRestart.h"
 #include "tests/modes/ComboLayerFixture.h"
 
 namespace combotest {
@@ -117,11 +118,9 @@ TEST_F(ClassicClearingTest, ARestartFromThePauseDialogRightAfterAClearingDropKee
         dropPiece(layer, 0, 9, 3);
         stepSeconds(wait);
         layer->enterBtnRefresh(nullptr, vm::touchphase::kEnded);
-        MosaroPauseLayer* pause = nullptr;
-        for (vm::Node* child : layer->getChildren())
-            if (auto* p = dynamic_cast<MosaroPauseLayer*>(child)) pause = p;
+        MosaroPauseLayer* pause = pauserestart::pauseDialogOf(layer);
         ASSERT_NE(pause, nullptr);
-        pause->onBtnRestart(nullptr, vm::touchphase::kEnded);
+        EXPECT_TRUE(pauserestart::pressRestartAndAgree(pause)) << "a game with points asks first";
         stepSeconds(2.0f);
         EXPECT_EQ(layer->score, 0);
         EXPECT_EQ(filledCount(layer), 0);
@@ -151,11 +150,9 @@ TEST_F(ClassicClearingTest, AFingerHoldingAnOldPieceThroughARestartMovesNothing)
     touchMoved(vm::Vec2(360, 700), 1);
     ASSERT_NE(layer->selectedNode, nullptr);
     layer->enterBtnRefresh(nullptr, vm::touchphase::kEnded);
-    MosaroPauseLayer* pause = nullptr;
-    for (vm::Node* child : layer->getChildren())
-        if (auto* p = dynamic_cast<MosaroPauseLayer*>(child)) pause = p;
+    MosaroPauseLayer* pause = pauserestart::pauseDialogOf(layer);
     ASSERT_NE(pause, nullptr);
-    pause->onBtnRestart(nullptr, vm::touchphase::kEnded);
+    EXPECT_TRUE(pauserestart::pressRestartAndAgree(pause)) << "a game with points asks first";
     EXPECT_EQ(layer->selectedNode, nullptr);
     touchMoved(vm::Vec2(360, 650), 1);
     touchEnded(vm::Vec2(360, 650), 1);

@@ -1,5 +1,8 @@
 // The classic turn: building the screen, picking up, dragging, dropping,
 // refusing a drop and refilling the tray.
+#include <string>
+
+#include "core/GameApplication.h"
 #include "tests/modes/ComboLayerFixture.h"
 
 namespace combotest {
@@ -176,6 +179,46 @@ TEST_F(ClassicTurnTest, PreviewMarksTheLandingCellsAndTintsTheLinesItWouldComple
     EXPECT_FALSE(layer->board[9][5]->isTipShown);
     EXPECT_TRUE(layer->board[4][6]->isMarked);
     EXPECT_FALSE(layer->board[9][0]->isMarked);
+}
+
+// Every cell of the board can be reached by a finger in a portrait and in a
+// landscape window: a lifted piece is held well above the finger, so the
+// lowest rows need room under the board (and a drag floor below it). The
+// drops that need the most: a single (the highest lift) in the bottom
+// corners, the tall bar and the big square down to the bottom row.
+TEST_F(ClassicTurnTest, AFingerReachesEveryBoardCornerInEveryWindowShape) {
+    struct Drop {
+        const char* name;
+        Shape piece;
+        int row, col;  // where its anchor lands
+    };
+    const Drop drops[] = {
+        {"single, bottom left", kSingle, 9, 0},   {"single, bottom right", kSingle, 9, 9},
+        {"single, top left", kSingle, 0, 0},      {"single, top right", kSingle, 0, 9},
+        {"tall bar, bottom left", kBar5Col, 5, 0}, {"big square, bottom right", kSquare3, 7, 9},
+        {"long bar, bottom right", kBar4Row, 9, 9},
+    };
+    const vm::Size windows[] = {{720, 1280}, {720, 1600}, {1600, 900}, {1920, 1080}};
+    for (const vm::Size& window : windows) {
+        for (const Drop& d : drops) {
+            SCOPED_TRACE(std::string(d.name) + " at " + std::to_string(int(window.width)) + "x" +
+                         std::to_string(int(window.height)));
+            SetUp();
+            vm::Director::getInstance()->setFrameSize(window.width, window.height);
+            GameApplication::fitCanvasToFrame();
+            storeGame({}, 10, {d.piece, kSingle, kSingle});
+            MosaroComboLayer* layer = openLayer();
+            ASSERT_EQ(layer->landscape, window.width > window.height);
+            const int cells = layer->pendingNodes[0]->getScore();
+            const vm::Vec2 finger = dropPoint(layer, 0, d.row, d.col);
+            EXPECT_GE(finger.y, layer->dragFloorY) << "the finger would be under the drag floor";
+            dropPiece(layer, 0, d.row, d.col);
+            stepSeconds(0.5f);
+            EXPECT_EQ(filledCount(layer), cells) << "the piece did not land";
+            EXPECT_TRUE(filled(layer, d.row, d.col));
+            TearDown();
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 // the hint shows for two seconds and is counted.
 #include <gtest/gtest.h>
 
+#include "engine/store/KeyValueStore.h"
+
 #include "core/HintTally.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/TextureCache.h"
@@ -17,6 +19,7 @@
 #include "modes/MosaroComboLayer.h"
 #include "modes/MosaroRotateLayer.h"
 #include "screens/MosaroPauseLayer.h"
+#include "tests/screens/PauseRestart.h"
 #include "square/MosaroGameElement.h"
 #include "square/MosaroPendingNode.h"
 #include "tests/modes/RotateBombFixture.h"
@@ -112,6 +115,20 @@ TEST_F(KeyTurnTest, EscapePutsThePieceBackThenPausesAndTheDialogKeepsTheKeys) {
     EXPECT_EQ(layer->selectedNode, nullptr);
 }
 
+// In the tutorial the overlay keeps the pause button out of reach: Escape
+// and the pad's Start do not pause either.
+TEST_F(KeyTurnTest, TheTutorialCannotBePausedFromTheKeysWhenItsButtonIsOutOfReach) {
+    vm::KeyValueStore::instance().setInt("guide", 0);
+    auto* layer = open<MosaroComboLayer>();
+    stepSeconds(1.0f);
+    ASSERT_TRUE(layer->guideRunning());
+    key(vm::keycode::kBack);
+    key(vm::keycode::kBack);
+    pad(vm::padbutton::kStart);
+    EXPECT_FALSE(layer->bPaused);
+    for (vm::Node* child : layer->getChildren()) EXPECT_EQ(dynamic_cast<MosaroPauseLayer*>(child), nullptr);
+}
+
 TEST_F(KeyTurnTest, TheGamepadChoosesMovesAndDrops) {
     storeGame({}, 0, {kSingle, kSingle, kSingle});
     auto* layer = openReady<MosaroComboLayer>();
@@ -177,11 +194,9 @@ TEST_F(KeyTurnTest, HintsCountFromTheStartOfEachGame) {
         key(vm::keycode::letter('H'));
         ASSERT_EQ(hinttally::count(), 2);
         layer->enterBtnRefresh(nullptr, vm::touchphase::kEnded);
-        MosaroPauseLayer* pause = nullptr;
-        for (vm::Node* child : layer->getChildren())
-            if (auto* p = dynamic_cast<MosaroPauseLayer*>(child)) pause = p;
+        MosaroPauseLayer* pause = pauserestart::pauseDialogOf(layer);
         ASSERT_NE(pause, nullptr);
-        pause->onBtnRestart(nullptr, vm::touchphase::kEnded);
+        EXPECT_EQ(pauserestart::pressRestartAndAgree(pause), score > 0) << "only a game with points asks first";
         step(framesFor(1.0f));
         EXPECT_EQ(hinttally::count(), 0) << "the hints of the game before";
         key(vm::keycode::letter('H'));

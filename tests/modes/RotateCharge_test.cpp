@@ -88,6 +88,11 @@ TEST_F(RotateChargeTest, TappingTheBottleArmsOnlyWithAChargeAndOnlyOnce) {
             continue;
         }
         EXPECT_TRUE(hintsVisible(layer));
+        // Under the pieces they spin round: the shapes stay in sight.
+        for (const vm::Armature* hint : layer->rotateHints)
+            for (const MosaroPendingNode* piece : layer->pendingNodes) {
+                EXPECT_LT(hint->getLocalZOrder(), piece->getLocalZOrder());
+            }
         EXPECT_EQ(movementOf(layer->rotateHints[0]), "xuanzhuan1");
         EXPECT_EQ(movementOf(layer->bottleArmature), c.chargesAfter > 0 ? "nlp_nenglmanle" : "nlp_changtai");
         // The arming movement gives way to the looping one.

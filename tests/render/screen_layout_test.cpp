@@ -107,10 +107,14 @@ protected:
         }
         for (const std::string& clash : overlaps(items)) ADD_FAILURE() << clash;
     }
-    // The board frame and the tray panel lie inside the window, centred in it.
+    // The board frame and the tray panel lie inside the window, centred in
+    // it; in a landscape window the frame on the left, the tray on the right
+    // and the pair centred.
     void checkBoard(MosaroComboLayer* game) {
         const vm::Rect bounds = vm::Director::getInstance()->getCanvasBounds();
         int found = 0;
+        const bool landscape = bounds.size.width > bounds.size.height;
+        float left = bounds.maxX(), right = bounds.minX();
         // The frame lies in the board's still layer, the tray panel beside it.
         std::vector<const vm::Node*> parts;
         for (const vm::Node* child : game->boardNode->getChildren()) {
@@ -123,9 +127,19 @@ protected:
             ++found;
             const vm::Rect box = worldBox(sprite);
             EXPECT_TRUE(inside(box, bounds)) << describe(box) << " outside " << describe(bounds);
-            EXPECT_NEAR(box.midX(), bounds.midX(), 1.0f) << "the game is in the middle of the window";
+            left = std::min(left, box.minX());
+            right = std::max(right, box.maxX());
+            if (!landscape) {
+                EXPECT_NEAR(box.midX(), bounds.midX(), 1.0f) << "the game is in the middle of the window";
+            } else {
+                const bool tray = sprite->getContentSize().height < 300;
+                EXPECT_EQ(box.midX() > bounds.midX(), tray) << describe(box) << ": frame left, tray right";
+            }
         }
         EXPECT_EQ(found, 2) << "board frame and tray panel";
+        if (landscape) {
+            EXPECT_NEAR((left + right) * 0.5f, bounds.midX(), 30.0f) << "the pair is in the middle";
+        }
     }
     std::string shot(const std::string& name) {
         const std::string path = dir_ + "/" + GetParam().name + "-" + name + ".png";

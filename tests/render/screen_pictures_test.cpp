@@ -32,6 +32,7 @@
 #include "screens/MosaroMainMenuLayer.h"
 #include "screens/MosaroOverLayer.h"
 #include "screens/MosaroPauseLayer.h"
+#include "screens/StorePage.h"
 #include "tests/engine/backend/DriverLeaks.h"
 #include "tests/engine/backend/GraphicsDrivers.h"
 
@@ -97,6 +98,8 @@ class ScreenPictures : public ::testing::TestWithParam<Shape> {
 protected:
     void SetUp() override {
         backendtest::preferHeadlessVideo();
+        // A build with a store page, so that the rating prompt is there.
+        screens::storepage::setAddress("https://store.velmora.test/app");
         char dirTemplate[] = "/tmp/velmora-pictures-XXXXXX";
         ASSERT_NE(mkdtemp(dirTemplate), nullptr);
         dir_ = dirTemplate;

@@ -3,6 +3,8 @@
 // nothing of it draws over the dialog.
 #include <gtest/gtest.h>
 
+#include "engine/store/KeyValueStore.h"
+
 #include <functional>
 #include <string>
 
@@ -50,6 +52,8 @@ TEST_F(BackKeyTest, BackKeyPausesEachGameAndResumesIt) {
         {"bomb", [] { return static_cast<vm::Layer*>(MosaroGameLayer_Bomb::create()); }},
         {"hex", [] { return static_cast<vm::Layer*>(MosaroGameLayer_Hex::create()); }},
     };
+    // Past the tutorial, whose pause button is out of reach (KeyTurnTest).
+    vm::KeyValueStore::instance().setInt("guide", 1);
     for (const GameCase& g : games) {
         SCOPED_TRACE(g.name);
         vm::Layer* game = g.make();

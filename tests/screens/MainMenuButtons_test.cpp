@@ -218,7 +218,30 @@ TEST_F(MainMenuTest, RateButtonOpensTheStorePageAtAnyOpacity) {
     openMenu();
     menu_->onBtnChengjiu(nullptr, kEnded);
     ASSERT_EQ(hostCallCount("openURL"), 1);
-    EXPECT_EQ(hostCalls.back().args.at(0), settings::storePageUrl);
+    EXPECT_EQ(hostCalls.back().args.at(0), std::string(screentest::kStorePage));
+}
+
+// The build's own address is a placeholder under the reserved "example"
+// domain: no store page, and nothing is opened (PackScreensTest: nor shown).
+TEST_F(MainMenuTest, WithoutAStorePageTheRateButtonOpensNothing) {
+    screens::storepage::setAddress("");
+    ASSERT_FALSE(screens::storepage::available());
+    openMenu();
+    menu_->onBtnChengjiu(nullptr, kEnded);
+    EXPECT_EQ(hostCallCount("openURL"), 0);
+}
+
+TEST(StorePage, OnlyAnAddressAPlayerCouldOpenCounts) {
+    const struct {
+        const char* address;
+        bool real;
+    } cases[] = {
+        {"https://velmora.example/store", false}, {"https://EXAMPLE/x", false},   {"http://shop.example:8080/", false},
+        {"", false},                              {"velmora.app/store", false},    {"ftp://store.velmora.app", false},
+        {"https://", false},                      {"https://play.velmora.app/details?id=1", true},
+        {"HTTP://store.velmora.test/app", true},  {"https://notexample.com/x", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(screens::storepage::isRealPage(c.address), c.real) << c.address;
 }
 
 TEST_F(MainMenuTest, SoundAndMusicButtonsSwitchStoreAndFlush) {

@@ -107,6 +107,14 @@ TEST_F(OverLayerTest, WithoutAStoredCountTheFirstPromptNeedsMoreThanSixThousand)
     EXPECT_NE(prompt(), nullptr);
 }
 
+// No store page in this build: the prompt never asks, however high the score.
+TEST_F(OverLayerTest, WithoutAStorePageThePromptNeverAsks) {
+    screens::storepage::setAddress("");
+    openOver(13000);
+    finishCountUp();
+    EXPECT_EQ(prompt(), nullptr);
+}
+
 TEST_F(OverLayerTest, AcceptingStoresRateAndOpensTheStorePageOnce) {
     openOver(7000);
     finishCountUp();
@@ -114,11 +122,11 @@ TEST_F(OverLayerTest, AcceptingStoresRateAndOpensTheStorePageOnce) {
     ASSERT_NE(sure, nullptr);
     auto* text = sure->getLayout()->findByName<vm::Text>("textexp");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->getString(), "Congratulations! Enjoy Velmora?");
+    EXPECT_EQ(text->getString(), "Congratulations! Enjoy Velmora ?");
     tapButton(sure->getLayout(), "btnyes");
     EXPECT_EQ(stored("rate"), 1);
     ASSERT_EQ(hostCallCount("openURL"), 1);
-    EXPECT_EQ(hostCalls.back().args.at(0), settings::storePageUrl);
+    EXPECT_EQ(hostCalls.back().args.at(0), std::string(screentest::kStorePage));
     EXPECT_EQ(prompt(), nullptr);
 
     openOver(50000);  // never again
@@ -209,7 +217,7 @@ TEST_F(OverLayerTest, StoreAndLeaderboardButtons) {
         ASSERT_EQ(hostCalls.size(), 1u) << c.button;
         EXPECT_EQ(hostCalls[0].op, c.op) << c.button;
         if (hostCalls[0].op == "openURL") {
-            EXPECT_EQ(hostCalls[0].args.at(0), settings::storePageUrl);
+            EXPECT_EQ(hostCalls[0].args.at(0), std::string(screentest::kStorePage));
         }
         EXPECT_EQ(effectsPlayed("anniu.mp3"), c.click ? 1 : 0) << c.button;
     }

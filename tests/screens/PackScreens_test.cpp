@@ -5,6 +5,8 @@
 // just made in sight, in the player's language.
 #include <gtest/gtest.h>
 
+#include "core/GameApplication.h"
+
 #include <functional>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 #include "screens/CommonSure.h"
 #include "screens/ModeCard.h"
 #include "screens/ModeCards.h"
@@ -56,7 +59,7 @@ protected:
     }
     void canvas(int w, int h) {
         vm::Director::getInstance()->setFrameSize(w, h);
-        vm::Director::getInstance()->setDesignResolutionSize(720, 1280, vm::ResolutionPolicy::FixedWidth);
+        velmoraNativeStart()->applicationDidChangeFrameSize();  // the game's own canvas fit
     }
     std::set<std::string> drawnPictures() {
         std::set<std::string> names;
@@ -134,6 +137,8 @@ TEST_F(PackScreensTest, FirstGameOfRotateBombAndHexOpensUnderItsRuleCardOnce) {
         EXPECT_EQ(card != nullptr, screens::modecards::showsOnFirstVisit(t.mode));
         if (!card) continue;
         EXPECT_FALSE(screens::modecards::seen(t.mode)) << "seen once dismissed, not before";
+        step();
+        EXPECT_TRUE(drawnPictures().count("txt_tap_to_play.png")) << "a tap starts the game";
         // The game waits under the card.
         int ran = 0;
         game->runAction(vm::Sequence::create({vm::Delay::create(0.1f), vm::CallFunction::create([&] { ++ran; })}));
@@ -185,6 +190,9 @@ TEST_F(PackScreensTest, HelpButtonShowsTheChosenModesCardInThePlayersLanguage) {
         tapButton(menu->getLayout(), "btnmodehelp");
         step(2);
         EXPECT_TRUE(drawnPictures().count(c.rule)) << "the rule in the player's language";
+        // A tap only closes it, and it says so.
+        EXPECT_TRUE(drawnPictures().count("txt_tap_to_close.png"));
+        EXPECT_FALSE(drawnPictures().count("txt_tap_to_play.png"));
         EXPECT_TRUE(drawnPictures().count("KS_mosbutton04c.png"));
         int cards = 0;
         for (vm::Node* child : menu->getChildren()) cards += dynamic_cast<ModeCard*>(child) != nullptr;
@@ -194,15 +202,15 @@ TEST_F(PackScreensTest, HelpButtonShowsTheChosenModesCardInThePlayersLanguage) {
     }
 }
 
-TEST_F(PackScreensTest, RatingPromptLeavesTheScoreInSightInThePlayersLanguage) {
+// The prompt asks in the words and the widget its design names, under the
+// two-language title, and leaves the score and the hint line in sight.
+TEST_F(PackScreensTest, RatingPromptAsksInItsOwnWordsAndLeavesTheScoreInSight) {
     struct Case {
         int frameW, frameH;
         bool chinese;
-        const char* message;
     };
-    for (Case c : {Case{720, 1280, false, "txt_rate_message_en.png"}, Case{1080, 2340, true, "txt_rate_message_zh.png"},
-                   Case{720, 1280, true, "txt_rate_message_zh.png"}}) {
-        SCOPED_TRACE(testing::Message() << c.frameW << "x" << c.frameH << " " << c.message);
+    for (Case c : {Case{720, 1280, false}, Case{1080, 2340, true}, Case{720, 1280, true}, Case{1280, 720, false}}) {
+        SCOPED_TRACE(testing::Message() << c.frameW << "x" << c.frameH << (c.chinese ? " zh" : " en"));
         canvas(c.frameW, c.frameH);
         MosaroGlobalPlatform::setHost(c.chinese ? std::unique_ptr<HostServices>(std::make_unique<ChineseHost>())
                                                 : std::make_unique<screentest::QuietHost>());
@@ -223,10 +231,38 @@ TEST_F(PackScreensTest, RatingPromptLeavesTheScoreInSightInThePlayersLanguage) {
             ASSERT_NE(w, nullptr) << name;
             EXPECT_FALSE(overlap(prompt, worldBox(w))) << name << " stays in sight";
         }
+        if (vm::Node* hints = over->getChildByName("hintline")) {
+            EXPECT_FALSE(overlap(prompt, worldBox(hints))) << "the hint line stays in sight";
+        }
         EXPECT_GE(prompt.origin.y, -1.0f) << "on the screen";
-        EXPECT_TRUE(drawnPictures().count(c.message));
+        auto* words = sure->getLayout()->findByName<vm::Text>("textexp");
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->getString(), "Congratulations! Enjoy Velmora ?");
         EXPECT_TRUE(drawnPictures().count("txt_rate_title.png"));
         sure->removeFromParent();
+    }
+}
+
+// A rate button only where the build has a store page: the menu's star and
+// the game-over screen's.
+TEST_F(PackScreensTest, RateButtonsShowOnlyWithAStorePage) {
+    for (const bool page : {true, false}) {
+        SCOPED_TRACE(page ? "with a store page" : "without");
+        screens::storepage::setAddress(page ? screentest::kStorePage : "");
+        MosaroMainMenuLayer* menu = openMenu();
+        vm::Widget* star = menu->getLayout()->findByName("btnrate");
+        ASSERT_NE(star, nullptr);
+        EXPECT_EQ(star->isVisible(), page);
+        MosaroGameManager::TotalScore = 100;
+        vm::Layer* game = vm::Layer::create();
+        runInScene(game);
+        MosaroOverLayer* over = MosaroOverLayer::create();
+        game->addChild(over, 1000);
+        step();
+        ASSERT_NE(over->getLayout(), nullptr);
+        vm::Widget* rate = over->getLayout()->findByName("btnrate");
+        ASSERT_NE(rate, nullptr);
+        EXPECT_EQ(rate->isVisible(), page);
     }
 }
 

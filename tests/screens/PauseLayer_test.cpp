@@ -2,6 +2,12 @@
 // switches that last for this run only.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Text.h"
+
+#include "core/GameLayerHooks.h"
+
+#include "screens/CommonSure.h"
+
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/KeyValueStore.h"
@@ -72,6 +78,53 @@ TEST_F(PauseLayerTest, PlayAgainLeavesThePauseBeforeTheFreshGame) {
     }
     openPause(nullptr, 0);  // no owner: only the dialog goes
     pause_->onBtnRestart(nullptr, kEnded);
+    EXPECT_FALSE(dialogOpen());
+}
+
+// A game with points is thrown away only when the player says so, once; a
+// game without points restarts at once.
+TEST_F(PauseLayerTest, PlayAgainAsksOnceWhenTheGameHasPoints) {
+    struct ScoringOwner : RecordingOwner, IGameLayerHooks {
+        int score = 0;
+        int currentScore() const override { return score; }
+        bool isGameOver() const override { return false; }
+        void saveMatrixData() override {}
+        void showGameOverLayer() override {}
+        bool takeAdvertWait() override { return false; }
+    };
+    auto question = [this]() -> CommonSure* {
+        for (vm::Node* child : pause_->getChildren())
+            if (auto* sure = dynamic_cast<CommonSure*>(child)) return sure;
+        return nullptr;
+    };
+    {
+        ScoringOwner fresh;
+        openPause(&fresh, 0);
+        pause_->onBtnRestart(nullptr, kEnded);
+        EXPECT_EQ(fresh.calls, (std::vector<std::string>{"closed", "restart"})) << "nothing to lose: at once";
+    }
+    ScoringOwner played;
+    played.score = 120;
+    openPause(&played, 0);
+    pause_->onBtnRestart(nullptr, kEnded);
+    pause_->onBtnRestart(nullptr, kEnded);  // a second press asks no second time
+    EXPECT_TRUE(played.calls.empty());
+    ASSERT_NE(question(), nullptr);
+    int asking = 0;
+    for (vm::Node* child : pause_->getChildren()) asking += dynamic_cast<CommonSure*>(child) != nullptr;
+    EXPECT_EQ(asking, 1);
+    if (auto* words = question()->getLayout() ? question()->getLayout()->findByName<vm::Text>("textexp") : nullptr) {
+        EXPECT_NE(words->getString().find("120"), std::string::npos) << words->getString();
+    }
+    question()->onNo(nullptr, kEnded);  // "go on": the game and the dialog stay
+    step();
+    EXPECT_TRUE(played.calls.empty());
+    EXPECT_TRUE(dialogOpen());
+    EXPECT_EQ(question(), nullptr);
+    pause_->onBtnRestart(nullptr, kEnded);
+    ASSERT_NE(question(), nullptr);
+    question()->onSure(nullptr, kEnded);
+    EXPECT_EQ(played.calls, (std::vector<std::string>{"closed", "restart"}));
     EXPECT_FALSE(dialogOpen());
 }
 

@@ -2,6 +2,7 @@
 // the asset roots, the game's global state back at its launch values, and
 // every host call and sound recorded.
 #pragma once
+#include "screens/StorePage.h"
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@
 #include "tests/support/HeadlessEngine.h"
 
 namespace screentest {
+
+inline constexpr const char* kStorePage = "https://store.velmora.test/app";
 
 inline void resetGameState() {
     MosaroGameManager::clearRecordsInMemory();
@@ -58,6 +61,8 @@ class ScreenFixture : public testsupport::HeadlessEngine {
 protected:
     void SetUp() override {
         HeadlessEngine::SetUp();
+        // A build with a store page: the rate buttons and the prompt are there.
+        screens::storepage::setAddress(kStorePage);
         const std::string src = testsupport::sourceDir();
         vm::FileUtils::instance().setResourceRoots(
             {src + "/tests/screens/data", src + "/assets/pack", src + "/tests/data"});
@@ -66,6 +71,7 @@ protected:
         observer_ = MosaroGlobalPlatform::addCallObserver([this](const HostCall& c) { hostCalls.push_back(c); });
     }
     void TearDown() override {
+        screens::storepage::setAddress("");
         MosaroGlobalPlatform::removeCallObserver(observer_);
         MosaroGlobalPlatform::setHost(nullptr);
         vm::Director::destroyInstance();

@@ -154,3 +154,31 @@ TEST_F(ActionTiming, ScheduledCallbacksFollowTheSameClock) {
     step(60);
     EXPECT_EQ(repeats, 2);
 }
+
+// A node moved with its actions (its screen laid out again) ends where its
+// moves were heading, shifted alike: inside sequences, spawns, easings and
+// repeats, a move already under way and one not yet begun, a Place and a
+// relative move; actions that place nothing are untouched.
+TEST_F(ActionTiming, ShiftingANodeCarriesItsMovesAlong) {
+    node->setPosition(0, 0);
+    node->runAction(Sequence::create({EaseExponentialOut(MoveTo::create(0.2f, Vec2(100, 0))),
+                                      MoveTo::create(0.2f, Vec2(100, 100)), Delay::create(0.2f),
+                                      Place::create(Vec2(50, 50)),
+                                      Spawn::create({MoveBy::create(0.2f, Vec2(10, 0)), ScaleTo::create(0.2f, 2.0f)})}));
+    step(6);  // half-way through the first move
+    node->shiftWithActions(Vec2(1000, 500));
+    step(6);
+    EXPECT_EQ(node->getPosition(), Vec2(1100, 500));
+    step(15);
+    EXPECT_EQ(node->getPosition(), Vec2(1100, 600));
+    step(24);
+    EXPECT_EQ(node->getPosition(), Vec2(1060, 550)) << "placed at the shifted point, then moved by 10";
+    EXPECT_EQ(node->getScale(), 2.0f);
+
+    Node* other = Node::create();
+    layer->addChild(other);
+    other->runAction(Repeat::create(MoveTo::create(0.1f, Vec2(5, 5)), 2));
+    other->shiftWithActions(Vec2(-5, -5));
+    step(30);
+    EXPECT_EQ(other->getPosition(), Vec2(0, 0));
+}

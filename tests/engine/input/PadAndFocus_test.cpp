@@ -11,6 +11,7 @@
 
 #include "engine/input/ControllerDispatcher.h"
 #include "engine/input/FocusNavigator.h"
+#include "engine/scene/Sprite.h"
 #include "engine/input/Focusable.h"
 #include "engine/input/InputKind.h"
 #include "engine/input/KeyboardDispatcher.h"
@@ -41,7 +42,7 @@ public:
     void pressFromFocus() override { log_->push_back("pressed " + getName()); }
     bool enabled = true;
 
-private:
+protected:
     std::vector<std::string>* log_ = nullptr;
 };
 
@@ -206,3 +207,60 @@ TEST_F(PadAndFocus, TheLastInputKindFollowsTheHandsAndTheObserverHearsAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// A target that counts how often the navigator asks whether it can take the
+// focus: once per look over the group's targets.
+class CountingTarget : public Target {
+public:
+    static CountingTarget* create(const std::string& name, Vec2 at, std::vector<std::string>* log) {
+        CountingTarget* t = makeObject<CountingTarget>();
+        t->setName(name);
+        t->setPosition(at);
+        t->log_ = log;
+        return t;
+    }
+    bool canTakeFocus() const override {
+        ++asked;
+        return Target::canTakeFocus();
+    }
+    mutable int asked = 0;
+};
+
+}  // namespace
+
+// The ring follows its target every frame, but looks over the group's
+// targets again only on focus input or when the groups change: a dialog
+// opened and left alone costs no walk of its nodes per frame.
+TEST_F(PadAndFocus, TheRingLooksForTheFocusOnlyOnFocusInputOrANewGroup) {
+    focus().setRingPicture("ui/btn.png");
+    Node* d = dialog(10);
+    CountingTarget* other = CountingTarget::create("e", {650, 800}, &log_);
+    d->addChild(other);
+    focus().addScope(d, "a");
+    keys().keyPressed(keycode::kRight);  // keys in use: the ring shows, on b
+    step();
+    ASSERT_NE(focus().ring(), nullptr);
+    EXPECT_TRUE(focus().ring()->isVisible());
+    const int before = other->asked;
+    step(60);
+    EXPECT_EQ(other->asked, before) << "no look over the targets while nothing changes";
+    keys().keyPressed(keycode::kRight);  // focus input: looked over again, the ring on e
+    step();
+    EXPECT_GT(other->asked, before);
+    EXPECT_EQ(focusedName(), "e");
+    // A new group in front: the ring goes to it without any key.
+    Node* front = Node::create();
+    root_->addChild(front, 20);
+    front->addChild(Target::create("f", {300, 300}, &log_));
+    focus().addScope(front, "f");
+    step(2);
+    const Rect box = dynamic_cast<Focusable*>(front->getChildren().front())->focusBox();
+    EXPECT_NEAR(focus().ring()->getPosition().x, box.origin.x + box.size.width / 2, 0.5f);
+    // Its target removed: the ring leaves it at once, safely, for the
+    // group behind (its first target again).
+    front->removeFromParent();
+    step(2);
+    EXPECT_EQ(focusedName(), "a");
+}

@@ -1,0 +1,293 @@
+// Every screen and dialog of the game in a real window, as a player meets
+// them: the menu with its controls help and a rule card, each mode's first
+// game under its card, the game and its pause dialog, the game-over screen
+// with and without the rating prompt, and the tutorial. Each picture is
+// checked for what a fault would show (a blank or black window, a dialog
+// not dimming its screen); with VELMORA_SCREENSHOT_DIR set they are kept
+// there to be looked at. The window shapes and languages run here are the
+// phone in English and landscape in Chinese; VELMORA_GALLERY_ALL=1 adds the
+// tall phone, the tablet and the large landscape window in both languages.
+// One launch per process: run one case at a time (ctest does).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/GameLayerHooks.h"
+#include "core/MosaroGameManager.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "host/library/DesktopEntry.h"
+#include "modes/MosaroRotateLayer.h"
+#include "modes/SquareGameLayer.h"
+#include "screens/CommonSure.h"
+#include "screens/ControlsHelp.h"
+#include "screens/ModeCard.h"
+#include "screens/MosaroMainMenuLayer.h"
+#include "screens/MosaroOverLayer.h"
+#include "screens/MosaroPauseLayer.h"
+#include "screens/StorePage.h"
+#include "tests/engine/backend/DriverLeaks.h"
+#include "tests/engine/backend/GraphicsDrivers.h"
+
+namespace {
+
+struct Window {
+    int width, height;
+    const char* lang;
+    const char* name;
+};
+
+std::string printWindow(const testing::TestParamInfo<Window>& info) { return info.param.name; }
+
+std::vector<Window> windows() {
+    std::vector<Window> all = {{720, 1280, "en", "phone_en"}, {1280, 720, "zh", "landscape_zh"}};
+    const char* every = std::getenv("VELMORA_GALLERY_ALL");
+    if (every && std::string(every) == "1") {
+        all.push_back({720, 1280, "zh", "phone_zh"});
+        all.push_back({1280, 720, "en", "landscape_en"});
+        for (const char* lang : {"en", "zh"}) {
+            const std::string l = lang;
+            all.push_back({1080, 2340, lang, l == "en" ? "tall_en" : "tall_zh"});
+            all.push_back({768, 1024, lang, l == "en" ? "tablet_en" : "tablet_zh"});
+            all.push_back({1920, 1080, lang, l == "en" ? "wide_en" : "wide_zh"});
+        }
+    }
+    return all;
+}
+
+double brightness(const std::string& path) {
+    auto bytes = vm::FileUtils::readFileAtPath(path);
+    std::string error;
+    auto img = bytes ? vm::decodeImage(bytes->data(), bytes->size(), error) : std::nullopt;
+    if (!img || img->rgba.empty()) return -1;
+    double sum = 0;
+    for (size_t i = 0; i + 3 < img->rgba.size(); i += 4)
+        sum += (img->rgba[i] * 3 + img->rgba[i + 1] * 6 + img->rgba[i + 2]) / 10.0;
+    return sum / double(img->rgba.size() / 4);
+}
+
+template <class T>
+T* childOf(vm::Node* parent) {
+    if (!parent) return nullptr;
+    for (vm::Node* child : parent->getChildren())
+        if (auto* t = dynamic_cast<T*>(child)) return t;
+    return nullptr;
+}
+
+vm::Node* screenNode() {
+    vm::Director* d = vm::Director::getInstance();
+    vm::Scene* scene = d->getRunningScene();
+    return scene && !scene->getChildren().empty() && !d->isInTransition() && !d->getNextScene()
+               ? scene->getChildren().front()
+               : nullptr;
+}
+
+MosaroMainMenuLayer* menu() { return dynamic_cast<MosaroMainMenuLayer*>(screenNode()); }
+IGameLayerHooks* game() { return dynamic_cast<IGameLayerHooks*>(screenNode()); }
+
+struct Step {
+    std::string what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+    int settle = 0;
+};
+
+class ScreenGallery : public ::testing::TestWithParam<Window> {
+protected:
+    void SetUp() override {
+        backendtest::preferHeadlessVideo();
+        // A build with a store page, so that the rating prompt is there.
+        screens::storepage::setAddress("https://store.velmora.test/app");
+        char dirTemplate[] = "/tmp/velmora-gallery-XXXXXX";
+        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+        dir_ = dirTemplate;
+        const char* keep = std::getenv("VELMORA_SCREENSHOT_DIR");
+        shotDir_ = keep && *keep ? keep : dir_;
+        std::filesystem::create_directories(shotDir_);
+        vm::KeyValueStore::instance().open(dir_ + "/data");
+        vm::KeyValueStore::instance().setInt("guide", 1);  // the tutorial comes from its button
+        ASSERT_TRUE(vm::KeyValueStore::instance().flush());
+        vm::KeyValueStore::instance().close();
+    }
+    void TearDown() override {
+        if (!HasFailure()) std::filesystem::remove_all(dir_);
+    }
+    std::string shot(const std::string& name) { return shotDir_ + "/" + name + "-" + GetParam().name + ".png"; }
+    Step take(const std::string& name, std::function<bool()> ready, int settle, bool dimmed = false) {
+        return {name, std::move(ready),
+                [this, name, dimmed] {
+                    const std::string path = shot(name);
+                    vm::Director::getInstance()->saveScreenshot(path, nullptr);
+                    taken_.push_back({path, dimmed});
+                },
+                settle};
+    }
+    static Step act(const std::string& what, std::function<void()> fn, int settle = 0) {
+        return {what, [] { return true; }, std::move(fn), settle};
+    }
+
+    // One mode from the menu: its first game under its rule card, the game,
+    // its pause dialog.
+    void playMode(std::vector<Step>& s, const std::string& name, std::function<void(MosaroMainMenuLayer*)> choose) {
+        s.push_back({"menu before " + name, [] { return menu() != nullptr; },
+                     [choose] {
+                         choose(menu());
+                         menu()->enterBtnPlayGame(nullptr, vm::touchphase::kEnded);
+                     },
+                     20});
+        // Classic has no first-game card.
+        s.push_back({"card-" + name, [] { return game() != nullptr; },
+                     [this, name] {
+                         if (!childOf<ModeCard>(screenNode())) return;
+                         const std::string path = shot("card-" + name);
+                         vm::Director::getInstance()->saveScreenshot(path, nullptr);
+                         taken_.push_back({path, true});
+                     },
+                     40});
+        s.push_back(act("dismiss the card " + name, [] {
+            if (ModeCard* card = childOf<ModeCard>(screenNode())) card->dismiss();
+        }));
+        s.push_back(take("game-" + name, [] { return game() && !childOf<ModeCard>(screenNode()); }, 90));
+        if (name == "rotate") {
+            // Rotation armed: the arrows spin under the pieces.
+            s.push_back(act("arm rotation", [] {
+                if (auto* rotate = dynamic_cast<MosaroRotateLayer*>(screenNode())) {
+                    rotate->bottleCount = 1;
+                    rotate->useMoFaPing();
+                }
+            }));
+            s.push_back(take("rotate-armed", [] { return true; }, 40));
+        }
+        s.push_back(act("pause " + name, [] { pressNamed(screenNode(), "btnreplay"); }));
+        s.push_back(take("pause-" + name, [] { return childOf<MosaroPauseLayer>(screenNode()) != nullptr; }, 30, true));
+        if (name == "classic") {
+            // Play again in a game with points asks first.
+            s.push_back(act("restart a game with points", [] {
+                if (auto* square = dynamic_cast<SquareGameLayer*>(screenNode())) square->score = 120;
+                if (auto* pause = childOf<MosaroPauseLayer>(screenNode())) pause->onBtnRestart(nullptr, vm::touchphase::kEnded);
+            }));
+            s.push_back(take("restart-ask", [] { return childOf<CommonSure>(childOf<MosaroPauseLayer>(screenNode())) != nullptr; },
+                             30, true));
+            s.push_back(act("go on", [] {
+                if (auto* sure = childOf<CommonSure>(childOf<MosaroPauseLayer>(screenNode())))
+                    sure->onNo(nullptr, vm::touchphase::kEnded);
+            }, 2));
+        }
+        s.push_back(act("resume " + name, [] {
+            if (auto* pause = childOf<MosaroPauseLayer>(screenNode())) pause->onBtnClose(nullptr, vm::touchphase::kEnded);
+        }, 2));
+    }
+    static void pressNamed(vm::Node* root, const std::string& name) {
+        vm::Node* found = nullptr;
+        std::function<void(vm::Node*)> walk = [&](vm::Node* n) {
+            if (found) return;
+            if (n->getName() == name && dynamic_cast<vm::Button*>(n)) found = n;
+            for (vm::Node* c : n->getChildren()) walk(c);
+        };
+        if (root) walk(root);
+        if (auto* b = dynamic_cast<vm::Button*>(found)) b->pressFromFocus();
+    }
+    static void home() { pressNamed(screenNode(), "btnprev"); }
+
+    bool run(std::vector<Step> script, int frames) {
+        size_t next = 0;
+        int waited = 0;
+        vm::Director* director = vm::Director::getInstance();
+        director->addFrameObserver([&](uint64_t frame) {
+            if (frame == 0) backendtest::pinGraphicsDrivers();
+            if (next >= script.size()) return;
+            Step& s = script[next];
+            if (!s.ready()) return;
+            if (waited++ < s.settle) return;
+            waited = 0;
+            if (s.act) s.act();
+            if (++next == script.size()) director->end();
+        });
+        const Window w = GetParam();
+        std::vector<std::string> args = {"velmora", "--seed", "1", "--mute", "--lang", w.lang, "--size",
+                                          std::to_string(w.width) + "x" + std::to_string(w.height),
+                                          "--data-dir", dir_ + "/data", "--frames", std::to_string(frames)};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        int code = velmora_desktop_main(int(argv.size()), argv.data());
+        if (code == 1 && next == 0) return false;
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(next, script.size()) << "stuck at: " << (next < script.size() ? script[next].what : "");
+        return true;
+    }
+
+    std::string dir_, shotDir_;
+    struct Taken {
+        std::string path;
+        bool dimmed;
+    };
+    std::vector<Taken> taken_;
+};
+
+TEST_P(ScreenGallery, EveryScreenAndDialog) {
+    std::vector<Step> s;
+    s.push_back(take("menu", [] { return menu() != nullptr; }, 150));
+    s.push_back(act("controls help", [] {
+        if (ControlsHelp* help = ControlsHelp::create(vm::input::InputKind::Keyboard)) menu()->addChild(help, 10000);
+    }));
+    s.push_back(take("controls", [] { return menu() && childOf<ControlsHelp>(menu()); }, 20, true));
+    s.push_back(act("close the help", [] {
+        if (ControlsHelp* help = childOf<ControlsHelp>(menu())) help->close();
+    }, 2));
+    s.push_back(act("the menu's rule card", [] { menu()->onBtnModeHelp(nullptr, vm::touchphase::kEnded); }));
+    s.push_back(take("card-menu", [] { return menu() && menu()->getModeCard(); }, 30, true));
+    s.push_back(act("dismiss it", [] {
+        if (menu()->getModeCard()) menu()->getModeCard()->dismiss();
+    }, 2));
+    playMode(s, "classic", [](MosaroMainMenuLayer* m) { m->onBtnClassic(nullptr, vm::touchphase::kEnded); });
+    s.push_back(act("home from classic", [] { home(); }));
+    playMode(s, "rotate", [](MosaroMainMenuLayer* m) { m->onBtnTime(nullptr, vm::touchphase::kEnded); });
+    s.push_back(act("home from rotate", [] { home(); }));
+    playMode(s, "bomb", [](MosaroMainMenuLayer* m) { m->onBtnBomb(nullptr, vm::touchphase::kEnded); });
+    s.push_back(act("home from bomb", [] { home(); }));
+    playMode(s, "hex", [](MosaroMainMenuLayer* m) { m->onBtnHex(nullptr, vm::touchphase::kEnded); });
+    s.push_back(act("game over", [] {
+        MosaroGameManager::TotalScore = 7000;
+        vm::KeyValueStore::instance().setInt("rate", 0);
+        vm::KeyValueStore::instance().setInt("rateshowcount", 1);
+        game()->showGameOverLayer();
+    }));
+    s.push_back(take("rating", [] {
+        MosaroOverLayer* over = childOf<MosaroOverLayer>(screenNode());
+        return over && childOf<CommonSure>(over);
+    }, 40, true));
+    s.push_back(act("decline", [] {
+        if (auto* sure = childOf<CommonSure>(childOf<MosaroOverLayer>(screenNode()))) sure->onNo(nullptr, vm::touchphase::kEnded);
+    }));
+    s.push_back(take("over", [] { return childOf<MosaroOverLayer>(screenNode()) != nullptr; }, 10));
+    s.push_back(act("home from the game-over screen", [] {
+        if (auto* over = childOf<MosaroOverLayer>(screenNode())) over->onBtnHome(nullptr, vm::touchphase::kEnded);
+    }));
+    s.push_back({"the tutorial", [] { return menu() != nullptr; }, [] { menu()->onBtnGuide(nullptr, vm::touchphase::kEnded); }, 20});
+    s.push_back(take("tutorial", [] { return game() != nullptr; }, 90));
+    s.push_back(act("the picture taken", [] {}, 2));
+
+    if (!run(s, 6000)) GTEST_SKIP() << "no window or drawing context on this machine";
+    const double menuLight = brightness(shot("menu"));
+    EXPECT_GT(menuLight, 30) << "the menu is drawn";
+    for (const Taken& t : taken_) {
+        const double light = brightness(t.path);
+        EXPECT_GT(light, 5) << t.path << " is black";
+        if (t.dimmed) {
+            EXPECT_LT(light, menuLight) << t.path << ": the dialog dims its screen";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenGallery, ::testing::ValuesIn(windows()), printWindow);
+
+}  // namespace
