@@ -3,6 +3,7 @@
 #include "core/GameLayerHooks.h"
 #include "core/GameRecorder.h"
 #include "core/GlobalEnv.h"
+#include "engine/scene/ChildOf.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
@@ -23,13 +24,7 @@ constexpr long kArmedLiftLead = 30;
 // clearing, combo or bomb sequence.
 constexpr long kMovePatience = 60 * 30;
 
-template <class T>
-T* childOf(vm::Node* parent) {
-    if (!parent) return nullptr;
-    for (vm::Node* child : parent->getChildren())
-        if (auto* t = dynamic_cast<T*>(child)) return t;
-    return nullptr;
-}
+using vm::childOf;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/scene/ChildOf.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -33,13 +34,7 @@ namespace hx = velmora::hex;
 
 namespace {
 
-template <class T>
-T* childOf(vm::Node* node) {
-    if (!node) return nullptr;
-    for (vm::Node* child : node->getChildren())
-        if (auto* t = dynamic_cast<T*>(child)) return t;
-    return nullptr;
-}
+using vm::childOf;
 
 // From the piece's tray slot to the point that lands its anchor on the
 // chosen cell.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/scene/ChildOf.h"
 #include "engine/audio/NullAudio.h"
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/base/AssetReport.h"
@@ -77,13 +78,7 @@ private:
     }
 };
 
-template <class T>
-T* childOf(vm::Node* parent) {
-    if (!parent) return nullptr;
-    for (vm::Node* child : parent->getChildren())
-        if (auto* t = dynamic_cast<T*>(child)) return t;
-    return nullptr;
-}
+using vm::childOf;
 
 std::string makeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-strict-XXXXXX").string();

@@ -21,6 +21,7 @@
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
 #include "core/records/Leaderboard.h"
+#include "engine/scene/ChildOf.h"
 #include "engine/base/FileUtils.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Image.h"
@@ -62,13 +63,7 @@ vm::Node* screenNode() {
                : nullptr;
 }
 
-template <class T>
-T* childOf(vm::Node* parent) {
-    if (!parent) return nullptr;
-    for (vm::Node* child : parent->getChildren())
-        if (auto* t = dynamic_cast<T*>(child)) return t;
-    return nullptr;
-}
+using vm::childOf;
 
 LeaderboardDialog* dialog() {
     vm::Scene* scene = vm::Director::getInstance()->getRunningScene();

@@ -19,6 +19,7 @@
 #include "core/GameLayerHooks.h"
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
+#include "engine/scene/ChildOf.h"
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
@@ -59,13 +60,7 @@ double brightness(const vm::DecodedImage& img) {
     return img.rgba.empty() ? 0 : sum / double(img.rgba.size() / 4);
 }
 
-template <class T>
-T* childOf(vm::Node* parent) {
-    if (!parent) return nullptr;
-    for (vm::Node* child : parent->getChildren())
-        if (auto* t = dynamic_cast<T*>(child)) return t;
-    return nullptr;
-}
+using vm::childOf;
 
 vm::Node* screenNode() {
     vm::Scene* scene = vm::Director::getInstance()->getRunningScene();
