@@ -18,28 +18,11 @@
 #include "engine/base/AssetReport.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "tests/fuzz/FuzzFolder.h"
 
 namespace {
 
-const std::string& folder() {
-    static const std::string dir = [] {
-        std::string d =
-            (std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()) / ("velmora-fuzz-anim-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(d);
-        static std::string removeAtExit;
-        removeAtExit = d;
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(removeAtExit, ec);
-        });
-        // Each refusal is told; millions of them would only slow the run.
-        vm::setLogSink([](vm::LogLevel, const std::string&) {});
-        vm::FileUtils::instance().setResourceRoots({d});
-        vm::FileUtils::instance().setSearchPaths({""});
-        return d;
-    }();
-    return dir;
-}
+const std::string& folder() { return fuzzFolder("velmora-fuzz-anim-"); }
 
 }  // namespace
 
@@ -49,10 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!result.data && result.error.empty()) std::abort();
 
     const std::string name = "fuzz.ExportJson";
-    std::FILE* f = std::fopen((folder() + "/" + name).c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+    writeFuzzFile(folder(), name, data, size);
     vm::FileUtils::instance().purgeCachedPaths();
     vm::AssetReport::instance().clear();
     vm::ArmatureDataManager* registry = vm::ArmatureDataManager::getInstance();
