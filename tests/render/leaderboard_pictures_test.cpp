@@ -40,6 +40,7 @@
 #include "screens/MosaroPauseLayer.h"
 #include "screens/RecordWatch.h"
 #include "tests/engine/backend/GraphicsDrivers.h"
+#include "tests/render/PictureRun.h"
 
 namespace {
 
@@ -49,12 +50,7 @@ struct Shape {
     const char* name;
 };
 
-vm::DecodedImage loadPicture(const std::string& path) {
-    auto bytes = vm::FileUtils::readFileAtPath(path);
-    std::string error;
-    auto img = bytes ? vm::decodeImage(bytes->data(), bytes->size(), error) : std::nullopt;
-    return img ? *img : vm::DecodedImage{};
-}
+using picturerun::loadPicture;
 
 vm::Node* screenNode() {
     vm::Scene* scene = vm::Director::getInstance()->getRunningScene();
@@ -102,23 +98,15 @@ void pushEscape() {
     }
 }
 
-struct Step {
-    const char* what;
-    std::function<bool()> ready;
-    std::function<void()> act;
-    int settle = 0;
-};
+using picturerun::Step;
 
 class LeaderboardPictures : public ::testing::TestWithParam<Shape> {
 protected:
     void SetUp() override {
         backendtest::preferHeadlessVideo();
-        char dirTemplate[] = "/tmp/velmora-board-XXXXXX";
-        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-        dir_ = dirTemplate;
-        const char* keep = std::getenv("VELMORA_SCREENSHOT_DIR");
-        shotDir_ = keep && *keep ? keep : dir_;
-        std::filesystem::create_directories(shotDir_);
+        dir_ = picturerun::makeTempDir("velmora-board");
+        ASSERT_FALSE(dir_.empty());
+        shotDir_ = picturerun::screenshotDir(dir_);
         // A player past the tutorial, with kept games in two modes.
         auto& store = vm::KeyValueStore::instance();
         store.open(dir_ + "/data");
@@ -142,32 +130,9 @@ protected:
     std::string shot(const std::string& name) const {
         return shotDir_ + "/leaderboard-" + name + "-" + GetParam().name + ".png";
     }
-    void save(const std::string& path) { vm::Director::getInstance()->saveScreenshot(path, nullptr); }
+    static void save(const std::string& path) { picturerun::save(path); }
     bool run(std::vector<Step> script, int frames) {
-        size_t next = 0;
-        int waited = 0;
-        vm::Director* director = vm::Director::getInstance();
-        director->addFrameObserver([&](uint64_t frame) {
-            if (frame == 0) backendtest::pinGraphicsDrivers();
-            if (next >= script.size()) return;
-            Step& s = script[next];
-            if (!s.ready()) return;
-            if (waited++ < s.settle) return;
-            waited = 0;
-            if (s.act) s.act();
-            if (++next == script.size()) director->end();
-        });
-        const Shape shape = GetParam();
-        std::vector<std::string> args = {"velmora", "--seed", "1", "--mute", "--lang", shape.lang, "--size",
-                                          std::to_string(shape.width) + "x" + std::to_string(shape.height),
-                                          "--data-dir", dir_ + "/data", "--frames", std::to_string(frames)};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        const int code = velmora_desktop_main(int(argv.size()), argv.data());
-        if (code == 1 && next == 0) return false;
-        EXPECT_EQ(code, 0);
-        EXPECT_EQ(next, script.size()) << "stuck at: " << (next < script.size() ? script[next].what : "");
-        return true;
+        return picturerun::run(std::move(script), {GetParam().width, GetParam().height, GetParam().lang, dir_ + "/data", frames});
     }
     std::string dir_, shotDir_;
 };

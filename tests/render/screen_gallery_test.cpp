@@ -38,6 +38,7 @@
 #include "screens/StorePage.h"
 #include "tests/engine/backend/DriverLeaks.h"
 #include "tests/engine/backend/GraphicsDrivers.h"
+#include "tests/render/PictureRun.h"
 
 namespace {
 
@@ -66,14 +67,12 @@ std::vector<Window> windows() {
 }
 
 double brightness(const std::string& path) {
-    auto bytes = vm::FileUtils::readFileAtPath(path);
-    std::string error;
-    auto img = bytes ? vm::decodeImage(bytes->data(), bytes->size(), error) : std::nullopt;
-    if (!img || img->rgba.empty()) return -1;
+    const vm::DecodedImage img = picturerun::loadPicture(path);
+    if (img.rgba.empty()) return -1;
     double sum = 0;
-    for (size_t i = 0; i + 3 < img->rgba.size(); i += 4)
-        sum += (img->rgba[i] * 3 + img->rgba[i + 1] * 6 + img->rgba[i + 2]) / 10.0;
-    return sum / double(img->rgba.size() / 4);
+    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+        sum += (img.rgba[i] * 3 + img.rgba[i + 1] * 6 + img.rgba[i + 2]) / 10.0;
+    return sum / double(img.rgba.size() / 4);
 }
 
 using vm::childOf;
@@ -89,12 +88,7 @@ vm::Node* screenNode() {
 MosaroMainMenuLayer* menu() { return dynamic_cast<MosaroMainMenuLayer*>(screenNode()); }
 IGameLayerHooks* game() { return dynamic_cast<IGameLayerHooks*>(screenNode()); }
 
-struct Step {
-    std::string what;
-    std::function<bool()> ready;
-    std::function<void()> act;
-    int settle = 0;
-};
+using picturerun::Step;
 
 class ScreenGallery : public ::testing::TestWithParam<Window> {
 protected:
@@ -102,12 +96,9 @@ protected:
         backendtest::preferHeadlessVideo();
         // A build with a store page, so that the rating prompt is there.
         screens::storepage::setAddress("https://store.velmora.test/app");
-        char dirTemplate[] = "/tmp/velmora-gallery-XXXXXX";
-        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-        dir_ = dirTemplate;
-        const char* keep = std::getenv("VELMORA_SCREENSHOT_DIR");
-        shotDir_ = keep && *keep ? keep : dir_;
-        std::filesystem::create_directories(shotDir_);
+        dir_ = picturerun::makeTempDir("velmora-gallery");
+        ASSERT_FALSE(dir_.empty());
+        shotDir_ = picturerun::screenshotDir(dir_);
         vm::KeyValueStore::instance().open(dir_ + "/data");
         vm::KeyValueStore::instance().setInt("guide", 1);  // the tutorial comes from its button
         ASSERT_TRUE(vm::KeyValueStore::instance().flush());
@@ -121,7 +112,7 @@ protected:
         return {name, std::move(ready),
                 [this, name, dimmed] {
                     const std::string path = shot(name);
-                    vm::Director::getInstance()->saveScreenshot(path, nullptr);
+                    picturerun::save(path);
                     taken_.push_back({path, dimmed});
                 },
                 settle};
@@ -144,7 +135,7 @@ protected:
                      [this, name] {
                          if (!childOf<ModeCard>(screenNode())) return;
                          const std::string path = shot("card-" + name);
-                         vm::Director::getInstance()->saveScreenshot(path, nullptr);
+                         picturerun::save(path);
                          taken_.push_back({path, true});
                      },
                      40});
@@ -194,30 +185,7 @@ protected:
     static void home() { pressNamed(screenNode(), "btnprev"); }
 
     bool run(std::vector<Step> script, int frames) {
-        size_t next = 0;
-        int waited = 0;
-        vm::Director* director = vm::Director::getInstance();
-        director->addFrameObserver([&](uint64_t frame) {
-            if (frame == 0) backendtest::pinGraphicsDrivers();
-            if (next >= script.size()) return;
-            Step& s = script[next];
-            if (!s.ready()) return;
-            if (waited++ < s.settle) return;
-            waited = 0;
-            if (s.act) s.act();
-            if (++next == script.size()) director->end();
-        });
-        const Window w = GetParam();
-        std::vector<std::string> args = {"velmora", "--seed", "1", "--mute", "--lang", w.lang, "--size",
-                                          std::to_string(w.width) + "x" + std::to_string(w.height),
-                                          "--data-dir", dir_ + "/data", "--frames", std::to_string(frames)};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        int code = velmora_desktop_main(int(argv.size()), argv.data());
-        if (code == 1 && next == 0) return false;
-        EXPECT_EQ(code, 0);
-        EXPECT_EQ(next, script.size()) << "stuck at: " << (next < script.size() ? script[next].what : "");
-        return true;
+        return picturerun::run(std::move(script), {GetParam().width, GetParam().height, GetParam().lang, dir_ + "/data", frames});
     }
 
     std::string dir_, shotDir_;

@@ -36,6 +36,7 @@
 #include "screens/StorePage.h"
 #include "tests/engine/backend/DriverLeaks.h"
 #include "tests/engine/backend/GraphicsDrivers.h"
+#include "tests/render/PictureRun.h"
 
 namespace {
 
@@ -46,12 +47,7 @@ struct Shape {
 
 std::string printShape(const testing::TestParamInfo<Shape>& info) { return info.param.name; }
 
-vm::DecodedImage loadPicture(const std::string& path) {
-    auto bytes = vm::FileUtils::readFileAtPath(path);
-    std::string error;
-    auto img = bytes ? vm::decodeImage(bytes->data(), bytes->size(), error) : std::nullopt;
-    return img ? *img : vm::DecodedImage{};
-}
+using picturerun::loadPicture;
 
 // Mean brightness (0-255) of the picture.
 double brightness(const vm::DecodedImage& img) {
@@ -80,14 +76,7 @@ void pushEscape() {
     }
 }
 
-// A script of steps run by the frame observer: each waits for its
-// condition, then acts once.
-struct Step {
-    const char* what;
-    std::function<bool()> ready;
-    std::function<void()> act;
-    int settle = 0;  // frames to wait after the condition holds
-};
+using picturerun::Step;
 
 class ScreenPictures : public ::testing::TestWithParam<Shape> {
 protected:
@@ -95,12 +84,9 @@ protected:
         backendtest::preferHeadlessVideo();
         // A build with a store page, so that the rating prompt is there.
         screens::storepage::setAddress("https://store.velmora.test/app");
-        char dirTemplate[] = "/tmp/velmora-pictures-XXXXXX";
-        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-        dir_ = dirTemplate;
-        const char* keep = std::getenv("VELMORA_SCREENSHOT_DIR");
-        shotDir_ = keep && *keep ? keep : dir_;
-        std::filesystem::create_directories(shotDir_);
+        dir_ = picturerun::makeTempDir("velmora-pictures");
+        ASSERT_FALSE(dir_.empty());
+        shotDir_ = picturerun::screenshotDir(dir_);
         // A player past the tutorial.
         vm::KeyValueStore::instance().open(dir_ + "/data");
         vm::KeyValueStore::instance().setInt("guide", 1);
@@ -116,32 +102,9 @@ protected:
     // Runs the game with the script (at most `frames` frames); false (test
     // skipped) without a window.
     bool run(std::vector<Step> script, int frames) {
-        size_t next = 0;
-        int waited = 0;
-        vm::Director* director = vm::Director::getInstance();
-        director->addFrameObserver([&](uint64_t frame) {
-            if (frame == 0) backendtest::pinGraphicsDrivers();
-            if (next >= script.size()) return;
-            Step& s = script[next];
-            if (!s.ready()) return;
-            if (waited++ < s.settle) return;
-            waited = 0;
-            if (s.act) s.act();
-            if (++next == script.size()) director->end();  // leaves like a closed window
-        });
-        const Shape shape = GetParam();
-        std::vector<std::string> args = {"velmora", "--seed", "1", "--mute", "--size",
-                                          std::to_string(shape.width) + "x" + std::to_string(shape.height),
-                                          "--data-dir", dir_ + "/data", "--frames", std::to_string(frames)};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        int code = velmora_desktop_main(int(argv.size()), argv.data());
-        if (code == 1 && next == 0) return false;
-        EXPECT_EQ(code, 0);
-        EXPECT_EQ(next, script.size()) << "stuck at: " << (next < script.size() ? script[next].what : "");
-        return true;
+        return picturerun::run(std::move(script), {GetParam().width, GetParam().height, nullptr, dir_ + "/data", frames});
     }
-    void save(const std::string& path) { vm::Director::getInstance()->saveScreenshot(path, nullptr); }
+    static void save(const std::string& path) { picturerun::save(path); }
     vm::DecodedImage picture(const std::string& path) {
         vm::DecodedImage img = loadPicture(path);
         EXPECT_EQ(img.width, GetParam().width) << path;

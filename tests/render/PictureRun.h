@@ -1,0 +1,43 @@
+// The harness of the picture tests: the game launched once in a real window
+// (as the desktop launcher does, in this process with libvelmora.so) and
+// driven by a script of steps from the frame observer, with its pictures
+// kept under VELMORA_SCREENSHOT_DIR when that is set.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace picturerun {
+
+// One step of a script: waits for `ready`, then `settle` frames more, then
+// acts once.
+struct Step {
+    std::string what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+    int settle = 0;
+};
+
+// A fresh folder under /tmp named from `prefix` ("" if none could be made).
+std::string makeTempDir(const std::string& prefix);
+// Where pictures go: VELMORA_SCREENSHOT_DIR when set, else `fallback`; made.
+std::string screenshotDir(const std::string& fallback);
+
+struct Launch {
+    int width, height;
+    const char* lang;  // nullptr: the launcher's own choice
+    std::string dataDir;
+    int frames;
+};
+// Runs the game with the script, ending it after the last step like a closed
+// window; false when there is no window or drawing context (nothing ran).
+// A run that fails or stops short of the script's end fails the test.
+bool run(std::vector<Step> script, const Launch& launch);
+
+void save(const std::string& path);
+// The picture at `path`, empty when it cannot be read.
+vm::DecodedImage loadPicture(const std::string& path);
+
+}  // namespace picturerun
