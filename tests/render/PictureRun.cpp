@@ -1,6 +1,7 @@
 #include "tests/render/PictureRun.h"
 
 #include <gtest/gtest.h>
+#include <SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,17 @@ bool run(std::vector<Step> script, const Launch& launch) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(next, script.size()) << "stuck at: " << (next < script.size() ? script[next].what : "");
     return true;
+}
+
+void pushEscape() {
+    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
 }
 
 void save(const std::string& path) { vm::Director::getInstance()->saveScreenshot(path, nullptr); }

@@ -36,6 +36,9 @@ struct Launch {
 // A run that fails or stops short of the script's end fails the test.
 bool run(std::vector<Step> script, const Launch& launch);
 
+// The back key (Escape) pressed and released, as the window's events.
+void pushEscape();
+
 void save(const std::string& path);
 // The picture at `path`, empty when it cannot be read.
 vm::DecodedImage loadPicture(const std::string& path);
