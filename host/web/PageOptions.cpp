@@ -51,6 +51,10 @@ std::string pageUsage() {
     for (const LauncherOption& option : launcherOptionTable()) {
         const std::string name = option.name;
         if (desktopOnly(name) || name == "--help") continue;
+        if (name == "--watch") {
+            text += " ?watch=RECORD_BASE64URL";
+            continue;
+        }
         text += " ?" + name.substr(2) + (option.placeholder ? "=" + std::string(option.placeholder) : "");
     }
     return text + " (others are ignored)";
@@ -70,6 +74,11 @@ PageOptions readPageOptions(const std::string& query) {
         }
         if (name == "--help") {
             page.notes.push_back(pageUsage());
+            continue;
+        }
+        if (name == "--watch") {  // the record itself, never a file name (main.cpp reads it)
+            if (p.value.empty()) page.notes.push_back("velmora: ignoring ?watch: it needs a record (base64url)");
+            else page.watch = p.value;
             continue;
         }
         if (desktopOnly(name)) {
