@@ -25,7 +25,7 @@ records=$(mktemp -d /tmp/velmora-web-records.XXXXXX)
 trap 'rm -rf "$records"' EXIT
 # One game of each mode whose bot game is short enough to watch in real time
 # in the page: MODE:SEED.
-for game in ${VELMORA_WEB_WATCH_GAMES:-3:7}; do
+for game in ${VELMORA_WEB_WATCH_GAMES:-1:2 3:7}; do
   mode=${game%%:*} seed=${game##*:}
   "$launcher" --headless --autoplay 1 --mode "$mode" --seed "$seed" --records "$records/m$mode" --size 720x1280 \
     --mute --data-dir "$records/data$mode" --events "$records/mode$mode.events" >/dev/null

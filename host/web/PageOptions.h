@@ -12,10 +12,13 @@
 
 #include "host/library/LauncherOptions.h"
 
+constexpr int kMaxWatchSpeed = 100;
+
 struct PageOptions {
     LauncherOptions options;
     std::vector<std::string> notes;  // one line each, for the console
     std::string watch;               // ?watch=: a game record as base64url (host/web/WatchAddress.h)
+    int watchSpeed = 1;              // ?watch-speed=N: N game steps per step of real time while watching
 };
 
 // `query` with or without its leading '?'.

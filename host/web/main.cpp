@@ -116,6 +116,7 @@ int main() {
     };
     if (!options.watch.empty()) {
         watchLog = std::make_unique<EventLog>(watchEvents);
+        vm::web::setSpeed(page.watchSpeed);
         // The game stays on its game-over screen, the way back to the menu.
         watch.keepRunning([](int, const std::string& line) { std::puts(line.c_str()); });
         if (!watch.prepare(options, run, error)) std::printf("velmora: ?watch: %s\n", error.c_str());

@@ -502,7 +502,8 @@ function gameLines(text) {
 const base64url = (text) => Buffer.from(text, 'utf8').toString('base64url');
 
 // Records the desktop launcher made at 720x1280 (tools/test-web.sh), played
-// in a landscape page; then addresses that carry no record.
+// fast-forward in a landscape page; then addresses that carry no record.
+const WATCH_SPEED = 30;
 async function watchRecords(base) {
   const dir = process.env.VELMORA_WEB_RECORDS;
   if (!dir) {
@@ -521,7 +522,7 @@ async function watchRecords(base) {
     const text = fs.readFileSync(path.join(dir, name), 'utf8');
     const desktop = gameLines(fs.readFileSync(path.join(dir, name.replace(/\.vrec$/, '.events')), 'utf8'));
     lines.length = 0;
-    await page.goto(`${base}?mute&watch=${base64url(text)}`, { waitUntil: 'load' });
+    await page.goto(`${base}?mute&watch-speed=${WATCH_SPEED}&watch=${base64url(text)}`, { waitUntil: 'load' });
     const start = Date.now();
     let verdict = null;
     while (!verdict) {
