@@ -23,12 +23,19 @@ if [ -z "$launcher" ]; then
 fi
 records=$(mktemp -d /tmp/velmora-web-records.XXXXXX)
 trap 'rm -rf "$records"' EXIT
-# One game of each mode whose bot game is short enough to watch in real time
-# in the page: MODE:SEED.
-for game in ${VELMORA_WEB_WATCH_GAMES:-1:2 3:7}; do
+# One game of each mode (MODE:SEED; the bot's games of these seeds are among
+# the shorter ones), made side by side.
+games=${VELMORA_WEB_WATCH_GAMES:-0:4 1:2 3:7 4:4}
+for game in $games; do
   mode=${game%%:*} seed=${game##*:}
   "$launcher" --headless --autoplay 1 --mode "$mode" --seed "$seed" --records "$records/m$mode" --size 720x1280 \
-    --mute --data-dir "$records/data$mode" --events "$records/mode$mode.events" >/dev/null
+    --mute --data-dir "$records/data$mode" --events "$records/mode$mode.events" >"$records/log$mode" 2>&1 &
+done
+for game in $games; do
+  wait -n || { cat "$records"/log* >&2; echo "test-web: the launcher could not make a record" >&2; exit 1; }
+done
+for game in $games; do
+  mode=${game%%:*}
   mv "$records/m$mode"/*.vrec "$records/mode$mode.vrec"
 done
 VELMORA_WEB_RECORDS=$records node tests/web/browser_test.mjs build/web/site build/web/shots

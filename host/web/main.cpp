@@ -64,7 +64,24 @@ EM_JS(char*, velmora_page_query, (), {
     return p;
 });
 
+// The address's fragment ("#watch=..."), which the browser never sends to
+// the server: a record too long for a query string goes there.
+EM_JS(char*, velmora_page_fragment, (), {
+    var s = window.location.hash || "";
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+
 namespace {
+
+std::string pageFragment() {
+    char* f = velmora_page_fragment();
+    std::string fragment = f ? f : "";
+    std::free(f);
+    return fragment;
+}
 
 std::string pageQuery() {
     char* q = velmora_page_query();
@@ -84,6 +101,8 @@ int main() {
     // ?watch=RECORD: a bad one gives one line and the ordinary menu.
     static watchrun::WatchRun watch;
     std::string record, error;
+    const std::string fragment = pageFragment();
+    if (page.watch.empty() && fragment.rfind("#watch=", 0) == 0) page.watch = fragment.substr(7);
     if (!page.watch.empty()) {
         if (!watchaddress::readWatchValue(page.watch, record, error)) {
             std::printf("velmora: ignoring ?watch: %s\n", error.c_str());

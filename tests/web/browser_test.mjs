@@ -503,7 +503,7 @@ const base64url = (text) => Buffer.from(text, 'utf8').toString('base64url');
 
 // Records the desktop launcher made at 720x1280 (tools/test-web.sh), played
 // fast-forward in a landscape page; then addresses that carry no record.
-const WATCH_SPEED = 30;
+const WATCH_SPEED = 100;
 async function watchRecords(base) {
   const dir = process.env.VELMORA_WEB_RECORDS;
   if (!dir) {
@@ -522,7 +522,9 @@ async function watchRecords(base) {
     const text = fs.readFileSync(path.join(dir, name), 'utf8');
     const desktop = gameLines(fs.readFileSync(path.join(dir, name.replace(/\.vrec$/, '.events')), 'utf8'));
     lines.length = 0;
-    await page.goto(`${base}?mute&watch-speed=${WATCH_SPEED}&watch=${base64url(text)}`, { waitUntil: 'load' });
+    // In the fragment: a long record is more than a server takes in a query.
+    await page.goto('about:blank');
+    await page.goto(`${base}?mute&watch-speed=${WATCH_SPEED}#watch=${base64url(text)}`, { waitUntil: 'load' });
     const start = Date.now();
     let verdict = null;
     while (!verdict) {
@@ -540,11 +542,12 @@ async function watchRecords(base) {
     ok(`${name} (720x1280 on the desktop) plays back at 1280x720 in the page: ${web.length} equal event lines, ${drops} drops`);
   }
 
-  const refused = [['?watch=not*base64', 'a character'], [`?watch=${base64url('velmora-record 1\nmode 9\n')}`, 'not a game record'],
+  const refused = [['?watch=not*base64', 'a character'], [`#watch=${base64url('velmora-record 2\n')}`, 'not a game record'], [`?watch=${base64url('velmora-record 1\nmode 9\n')}`, 'not a game record'],
     ['?watch=..%2F..%2Fetc%2Fpasswd', 'a character'], ['?watch=', 'needs a record']];
   for (const [query, why] of refused) {
     lines.length = 0;
-    await page.goto(`${base}${query}&mute`, { waitUntil: 'load' });
+    await page.goto('about:blank');
+    await page.goto(query.startsWith('#') ? `${base}?mute${query}` : `${base}${query}&mute`, { waitUntil: 'load' });
     await until(page, `the menu at ${query}`, (p) => p.screen === 'menu' && p.buttons.btnplay);
     const said = lines.filter((l) => /watch/.test(l));
     if (said.length !== 1 || !said[0].includes(why)) fail(`${query}: ${said.length} lines, not one saying "${why}": ${said}`);
