@@ -533,6 +533,7 @@ async function watchRecords(base) {
       await sleep(200);
     }
     if (!/matches the record/.test(verdict)) fail(`${name}: ${verdict}`);
+    if (shots) await page.screenshot({ path: path.join(shots, `watched-${name.replace(/\.vrec$/, '')}.png`) });
     const web = gameLines(await look(page, 'Module.UTF8ToString(Module._velmora_web_watch_events())'));
     if (web.length !== desktop.length || web.some((l, i) => l !== desktop[i])) {
       const at = web.findIndex((l, i) => l !== desktop[i]);
