@@ -2,7 +2,9 @@
 # Tests the browser build (build/web/site, made by tools/build-web.sh) in the
 # system's headless Chromium: served on 127.0.0.1, driven by puppeteer-core
 # (from npm, into tests/web/node_modules; it downloads no browser). Screenshots
-# of the menu and a classic game land in build/web/shots/.
+# of the menu and a classic game land in build/web/shots/. Game records for
+# the page to play back are made first by the desktop launcher at 720x1280
+# (VELMORA_LAUNCHER, else the debug preset's, built when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v chromium >/dev/null || { echo "test-web: chromium is missing (run tools/install-deps.sh)" >&2; exit 1; }
@@ -10,4 +12,30 @@ if [ ! -d tests/web/node_modules/puppeteer-core ]; then
   echo "test-web: installing puppeteer-core"
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
-exec node tests/web/browser_test.mjs build/web/site build/web/shots
+launcher=${VELMORA_LAUNCHER:+$(realpath "$VELMORA_LAUNCHER")}
+if [ -z "$launcher" ]; then
+  launcher=build/debug/host/velmora
+  if [ ! -x "$launcher" ]; then
+    cores=$(nproc 2>/dev/null || echo 2)
+    cmake --preset debug >/dev/null
+    cmake --build --preset debug -j "$(( cores < 6 ? cores : 6 ))" --target velmora_launcher >/dev/null
+  fi
+fi
+records=$(mktemp -d /tmp/velmora-web-records.XXXXXX)
+trap 'rm -rf "$records"' EXIT
+# One game of each mode (MODE:SEED; the bot's games of these seeds are among
+# the shorter ones), made side by side.
+games=${VELMORA_WEB_WATCH_GAMES:-0:4 1:2 3:7 4:4}
+for game in $games; do
+  mode=${game%%:*} seed=${game##*:}
+  "$launcher" --headless --autoplay 1 --mode "$mode" --seed "$seed" --records "$records/m$mode" --size 720x1280 \
+    --mute --data-dir "$records/data$mode" --events "$records/mode$mode.events" >"$records/log$mode" 2>&1 &
+done
+for game in $games; do
+  wait -n || { cat "$records"/log* >&2; echo "test-web: the launcher could not make a record" >&2; exit 1; }
+done
+for game in $games; do
+  mode=${game%%:*}
+  mv "$records/m$mode"/*.vrec "$records/mode$mode.vrec"
+done
+VELMORA_WEB_RECORDS=$records node tests/web/browser_test.mjs build/web/site build/web/shots

@@ -192,7 +192,13 @@ void WatchRun::end(const std::string& difference) {
     RecordPlayer::instance().stop();
     if (listener_) gamerecord::removeFinishedListener(listener_);
     listener_ = 0;
-    vm::Director::getInstance()->end();
+    if (!onEnd_) {
+        vm::Director::getInstance()->end();
+        return;
+    }
+    if (menuNeverCame_) onEnd_(kWatchRefused, "velmora: --watch: the main menu never came");
+    else if (!difference_.empty()) onEnd_(kWatchDiffers, "velmora: --watch: the replayed game differs: " + difference_);
+    else onEnd_(0, "velmora: watch: the replayed game matches the record");
 }
 
 int WatchRun::finish(int runCode) {

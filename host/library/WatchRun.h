@@ -6,6 +6,7 @@
 // end, never over a player's saved games. --records DIR writes each
 // finished game's record to a file in DIR.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,9 @@ public:
     bool prepare(const LauncherOptions& options, vm::desktop::RunOptions& run, std::string& error);
     int finish(int runCode);
     bool active() const { return record_.has_value(); }
+    // A page keeps running once the record has played: `onEnd` gets the
+    // line finish() would print and its exit code instead of the run ending.
+    void keepRunning(std::function<void(int code, const std::string& line)> onEnd) { onEnd_ = std::move(onEnd); }
 
 private:
     void onFrame();
@@ -49,6 +53,7 @@ private:
     long framesWaiting_ = 0;
     std::string difference_;
     int listener_ = 0;
+    std::function<void(int, const std::string&)> onEnd_;
 };
 
 // The file name a record is written under in a --records folder.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/backend/webcore/QueryArguments.h"
@@ -51,6 +52,10 @@ std::string pageUsage() {
     for (const LauncherOption& option : launcherOptionTable()) {
         const std::string name = option.name;
         if (desktopOnly(name) || name == "--help") continue;
+        if (name == "--watch") {
+            text += " ?watch=RECORD_BASE64URL ?watch-speed=1-" + std::to_string(kMaxWatchSpeed);
+            continue;
+        }
         text += " ?" + name.substr(2) + (option.placeholder ? "=" + std::string(option.placeholder) : "");
     }
     return text + " (others are ignored)";
@@ -63,6 +68,13 @@ PageOptions readPageOptions(const std::string& query) {
     std::vector<std::string> unknown;
     for (const vm::web::QueryPair& p : vm::web::queryPairs(query)) {
         const std::string name = "--" + p.name;
+        if (name == "--watch-speed") {  // the page's own: game steps per step of real time while watching
+            char* end = nullptr;
+            const long times = p.value.empty() ? 0 : std::strtol(p.value.c_str(), &end, 10);
+            if (times >= 1 && times <= kMaxWatchSpeed && end && *end == '\0') page.watchSpeed = int(times);
+            else page.notes.push_back("velmora: ignoring " + shown(p) + ": it wants 1 to " + std::to_string(kMaxWatchSpeed));
+            continue;
+        }
         const LauncherOption* option = find(name);
         if (!option) {
             unknown.push_back(quoteArgument("?" + p.name));
@@ -70,6 +82,11 @@ PageOptions readPageOptions(const std::string& query) {
         }
         if (name == "--help") {
             page.notes.push_back(pageUsage());
+            continue;
+        }
+        if (name == "--watch") {  // the record itself, never a file name (main.cpp reads it)
+            if (p.value.empty()) page.notes.push_back("velmora: ignoring ?watch: it needs a record (base64url)");
+            else page.watch = p.value;
             continue;
         }
         if (desktopOnly(name)) {

@@ -5,8 +5,10 @@
 // the page exactly as a finger would; it never touches the game itself.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <string>
 
+#include "core/NextGame.h"
 #include "engine/scene/Director.h"
 #include "host/library/AutoplayScreen.h"
 
@@ -66,6 +68,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_probe() {
                 ",\"score\":" + std::to_string(autoplay::scoreOf(game)) +
                 ",\"tutorial\":" + (autoplay::tutorialRunning(game) ? "true" : "false") +
                 ",\"paused\":" + (autoplay::pauseLayerOf(game) ? "true" : "false");
+        // What the game is: its seed (a string: 64 bits), the daily day, the score to beat.
+        const nextgame::Current now = nextgame::current();
+        if (now.mode == game.mode) {
+            json += ",\"seed\":\"" + std::to_string(now.seed) + "\"";
+            if (now.daily) {
+                char day[16];
+                std::snprintf(day, sizeof day, "%04d-%02d-%02d", now.daily->year, now.daily->month, now.daily->day);
+                json += ",\"daily\":\"" + std::string(day) + "\"";
+            }
+            if (now.scoreToBeat) json += ",\"toBeat\":" + std::to_string(*now.scoreToBeat);
+        }
         const bool ready = autoplay::turnReady(game);
         json += std::string(",\"turnReady\":") + (ready ? "true" : "false");
         if (ready && !autoplay::overLayerOf(game) && !autoplay::pauseLayerOf(game)) {

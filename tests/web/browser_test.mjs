@@ -409,6 +409,154 @@ async function blankWebglRate(viewport) {
   return fps;
 }
 
+// --- the daily challenge, a challenge code and records played back
+
+const MASK64 = (1n << 64n) - 1n;
+function splitmix64(x) {
+  let z = (x + 0x9E3779B97F4A7C15n) & MASK64;
+  z = ((z ^ (z >> 30n)) * 0xBF58476D1CE4E5B9n) & MASK64;
+  z = ((z ^ (z >> 27n)) * 0x94D049BB133111EBn) & MASK64;
+  return z ^ (z >> 31n);
+}
+// docs/records.md: the daily seed of a UTC day and a mode.
+function dailySeed(date, mode) {
+  const d = BigInt(date.getUTCFullYear() * 10000 + (date.getUTCMonth() + 1) * 100 + date.getUTCDate());
+  return splitmix64(d * 16n + BigInt(mode));
+}
+const utcDay = (date) => date.toISOString().slice(0, 10);
+
+// docs/records.md: a challenge code, written here on its own so the page's reader is checked.
+function challengeCode(mode, seed, score) {
+  const format = 1n;
+  let z = 0x56454C4D4F524131n ^ (format << 60n) ^ (BigInt(mode) << 56n) ^ BigInt(score);
+  z ^= (seed * 0x9E3779B97F4A7C15n) & MASK64;
+  z = ((z ^ (z >> 31n)) * 0xBF58476D1CE4E5B9n) & MASK64;
+  z ^= z >> 29n;
+  const bits = [[format, 4], [BigInt(mode), 3], [seed, 64], [BigInt(score), 24], [z & 0x7FFFn, 15]]
+    .map(([v, n]) => v.toString(2).padStart(n, '0')).join('');
+  const alphabet = '0123456789ABCDEFGHJKMNPQRSTVWXYZ';
+  let out = '';
+  for (let i = 0; i < 22; i += 1) {
+    if (i > 0 && i % 6 === 0) out += '-';
+    out += alphabet[parseInt(bits.slice(i * 5, i * 5 + 5), 2)];
+  }
+  return out;
+}
+
+// A classic game begun from the menu (past the first game's tutorial): the probe of its first ready turn.
+async function classicGameBegun(page) {
+  const game = await openGame(page);
+  if (game.tutorial) {
+    const skip = await until(page, 'the tutorial skip button', (p) => p.buttons.btn_jump);
+    await tap(page, skip.buttons.btn_jump);
+  }
+  return until(page, 'the game\'s first turn', (p) => p.screen === 'game' && !p.tutorial && p.turnReady && p.seed);
+}
+
+async function dailyAndChallenge(base, viewport) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  const lines = [];
+  watch(page, 'daily and challenge', lines);
+
+  const before = new Date();
+  await page.goto(`${base}?daily&mute`, { waitUntil: 'load' });
+  let game = await classicGameBegun(page);
+  const after = new Date();
+  const day = utcDay(after);
+  if (utcDay(before) !== day) console.log('web: note: the daily case crossed midnight (UTC)');
+  else if (game.seed !== String(dailySeed(after, 0)) || game.daily !== day)
+    fail(`?daily: the game's seed ${game.seed} (${game.daily}) is not ${day}'s daily seed ${dailySeed(after, 0)}`);
+  ok(`?daily deals ${day}'s daily classic game (seed ${game.seed})`);
+
+  const seed = 987654321987654321n;
+  const code = challengeCode(0, seed, 4321);
+  await page.goto(`${base}?challenge=${code.toLowerCase()}&mute`, { waitUntil: 'load' });
+  game = await classicGameBegun(page);
+  if (game.seed !== String(seed) || game.toBeat !== 4321)
+    fail(`?challenge=${code}: seed ${game.seed}, score to beat ${game.toBeat}`);
+  ok(`?challenge=${code} deals the code's seed with 4321 to beat`);
+
+  const bad = `${code.slice(0, -1)}${code.endsWith('0') ? '1' : '0'}`;
+  lines.length = 0;
+  await page.goto(`${base}?challenge=${bad}&mute`, { waitUntil: 'load' });
+  await until(page, 'the menu after a bad code', (p) => p.screen === 'menu' && p.buttons.btnplay);
+  await sleep(500);
+  const said = lines.filter((l) => /challenge/i.test(l));
+  if (said.length !== 1) fail(`a mistyped code gives ${said.length} console lines, not 1: ${said}`);
+  game = await classicGameBegun(page);
+  if (game.seed === String(seed) || game.toBeat !== undefined) fail(`a mistyped code still dealt its game: ${JSON.stringify(game)}`);
+  ok(`a mistyped code gives one line (${said[0]}) and the ordinary game`);
+  await context.close();
+}
+
+// The event lines a watched game must repeat: drops, clears, scores and
+// the game over (its "best" is the device's history, not the game's).
+function gameLines(text) {
+  return text.split('\n').filter((l) => l.trim()).map((l) => JSON.parse(l))
+    .filter((e) => ['drop', 'clear', 'score', 'gameover'].includes(e.ev))
+    .map(({ frame, best, ...rest }) => JSON.stringify(rest));
+}
+
+const base64url = (text) => Buffer.from(text, 'utf8').toString('base64url');
+
+// Records the desktop launcher made at 720x1280 (tools/test-web.sh), played
+// fast-forward in a landscape page; then addresses that carry no record.
+const WATCH_SPEED = 100;
+async function watchRecords(base) {
+  const dir = process.env.VELMORA_WEB_RECORDS;
+  if (!dir) {
+    console.log('web: note: no VELMORA_WEB_RECORDS (run tools/test-web.sh): no record is played back');
+    return;
+  }
+  const viewport = { width: 1280, height: 720, deviceScaleFactor: 1 };
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  const lines = [];
+  watch(page, 'watching records', lines);
+  const records = fs.readdirSync(dir).filter((f) => f.endsWith('.vrec')).sort();
+  if (!records.length) fail(`no records in ${dir}`);
+  for (const name of records) {
+    const text = fs.readFileSync(path.join(dir, name), 'utf8');
+    const desktop = gameLines(fs.readFileSync(path.join(dir, name.replace(/\.vrec$/, '.events')), 'utf8'));
+    lines.length = 0;
+    // In the fragment: a long record is more than a server takes in a query.
+    await page.goto('about:blank');
+    await page.goto(`${base}?mute&watch-speed=${WATCH_SPEED}#watch=${base64url(text)}`, { waitUntil: 'load' });
+    const start = Date.now();
+    let verdict = null;
+    while (!verdict) {
+      verdict = lines.find((l) => /^velmora: (watch|--watch):/.test(l));
+      if (!verdict && Date.now() - start > 5 * STEP_TIMEOUT_MS) fail(`${name}: the watched game did not end`);
+      await sleep(200);
+    }
+    if (!/matches the record/.test(verdict)) fail(`${name}: ${verdict}`);
+    if (shots) await page.screenshot({ path: path.join(shots, `watched-${name.replace(/\.vrec$/, '')}.png`) });
+    const web = gameLines(await look(page, 'Module.UTF8ToString(Module._velmora_web_watch_events())'));
+    if (web.length !== desktop.length || web.some((l, i) => l !== desktop[i])) {
+      const at = web.findIndex((l, i) => l !== desktop[i]);
+      fail(`${name}: the page's events differ from the desktop's at line ${at}: ${web[at]} against ${desktop[at]}`);
+    }
+    const drops = web.filter((l) => l.startsWith('{"ev":"drop"')).length;
+    ok(`${name} (720x1280 on the desktop) plays back at 1280x720 in the page: ${web.length} equal event lines, ${drops} drops`);
+  }
+
+  const refused = [['?watch=not*base64', 'a character'], [`#watch=${base64url('velmora-record 2\n')}`, 'not a game record'], [`?watch=${base64url('velmora-record 1\nmode 9\n')}`, 'not a game record'],
+    ['?watch=..%2F..%2Fetc%2Fpasswd', 'a character'], ['?watch=', 'needs a record']];
+  for (const [query, why] of refused) {
+    lines.length = 0;
+    await page.goto('about:blank');
+    await page.goto(query.startsWith('#') ? `${base}?mute${query}` : `${base}${query}&mute`, { waitUntil: 'load' });
+    await until(page, `the menu at ${query}`, (p) => p.screen === 'menu' && p.buttons.btnplay);
+    const said = lines.filter((l) => /watch/.test(l));
+    if (said.length !== 1 || !said[0].includes(why)) fail(`${query}: ${said.length} lines, not one saying "${why}": ${said}`);
+  }
+  ok(`${refused.length} addresses with no good record give one line each and the menu`);
+  await context.close();
+}
+
 async function main() {
   if (!fs.existsSync(path.join(site, 'index.html'))) fail(`no ${site}/index.html: run tools/build-web.sh`);
   if (shots) fs.mkdirSync(shots, { recursive: true });
@@ -427,6 +575,8 @@ async function main() {
   await firstVisit(base, viewport);
   await cannotStart(base, viewport);
   await oddAddresses(base, viewport);
+  await dailyAndChallenge(base, viewport);
+  await watchRecords(base);
   // Measured before the game's tab opens: another tab in front would hide it.
   const blankRate = await blankWebglRate(viewport);
   let page = await browser.newPage();

@@ -61,6 +61,7 @@ struct WebRun {
 };
 
 WebRun* gRun = nullptr;  // lives as long as the page
+int gSpeed = 1;
 std::function<void(bool)> gPageListener;
 
 struct Late {
@@ -124,7 +125,7 @@ void tick(void*) {
     }
     // A muted page (or one without sound) has no use for the music.
     if (!gLate.asked && gLate.audio && gLate.due && gLate.due()) fetchLateMusic();
-    int steps = run.clock.stepsAt(emscripten_get_now() / 1000.0);
+    int steps = run.clock.stepsAt(emscripten_get_now() / 1000.0) * gSpeed;
     Director* director = Director::getInstance();
     for (int i = 0; i < steps; ++i) {
         // The page shows one picture per callback: the steps before the
@@ -250,6 +251,8 @@ void setLateMusic(std::vector<std::string> files, std::function<bool()> due) {
     gLate.files = std::move(files);
     gLate.due = std::move(due);
 }
+
+void setSpeed(int times) { gSpeed = times < 1 ? 1 : times > kMaxSpeed ? kMaxSpeed : times; }
 
 void setPageListener(std::function<void(bool)> listener) { gPageListener = std::move(listener); }
 

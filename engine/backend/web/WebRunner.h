@@ -33,6 +33,11 @@ void syncStorage();
 // plays then if the game asked for it meanwhile. Set before start.
 void setLateMusic(std::vector<std::string> files, std::function<bool()> due);
 
+// Game steps run for each step of real time, 1 to kMaxSpeed (a game record
+// watched fast-forward); the page still draws once per callback.
+constexpr int kMaxSpeed = 100;
+void setSpeed(int times);
+
 // Runs after the lifecycle handler each time the page is hidden or closing
 // (true) or shown again (false).
 void setPageListener(std::function<void(bool hidden)> listener);
