@@ -23,12 +23,12 @@ if [ -z "$launcher" ]; then
 fi
 records=$(mktemp -d /tmp/velmora-web-records.XXXXXX)
 trap 'rm -rf "$records"' EXIT
-# One game of each mode (MODE:SEED; the bot's games of these seeds are among
-# the shorter ones), made side by side.
-games=${VELMORA_WEB_WATCH_GAMES:-0:4 1:2 3:7 4:4}
+# One game of each mode (MODE:GAME-SEED; the bot's games of these seeds are
+# among the shortest: 279, 147, 29 and 320 drops), made side by side.
+games=${VELMORA_WEB_WATCH_GAMES:-0:80 1:3 3:2 4:21}
 for game in $games; do
   mode=${game%%:*} seed=${game##*:}
-  "$launcher" --headless --autoplay 1 --mode "$mode" --seed "$seed" --records "$records/m$mode" --size 720x1280 \
+  "$launcher" --headless --autoplay 1 --mode "$mode" --game-seed "$seed" --records "$records/m$mode" --size 720x1280 \
     --mute --data-dir "$records/data$mode" --events "$records/mode$mode.events" >"$records/log$mode" 2>&1 &
 done
 for game in $games; do
