@@ -129,7 +129,7 @@ bool copyStoreInto(sqlite3* memory, const std::string& file) {
         if (sqlite3_open_v2(uri.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(src, busyTimeoutMs());
             std::string check;
-            if (run(src, "PRAGMA quick_check", &check) == SQLITE_OK && check == "ok") {
+            if (run(src, "PRAGMA integrity_check", &check) == SQLITE_OK && check == "ok") {
                 if (sqlite3_backup* b = sqlite3_backup_init(memory, "main", src, "main")) {
                     const int rc = sqlite3_backup_step(b, -1);
                     copied = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
@@ -146,7 +146,9 @@ bool copyStoreInto(sqlite3* memory, const std::string& file) {
 // read-write one, closing it never checkpoints or deletes the -wal file, so
 // a damaged store is moved aside exactly as it was found. Reading every page
 // once is cheap for a store this small and catches damage now rather than
-// when the game reads a record. A header SQLite refuses (such as a schema
+// when the game reads a record. The full check, not the quick one: an index
+// that disagrees with its table passes the quick check, and then a value
+// written and committed does not read back. A header SQLite refuses (such as a schema
 // format it does not know) is damage too. Errors that are not (a busy or
 // unreadable file) are left for the read-write open to report.
 bool isDamaged(const std::string& path, std::string& reason) {
@@ -158,7 +160,7 @@ bool isDamaged(const std::string& path, std::string& reason) {
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, busyTimeoutMs());
-        rc = run(db, "PRAGMA quick_check", &check);
+        rc = run(db, "PRAGMA integrity_check", &check);
     }
     bool damaged = false;
     if (rc != SQLITE_OK) {
