@@ -110,26 +110,35 @@ struct OurDrawing {
     }
 };
 
+// Opens `drawing`, brings `world` to the main menu and returns the
+// full-screen floor picture, retained; null (the benchmark skipped with the
+// reason) when any of them fails.
+vm::Texture* startOnTheMenu(benchmark::State& state, OurDrawing& drawing, BenchWorld& world) {
+    std::string error;
+    if (!drawing.open(error)) {
+        state.SkipWithError(("no window or renderer: " + error).c_str());
+        return nullptr;
+    }
+    if (!world.launchToMenu()) {
+        state.SkipWithError("the main menu never came");
+        return nullptr;
+    }
+    vm::Texture* picture = vm::TextureCache::instance().addImage("KS_ground.jpg");
+    if (!picture) {
+        state.SkipWithError("the full-screen picture is missing");
+        return nullptr;
+    }
+    picture->retain();
+    return picture;
+}
+
 // Busy frames and floor frames alternate one by one, so a busy machine
 // slows both alike; medians and the 99th percentile over every frame.
 void BM_BusyClassicFrameRendered(benchmark::State& state) {
     OurDrawing drawing;  // outlives the world, whose textures it uploaded
     auto world = std::make_unique<BenchWorld>();
-    std::string error;
-    if (!drawing.open(error)) {
-        state.SkipWithError(("no window or renderer: " + error).c_str());
-        return;
-    }
-    if (!world->launchToMenu()) {
-        state.SkipWithError("the main menu never came");
-        return;
-    }
-    vm::Texture* picture = vm::TextureCache::instance().addImage("KS_ground.jpg");
-    if (!picture) {
-        state.SkipWithError("the full-screen picture is missing");
-        return;
-    }
-    picture->retain();
+    vm::Texture* picture = startOnTheMenu(state, drawing, *world);
+    if (!picture) return;
     std::vector<double> busy, floor;
     double drawCalls = 0, maxDrawCalls = 0, screens = 0, blended = 0;
     int frames = 0, w = 0, h = 0;
@@ -188,21 +197,8 @@ void BM_MenuFrameRendered(benchmark::State& state) {
     constexpr int kMenuFrames = 120;
     OurDrawing drawing;
     auto world = std::make_unique<BenchWorld>();
-    std::string error;
-    if (!drawing.open(error)) {
-        state.SkipWithError(("no window or renderer: " + error).c_str());
-        return;
-    }
-    if (!world->launchToMenu()) {
-        state.SkipWithError("the main menu never came");
-        return;
-    }
-    vm::Texture* picture = vm::TextureCache::instance().addImage("KS_ground.jpg");
-    if (!picture) {
-        state.SkipWithError("the full-screen picture is missing");
-        return;
-    }
-    picture->retain();
+    vm::Texture* picture = startOnTheMenu(state, drawing, *world);
+    if (!picture) return;
     for (int i = 0; i < 60; ++i) drawing.frame();
     drawing.pictureFrame(picture);
     drawing.settle();
