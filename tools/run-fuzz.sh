@@ -34,7 +34,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/corpus"
   cp -n tests/fuzz/corpus/"$name"/* "$work/corpus/" 2>/dev/null || true
   echo "=== $target: ${seconds}s"
-  if ! (cd "$work" && ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  if ! (cd "$work" && ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64:intercept_tls_get_addr=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         "../../tests/fuzz/$target" -max_total_time="$seconds" -max_len="$(max_len_of "$name")" -rss_limit_mb=2048 \
         -print_final_stats=1 corpus 2>"run.log"); then
     echo "$target: FAILED (see $work/run.log)"

@@ -24,7 +24,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VELMORA_SOURCE_DIR=$PWD VELMORA_SOAK_FRAMES=$frames
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 start=$SECONDS
 status=0
 printf '%s\n' $cases | xargs -P "$jobs" -I{} sh -c '
