@@ -72,6 +72,13 @@ public:
     virtual unsigned game() const = 0;
     // The tutorial runs on the screen (it shows the drop itself: no hint).
     virtual bool guided() const { return false; }
+    // In the tutorial: the one slot that may be picked up now (-1 none),
+    // and the cell whose anchor lands piece `slot` on the step's cells.
+    virtual int guidedSlot() const { return -1; }
+    virtual bool guidedCell(int slot, int& row, int& col) const {
+        (void)slot, (void)row, (void)col;
+        return false;
+    }
 };
 
 std::unique_ptr<KeyTurnBoard> boardOf(SquareGameLayer* layer);

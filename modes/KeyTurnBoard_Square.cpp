@@ -1,4 +1,6 @@
 // KeyTurnBoard for the square screens (classic, rotate, bomb).
+#include <algorithm>
+
 #include "modes/LayerKeyTurnBoard.h"
 #include "modes/MosaroRotateLayer.h"
 #include "modes/SquareGameLayer.h"
@@ -44,6 +46,31 @@ public:
         return layer_->convertToWorldSpace(r.origin + vm::Vec2(r.size.width / 2, r.size.height / 2));
     }
     bool guided() const override { return layer_->guideRunning(); }
+    int guidedSlot() const override { return layer_->guideLayer ? layer_->guideLayer->guidedTraySlot() : -1; }
+    bool guidedCell(int slot, int& row, int& col) const override {
+        if (!layer_->guideLayer || slot < 0 || slot >= trayCount()) return false;
+        const int cells = piece(slot)->plainShape().cellCount();
+        for (int r = 0; r < SquareGameLayer::kBoardSize; ++r)
+            for (int c = 0; c < SquareGameLayer::kBoardSize; ++c) {
+                const trayadvice::Cells covered = trayadvice::cellsOf(*layer_, {slot, r, c});
+                if (static_cast<int>(covered.size()) != cells || cells == 0) continue;
+                if (std::all_of(covered.begin(), covered.end(), [this](const auto& at) {
+                        return layer_->guideLayer->isInGuideTargetBlock(at.first, at.second);
+                    })) {
+                    row = r;
+                    col = c;
+                    return true;
+                }
+            }
+        return false;
+    }
+    // In the tutorial the keys' finger meets the overlay first, as a finger does.
+    void touchBegan(vm::Touch* t) override {
+        if (layer_->guideLayer)
+            layer_->guideLayer->touchBeganFromKeys(t);
+        else
+            layer_->onTouchBegan(t, nullptr);
+    }
 
 private:
     MosaroRotateLayer* rotate_;

@@ -154,9 +154,13 @@ void KeyTurnDriver::lift() {
 
 void KeyTurnDriver::choose(int slot) {
     if (!canAct() || slot < 0 || slot >= board_->trayCount()) return;
+    // The tutorial lets only its guided piece be picked up, as under a finger.
+    if (board_->guided() && slot != board_->guidedSlot()) return;
     if (fingerDown_ && slot == slot_) return;
     if (fingerDown_) back();
     slot_ = slot;
+    // There the piece is lifted over the step's cells: the drop is the lesson.
+    if (board_->guided()) board_->guidedCell(slot_, row_, col_);
     // A long piece held over the bottom rows would hang below the drag floor
     // and go back at once: its cursor starts higher up.
     for (int tries = 0; tries < 16 && !board_->keepsPiece(fingerAtCursor()); ++tries)
@@ -169,6 +173,10 @@ void KeyTurnDriver::choose(int slot) {
 void KeyTurnDriver::chooseNext(int delta) {
     const int n = board_->trayCount();
     if (n <= 0) return;
+    if (board_->guided()) {
+        choose(board_->guidedSlot());
+        return;
+    }
     choose(slot_ < 0 || slot_ >= n ? 0 : ((slot_ + delta) % n + n) % n);
 }
 

@@ -325,6 +325,12 @@ void SquareGameLayer::attachGuide(vm::Node* overlayNode, ISquareGuide* overlay) 
     if (guideNode && !guideNode->getParent()) addChild(guideNode, 1000);
 }
 
+bool SquareGameLayer::praiseShowing() const { return praiseArmature && praiseArmature->isVisible(); }
+
+void SquareGameLayer::holdGuide(bool held) {
+    if (guideLayer) guideLayer->setHeld(held);
+}
+
 void SquareGameLayer::hideGuideLayer() {
     if (guideNode) guideNode->removeFromParent();
     guideNode = nullptr;

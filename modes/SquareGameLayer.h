@@ -125,6 +125,10 @@ public:
     vm::Rect traySlotRect(int slot) const override;
     MosaroPendingNode* trayPiece(int slot) const override;
     float sideColumnX() const override { return landscape ? trayPanelX : -1; }
+    bool praiseShowing() const override;
+    // Holds the tutorial hidden and still while a card is read over the
+    // screen, and lets it start when the card has gone.
+    void holdGuide(bool held);
     // Attaches an overlay made elsewhere (the tutorial); null detaches.
     void attachGuide(vm::Node* overlayNode, ISquareGuide* overlay);
 
@@ -152,6 +156,9 @@ public:
     vm::Vec2 slotCentre(int i) const;
     const vm::Rect& slotRect(int i) const { return slotRects[static_cast<size_t>(i)]; }
     bool guideRunning() const { return guideLayer != nullptr; }
+    // Tutorial steps loaded on this screen: the first starts from no points,
+    // the later ones carry on with what the earlier ones scored.
+    int guideStepsLoaded = 0;
 
     // ---- state ----
     int boardMask[kBoardSize][kBoardSize];

@@ -253,9 +253,13 @@ void SquareGameLayer::loadFromGuide() {
     beginNewGame();
     draws_.beginTutorial();
     gamerecord::abandoned();
-    gameevents::score(ownerKind(), score, 0);
-    score = shownScore = 0;
-    if (scoreLabel) scoreLabel->setString("0");
+    // The tutorial's points add up over its steps (the count-up goes on);
+    // its first step starts from none.
+    if (guideStepsLoaded++ == 0) {
+        gameevents::score(ownerKind(), score, 0);
+        score = shownScore = 0;
+        if (scoreLabel) scoreLabel->setString("0");
+    }
     if (bestLabel) bestLabel->setString("0");
     const int32_t* cells = guideLayer ? guideLayer->stepBoard() : nullptr;
     buildBoard(cells, false);

@@ -17,4 +17,8 @@ vm::Node* createGameScreen(int mode) {
     }
 }
 
+void holdTutorial(vm::Node* game, bool held) {
+    if (auto* square = dynamic_cast<SquareGameLayer*>(game)) square->holdGuide(held);
+}
+
 }  // namespace screens

@@ -12,4 +12,8 @@ namespace screens {
 // build).
 vm::Node* createGameScreen(int mode);
 
+// Holds the tutorial of a game screen hidden and still (a card is read over
+// it first), or lets it start; nothing on a screen without one.
+void holdTutorial(vm::Node* game, bool held);
+
 }  // namespace screens

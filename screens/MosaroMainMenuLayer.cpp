@@ -272,7 +272,12 @@ void MosaroMainMenuLayer::enterBtnPlayGame(vm::Ref*, int phase) {
         vm::Node* game = screens::createGameScreen(mode);
         // A mode's first game opens under the card with its rule.
         if (game && screens::modecards::showsOnFirstVisit(mode) && !screens::modecards::seen(mode)) {
-            if (ModeCard* card = ModeCard::create(mode, true)) game->addChild(card, screens::kDialogZ + 1);
+            if (ModeCard* card = ModeCard::create(mode, true)) {
+                game->addChild(card, screens::kDialogZ + 1);
+                // One at a time: the card, then the tutorial (when the game opens with it).
+                screens::holdTutorial(game, true);
+                card->onDismissed = [game] { screens::holdTutorial(game, false); };
+            }
         }
         screens::replaceWithFade(game);
     }

@@ -38,6 +38,16 @@ public:
     // The screen was laid out again for a new window shape: the overlay
     // follows its board and tray, the step going on.
     virtual void refit() {}
+    // The tray slot (0 left, 1 middle, 2 right) the step lets the player
+    // pick up now; -1 when none (no step, or its drop was accepted).
+    virtual int guidedTraySlot() const { return -1; }
+    // A touch begun by the keys' or the pad's finger: judged as a finger's
+    // (only on the guided slot reaches the owner, the hand then goes), but
+    // the step's words stay, since the drop is still to be pressed.
+    virtual void touchBeganFromKeys(vm::Touch* touch) { (void)touch; }
+    // Held: the overlay stands hidden and still (a card is read over the
+    // screen first); released, its step starts showing from the beginning.
+    virtual void setHeld(bool held) { (void)held; }
 };
 
 // What the overlay asks of the game screen it is attached to. Points and
@@ -59,6 +69,9 @@ public:
     // tray on a landscape screen; negative on a portrait one (the overlay
     // then keeps its own places).
     virtual float sideColumnX() const { return -1; }
+    // The praise words of a clearing are still on screen (the next step
+    // waits for them).
+    virtual bool praiseShowing() const { return false; }
     // Replaces the board and the tray by the overlay's step, then calls the
     // overlay's loadBottomMask.
     virtual void loadFromGuide() = 0;

@@ -1,6 +1,8 @@
 // GuideLayer: building the overlay, showing a step, moving on and ending the tutorial.
 #include "tutorial/GuideLayer.h"
 
+#include <algorithm>
+
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
@@ -10,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutActions.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
@@ -30,6 +33,17 @@ constexpr float kWindowLeftOfFirstCell = 47.0f, kWindowAboveFirstCell = 52.0f;
 constexpr float kLandscapeTipHeight = 0.75f;  // of the screen's height
 constexpr float kTipAboveMiddle = 305.0f;      // the tips' place in "topmiddle"
 constexpr float kLandscapeSkipY = 60.0f;
+// The step's words keep this far from the blocks, the tray and the skip button.
+constexpr float kTipMargin = 8.0f;
+constexpr float kCellHalf = 35.0f;
+
+bool overlaps(const vm::Rect& a, const vm::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+vm::Rect grown(const vm::Rect& r, float by) {
+    return vm::Rect(r.minX() - by, r.minY() - by, r.size.width + 2 * by, r.size.height + 2 * by);
+}
 
 }  // namespace
 
@@ -81,6 +95,84 @@ void GuideLayer::Init() {
             skip->addTouchEventListener([this](vm::Ref* sender, int phase) { onBtnJump(sender, phase); });
     }
     MosaroGuideManager::getInstance();
+    followHands();
+    scheduleUpdate();
+}
+
+const char* GuideLayer::dragTipPicture(vm::input::InputKind hands) {
+    switch (hands) {
+        case vm::input::InputKind::Keyboard: return "txt_guide_tip1_keys.png";
+        case vm::input::InputKind::Gamepad: return "txt_guide_tip1_pad.png";
+        case vm::input::InputKind::Touch: break;
+    }
+    return "txt_guide_tip1.png";
+}
+
+void GuideLayer::update(float) {
+    followHands();
+    nextStepOnceThePraiseIsOver();
+}
+
+void GuideLayer::followHands() {
+    const char* want = dragTipPicture(vm::input::lastInputKind());
+    if (want == dragTipShown_ || !layout_) return;
+    dragTipShown_ = want;
+    if (auto* tip = layout_->findByName<vm::ImageView>("tip1")) tip->loadTexture(want);
+    keepTipOffTheBlocks();
+}
+
+void GuideLayer::keepTipOffTheBlocks() {
+    vm::Widget* middle = layout_ ? layout_->findByName("topmiddle") : nullptr;
+    if (!middle || !owner_ || !current_) return;
+    // The box of every picture the words' panel holds, with the panel at `at`.
+    const auto boxAt = [middle](vm::Vec2 at) {
+        vm::Rect box;
+        bool any = false;
+        for (vm::Node* child : middle->getChildren()) {
+            const vm::Size size = child->getContentSize();
+            const vm::Rect r(at + child->getPosition() - child->getAnchorPointInPoints(), size);
+            if (!any) {
+                box = r;
+                any = true;
+                continue;
+            }
+            const float x0 = std::min(box.minX(), r.minX()), y0 = std::min(box.minY(), r.minY());
+            box = vm::Rect(x0, y0, std::max(box.maxX(), r.maxX()) - x0, std::max(box.maxY(), r.maxY()) - y0);
+        }
+        return box;
+    };
+    const vm::Size screen = visibleSize();
+    vm::Widget* skipButton = layout_->findByName("btn_jump");
+    const vm::Rect skip = skipButton ? skipButton->getBoundingBox() : vm::Rect();
+    float trayBottom = screen.height;
+    for (int slot = 0; slot < 3; ++slot) trayBottom = std::min(trayBottom, owner_->traySlotRect(slot).minY());
+    const auto clear = [&](const vm::Rect& words) {
+        if (words.minX() < 0 || words.minY() < 0 || words.maxX() > screen.width || words.maxY() > screen.height)
+            return false;
+        const vm::Rect box = grown(words, kTipMargin);
+        if (skipButton && overlaps(box, skip)) return false;
+        for (int slot = 0; slot < 3; ++slot)
+            if (overlaps(box, owner_->traySlotRect(slot))) return false;
+        for (const STargetBlock& t : current_->targets)
+            if (overlaps(box, vm::Rect::centred(owner_->getPointByRowCol(t.row, t.col), {2 * kCellHalf, 2 * kCellHalf})))
+                return false;
+        for (int i = 0; i < static_cast<int>(current_->board.size()); ++i)
+            if (current_->board[static_cast<size_t>(i)] >= 0 &&
+                overlaps(box, vm::Rect::centred(owner_->getPointByRowCol(i / 10, i % 10), {2 * kCellHalf, 2 * kCellHalf})))
+                return false;
+        return true;
+    };
+    const vm::Vec2 home = middle->getPosition();
+    const vm::Rect words = boxAt(home);
+    const vm::Vec2 offset = home - vm::Vec2(words.midX(), words.midY());  // the panel's place from the words' centre
+    // Under the tray, in the middle; else left of the skip button there.
+    const vm::Vec2 underTray(screen.width * 0.5f, trayBottom * 0.5f);
+    const float leftOfSkip = skip.minX() - kTipMargin * 2 - words.size.width * 0.5f;
+    for (const vm::Vec2 centre : {vm::Vec2(words.midX(), words.midY()), underTray, vm::Vec2(leftOfSkip, underTray.y)}) {
+        if (!clear(boxAt(centre + offset))) continue;
+        middle->setPosition(centre + offset);
+        return;
+    }
 }
 
 void GuideLayer::placeLayout(float w, float h) {
@@ -95,6 +187,7 @@ void GuideLayer::refit() {
     const vm::Size size = visibleSize();
     placeLayout(size.width, size.height);
     if (!owner_ || !current_) return;
+    keepTipOffTheBlocks();
     if (window_) window_->setPosition(windowCornerNow());
     for (size_t i = 0; i < highlights_.size() && i < current_->targets.size(); ++i)
         highlights_[i]->setPosition(owner_->getPointByRowCol(current_->targets[i].row, current_->targets[i].col));
@@ -158,6 +251,7 @@ void GuideLayer::DoNextGuide() {
     startHand();
     addHighlights();
     owner_->loadFromGuide();
+    keepTipOffTheBlocks();
 }
 
 void GuideLayer::placeHand() {
@@ -256,16 +350,44 @@ const STrayPair* GuideLayer::stepTray() const { return current_ ? current_->tray
 
 void GuideLayer::showGuideSuccessLayer() {
     runAction(vm::Sequence::create({vm::Delay::create(kNextStepDelay), vm::CallFunction::create([this] {
-                                        if (MosaroGuideManager::getInstance()->haveGuide())
-                                            DoNextGuide();
-                                        else
-                                            finish();
+                                        nextStepWaiting_ = true;
+                                        nextStepOnceThePraiseIsOver();
                                     })}));
+}
+
+void GuideLayer::nextStepOnceThePraiseIsOver() {
+    // The praise of the step's clearing goes before the next board comes.
+    if (!nextStepWaiting_ || (owner_ && owner_->praiseShowing())) return;
+    nextStepWaiting_ = false;
+    if (MosaroGuideManager::getInstance()->haveGuide())
+        DoNextGuide();
+    else
+        finish();
+}
+
+int GuideLayer::guidedTraySlot() const { return current_ && forwarding_ && !held_ ? trayIndexOf(current_->guidedSlot) : -1; }
+
+void GuideLayer::setHeld(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    setVisible(!held);
+    if (held) {
+        if (hand_) hand_->stopAllActions();
+        return;
+    }
+    // Released: the step shows from its beginning, its words and its hand.
+    if (!current_ || !forwarding_) return;
+    playAction(current_->actionName);
+    if (hand_) {
+        hand_->setVisible(true);
+        startHand();
+    }
 }
 
 void GuideLayer::finish() {
     if (finished_) return;
     finished_ = true;
+    nextStepWaiting_ = false;
     stopAllActions();
     MosaroGuideManager::setGuidePending(false);
     if (!owner_) return;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/input/InputKind.h"
 #include "engine/scene/Layer.h"
 #include "tutorial/GuideContracts.h"
 #include "tutorial/GuideSteps.h"
@@ -73,6 +74,15 @@ public:
     void showGuideSuccessLayer() override;
     const int32_t* stepBoard() const override;
     const STrayPair* stepTray() const override;
+    int guidedTraySlot() const override;
+    void touchBeganFromKeys(vm::Touch* touch) override;
+    void setHeld(bool held) override;
+    bool isHeld() const { return held_; }
+
+    // The first step's words name the hands in use (finger, keys or pad)
+    // and change with them.
+    void update(float dt) override;
+    static const char* dragTipPicture(vm::input::InputKind hands);
 
     // ---- touch (the overlay's own listener; it swallows every touch) ----
     bool onTouchBegan(vm::Touch* touch, vm::TouchEvent* event);
@@ -100,6 +110,8 @@ private:
     // Ends the tutorial: "guide" := 1, the owner's ordinary game, the
     // overlay dropped.
     void finish();
+    // The next step (or the end), once the owner's praise has gone.
+    void nextStepOnceThePraiseIsOver();
     void addWindow();
     void startHand();
     void addHighlights();
@@ -112,6 +124,11 @@ private:
     void placeLayout(float w, float h);
     // Where the board's window goes on the owner as it is laid out now.
     vm::Vec2 windowCornerNow() const;
+    // The step's words where they cover none of its blocks: their own place
+    // if it is clear, else under the tray, else above the board.
+    void keepTipOffTheBlocks();
+    // Shows the drag tip's picture for the hands in use.
+    void followHands();
     // The hand's start (the guided slot) and end (the step's cell), and the
     // slot the touches may start on.
     void placeHand();
@@ -134,4 +151,7 @@ private:
     bool finished_ = false;
     vm::Sprite* window_ = nullptr;  // in the stencil
     vm::Vec2 skipHome_{};           // the skip button's place in a portrait layout
+    const char* dragTipShown_ = nullptr;
+    bool held_ = false;
+    bool nextStepWaiting_ = false;  // the step's delay is over; the praise may still show
 };

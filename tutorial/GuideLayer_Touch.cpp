@@ -11,7 +11,7 @@ void GuideLayer::onBtnJump(vm::Ref*, int phase) {
 }
 
 bool GuideLayer::onTouchBegan(vm::Touch* touch, vm::TouchEvent* event) {
-    if (!forwarding_ || !owner_) return true;
+    if (!forwarding_ || !owner_ || held_) return true;
     const vm::Vec2 p = touch->getLocation();
     for (const vm::Rect& rect : allowed_) {
         if (!rect.containsPoint(p)) continue;
@@ -32,4 +32,18 @@ void GuideLayer::onTouchMoved(vm::Touch* touch, vm::TouchEvent* event) {
 
 void GuideLayer::onTouchEnded(vm::Touch* touch, vm::TouchEvent* event) {
     if (owner_ && !finished_) owner_->onTouchEnded(touch, event);
+}
+
+void GuideLayer::touchBeganFromKeys(vm::Touch* touch) {
+    if (!forwarding_ || !owner_ || held_) return;
+    const vm::Vec2 p = touch->getLocation();
+    for (const vm::Rect& rect : allowed_) {
+        if (!rect.containsPoint(p)) continue;
+        owner_->onTouchBegan(touch, nullptr);
+        if (hand_ && hand_->isVisible()) {
+            hand_->stopAllActions();
+            hand_->setVisible(false);
+        }
+        return;
+    }
 }

@@ -19,6 +19,7 @@
 #include "modes/MosaroComboLayer.h"
 #include "modes/MosaroRotateLayer.h"
 #include "screens/MosaroPauseLayer.h"
+#include "tutorial/MosaroGuideManager.h"
 #include "tests/screens/PauseRestart.h"
 #include "square/MosaroGameElement.h"
 #include "square/MosaroPendingNode.h"
@@ -127,6 +128,42 @@ TEST_F(KeyTurnTest, TheTutorialCannotBePausedFromTheKeysWhenItsButtonIsOutOfReac
     pad(vm::padbutton::kStart);
     EXPECT_FALSE(layer->bPaused);
     for (vm::Node* child : layer->getChildren()) EXPECT_EQ(dynamic_cast<MosaroPauseLayer*>(child), nullptr);
+}
+
+// In the tutorial the keys pick up only the guided piece, lifted over the
+// step's cells (the middle bar over the gap in column 5), so 2 and Return
+// fill the gap; the pad's shoulders pick up the same piece.
+TEST_F(KeyTurnTest, InTheTutorialTheGuidedPieceLiftsOverTheGapAndReturnFillsIt) {
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad" : "keys");
+        MosaroGuideManager::getInstance()->resetGuide();
+        vm::KeyValueStore::instance().setInt("guide", 0);
+        auto* layer = open<MosaroComboLayer>();
+        stepSeconds(1.0f);
+        ASSERT_TRUE(layer->guideRunning());
+        KeyTurnDriver* keys = KeyTurnDriver::of(layer);
+        ASSERT_NE(keys, nullptr);
+        if (!pad) {
+            key(vm::keycode::digit(1));  // not the guided piece
+            EXPECT_EQ(layer->selectedNode, nullptr);
+            key(vm::keycode::digit(2));
+        } else {
+            this->pad(vm::padbutton::kRightShoulder);
+        }
+        ASSERT_EQ(layer->selectedNode, layer->pendingNodes[1]);
+        // The bar's top block over the gap's top cell.
+        EXPECT_EQ(keys->cursorRow(), 5);
+        EXPECT_EQ(keys->cursorCol(), 5) << "over the gap";
+        stepSeconds(0.3f);
+        if (!pad)
+            key(vm::keycode::kReturn);
+        else
+            this->pad(vm::padbutton::kA);
+        stepSeconds(0.5f);
+        EXPECT_TRUE(MosaroGuideManager::getInstance()->steps()[0].done);
+        runInScene(vm::Node::create());
+    }
+    MosaroGuideManager::getInstance()->resetGuide();
 }
 
 TEST_F(KeyTurnTest, TheGamepadChoosesMovesAndDrops) {
