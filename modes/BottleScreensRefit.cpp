@@ -1,6 +1,7 @@
 // The classic and rotate screens laid out again: the bottle beside the tray
 // moves with it, and so do the energy flights on their way to it.
 #include "engine/anim/Armature.h"
+#include "engine/scene/Sprite.h"
 #include "modes/MosaroComboLayer.h"
 #include "modes/MosaroRotateLayer.h"
 
@@ -20,4 +21,5 @@ void MosaroRotateLayer::shiftExtras(const vm::Vec2& bottle, const vm::Vec2& tray
         if (flight) flight->shiftWithActions(bottle);
     for (vm::Armature* hint : rotateHints)
         if (hint) hint->shiftWithActions(tray);
+    if (armedLine) armedLine->shiftWithActions(tray);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/InputKind.h"
 #include "modes/EnergyBottle.h"
 #include "modes/SquareGameLayer.h"
 
@@ -25,6 +26,16 @@ public:
     // The spinning arrows of armed rotation lie under the tray's pieces
     // (kTrayZ), over the tray panel and the layout, so the shapes stay readable.
     static constexpr int kHintZ = 45;
+    // They are drawn small and see-through at the slot's lower right, a
+    // sign beside the piece rather than a disc behind it.
+    static constexpr float kHintScale = 0.5f;
+    static constexpr uint8_t kHintOpacity = 200;
+    static constexpr float kHintInset = 26.0f;
+    // The line saying what is armed, under the tray panel.
+    static constexpr int kArmedLineZ = 60;
+    static constexpr float kArmedLineBelowTray = 140.0f;
+    // The armed line's picture for the hands in use.
+    static const char* armedLinePicture(vm::input::InputKind hands);
 
     static MosaroRotateLayer* create() { return vm::makeObject<MosaroRotateLayer>(); }
     MosaroRotateLayer();
@@ -69,6 +80,7 @@ public:
     vm::Vec2 holdPos{};
     std::array<vm::Armature*, kTrayPieces> rotateHints{};
     vm::Armature* handHint = nullptr;
+    vm::Sprite* armedLine = nullptr;  // "Tap a piece to turn it", while armed
     vm::Armature* bottleArmature = nullptr;
     vm::Armature* liquidArmature = nullptr;
     vm::Node* bottleClip = nullptr;
@@ -109,6 +121,13 @@ private:
     void liftHeldPiece();
     // Rotation armed, with its hints turning on the tray.
     void armRotation();
+    // The hand points at a bottle with a charge to spend, unless rotation is
+    // armed already or it has been tapped often enough.
+    void pointAtTheBottle();
+    // The armed line: shown while armed, in the words of the hands in use.
+    void buildArmedLine();
+    void followArmedState();
+    const char* armedLineShown_ = nullptr;
     // One quarter turn of a tray piece, counted and laid out again.
     void quarterTurn(MosaroPendingNode* piece);
 };

@@ -38,6 +38,7 @@ void MosaroRotateLayer::buildExtras() {
     bottleRect = vm::Rect(bottleX - 50, trayY - 75, 100, 150);
     buildBottle();
     buildRotateHints();
+    buildArmedLine();
 }
 
 void MosaroRotateLayer::buildBottle() {
@@ -69,11 +70,37 @@ void MosaroRotateLayer::buildRotateHints() {
         rotateHints[static_cast<size_t>(i)] = hint;
         if (!hint) continue;
         const vm::Rect& slot = slotRect(i);
-        hint->setPosition(vm::Vec2(slot.midX(), slot.midY()));
+        hint->setPosition(vm::Vec2(slot.maxX() - kHintInset, slot.minY() + kHintInset));
+        hint->setScale(kHintScale);
+        hint->setOpacity(kHintOpacity);
         hint->setVisible(false);
         addChild(hint, kHintZ);
         listenToMovements(hint, false);
     }
+}
+
+void MosaroRotateLayer::buildArmedLine() {
+    armedLine = vm::Sprite::create(armedLinePicture(vm::input::InputKind::Touch));
+    if (!armedLine) return;
+    armedLine->setPosition(vm::Vec2(trayPanelX, trayY - kArmedLineBelowTray));
+    armedLine->setVisible(false);
+    addChild(armedLine, kArmedLineZ);
+}
+
+const char* MosaroRotateLayer::armedLinePicture(vm::input::InputKind hands) {
+    switch (hands) {
+        case vm::input::InputKind::Keyboard: return "txt_rotate_armed_keys.png";
+        case vm::input::InputKind::Gamepad: return "txt_rotate_armed_pad.png";
+        case vm::input::InputKind::Touch: break;
+    }
+    return "txt_rotate_armed.png";
+}
+
+void MosaroRotateLayer::followArmedState() {
+    if (!armedLine) return;
+    armedLine->setVisible(bRotateArmed && !bGameOver);
+    const char* want = armedLinePicture(vm::input::lastInputKind());
+    if (want != armedLineShown_ && armedLine->setTexture(want)) armedLineShown_ = want;
 }
 
 void MosaroRotateLayer::showRotateHints(bool visible) {
@@ -132,21 +159,24 @@ void MosaroRotateLayer::update_NLP_State() {
     }
     if (bottleCountLabel) bottleCountLabel->setString(std::to_string(bottleCount));
     playBottleIdle();
-    if (bottleCount >= 1 && !handHint && vm::KeyValueStore::instance().getInt(kGuideCountKey, 0) <= kGuideShows) {
-        handHint = vm::Armature::create("xinshou_shou1");
-        if (handHint) {
-            handHint->setPosition(vm::Vec2(bottleX, trayY - 10));
-            handHint->setScale(0.65f);
-            addChild(handHint, kHandZ);
-            handHint->getAnimation()->play("yx_shouzhi");
-        }
-    }
+    pointAtTheBottle();
     if (!liquidArmature) return;
     const vm::Vec2 at = liquidArmature->getPosition();
     const float target = trayY + static_cast<float>(bottleEnergy);
     // A falling level starts again from the bottom and rises to it.
     if (target < at.y) liquidArmature->setPosition(vm::Vec2(at.x, trayY));
     liquidArmature->runAction(vm::MoveTo::create(kLiquidSeconds, vm::Vec2(at.x, target)));
+}
+
+void MosaroRotateLayer::pointAtTheBottle() {
+    if (bottleCount < 1 || handHint || bRotateArmed) return;
+    if (vm::KeyValueStore::instance().getInt(kGuideCountKey, 0) > kGuideShows) return;
+    handHint = vm::Armature::create("xinshou_shou1");
+    if (!handHint) return;
+    handHint->setPosition(vm::Vec2(bottleX, trayY - 10));
+    handHint->setScale(0.65f);
+    addChild(handHint, kHandZ);
+    handHint->getAnimation()->play("yx_shouzhi");
 }
 
 void MosaroRotateLayer::useMoFaPing() {
@@ -172,6 +202,7 @@ void MosaroRotateLayer::armRotation() {
         hint->setVisible(true);
         hint->getAnimation()->play("xuanzhuan1", 0);
     }
+    followArmedState();
 }
 
 int MosaroRotateLayer::quarterTurns(const MosaroPendingNode* piece) {
@@ -220,6 +251,7 @@ void MosaroRotateLayer::onFrameEvent(vm::Bone* bone, const std::string& eventNam
 // ---- holding a piece while armed ----
 
 void MosaroRotateLayer::updateExtras(float dt) {
+    followArmedState();
     if (!bRotateArmed || !bHoldMoved || !selectedNode) return;
     holdTime += dt;
     if (holdTime > kHoldSeconds && !bHoldDragging) liftHeldPiece();

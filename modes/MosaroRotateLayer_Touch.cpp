@@ -98,4 +98,10 @@ void MosaroRotateLayer::commonMoveEnd() {
     bHoldDragging = false;
     if (accepted) bRotateArmed = false;
     showRotateHints(!accepted);
+    // The charge is spent: the arrows and the armed line go; a charge still
+    // held is pointed at again.
+    if (accepted) {
+        followArmedState();
+        pointAtTheBottle();
+    }
 }

@@ -124,23 +124,6 @@ void GuideLayer::followHands() {
 void GuideLayer::keepTipOffTheBlocks() {
     vm::Widget* middle = layout_ ? layout_->findByName("topmiddle") : nullptr;
     if (!middle || !owner_ || !current_) return;
-    // The box of every picture the words' panel holds, with the panel at `at`.
-    const auto boxAt = [middle](vm::Vec2 at) {
-        vm::Rect box;
-        bool any = false;
-        for (vm::Node* child : middle->getChildren()) {
-            const vm::Size size = child->getContentSize();
-            const vm::Rect r(at + child->getPosition() - child->getAnchorPointInPoints(), size);
-            if (!any) {
-                box = r;
-                any = true;
-                continue;
-            }
-            const float x0 = std::min(box.minX(), r.minX()), y0 = std::min(box.minY(), r.minY());
-            box = vm::Rect(x0, y0, std::max(box.maxX(), r.maxX()) - x0, std::max(box.maxY(), r.maxY()) - y0);
-        }
-        return box;
-    };
     const vm::Size screen = visibleSize();
     vm::Widget* skipButton = layout_->findByName("btn_jump");
     const vm::Rect skip = skipButton ? skipButton->getBoundingBox() : vm::Rect();
@@ -153,25 +136,35 @@ void GuideLayer::keepTipOffTheBlocks() {
         if (skipButton && overlaps(box, skip)) return false;
         for (int slot = 0; slot < 3; ++slot)
             if (overlaps(box, owner_->traySlotRect(slot))) return false;
+        const vm::Size cell(2 * kCellHalf, 2 * kCellHalf);
         for (const STargetBlock& t : current_->targets)
-            if (overlaps(box, vm::Rect::centred(owner_->getPointByRowCol(t.row, t.col), {2 * kCellHalf, 2 * kCellHalf})))
-                return false;
+            if (overlaps(box, vm::Rect::centred(owner_->getPointByRowCol(t.row, t.col), cell))) return false;
         for (int i = 0; i < static_cast<int>(current_->board.size()); ++i)
             if (current_->board[static_cast<size_t>(i)] >= 0 &&
-                overlaps(box, vm::Rect::centred(owner_->getPointByRowCol(i / 10, i % 10), {2 * kCellHalf, 2 * kCellHalf})))
+                overlaps(box, vm::Rect::centred(owner_->getPointByRowCol(i / 10, i % 10), cell)))
                 return false;
         return true;
     };
-    const vm::Vec2 home = middle->getPosition();
-    const vm::Rect words = boxAt(home);
-    const vm::Vec2 offset = home - vm::Vec2(words.midX(), words.midY());  // the panel's place from the words' centre
-    // Under the tray, in the middle; else left of the skip button there.
-    const vm::Vec2 underTray(screen.width * 0.5f, trayBottom * 0.5f);
-    const float leftOfSkip = skip.minX() - kTipMargin * 2 - words.size.width * 0.5f;
-    for (const vm::Vec2 centre : {vm::Vec2(words.midX(), words.midY()), underTray, vm::Vec2(leftOfSkip, underTray.y)}) {
-        if (!clear(boxAt(centre + offset))) continue;
-        middle->setPosition(centre + offset);
-        return;
+    // Each of the words' pictures on its own (a step shows one of them),
+    // from its place in the layout.
+    if (tipHomes_.empty())
+        for (vm::Node* child : middle->getChildren()) tipHomes_.push_back({child, child->getPosition()});
+    const vm::Vec2 panel = middle->getPosition();
+    for (const auto& [tip, home] : tipHomes_) {
+        tip->setPosition(home);
+        const vm::Size size = tip->getContentSize();
+        // The picture's box centre in the overlay, and the place that puts it at `centre`.
+        const vm::Vec2 toCentre = tip->getAnchorPointInPoints() - vm::Vec2(size.width * 0.5f, size.height * 0.5f);
+        const auto boxAt = [&](vm::Vec2 centre) { return vm::Rect::centred(centre, size); };
+        const vm::Vec2 own = panel + home - toCentre;
+        // Under the tray, in the middle; else left of the skip button there.
+        const vm::Vec2 underTray(screen.width * 0.5f, trayBottom * 0.5f);
+        const vm::Vec2 leftOfSkip(skip.minX() - 2 * kTipMargin - size.width * 0.5f, underTray.y);
+        for (const vm::Vec2 centre : {own, underTray, leftOfSkip}) {
+            if (!clear(boxAt(centre))) continue;
+            tip->setPosition(centre - panel + toCentre);
+            break;
+        }
     }
 }
 

@@ -153,5 +153,6 @@ private:
     vm::Vec2 skipHome_{};           // the skip button's place in a portrait layout
     const char* dragTipShown_ = nullptr;
     bool held_ = false;
+    std::vector<std::pair<vm::Node*, vm::Vec2>> tipHomes_;  // the words' pictures and their layout places
     bool nextStepWaiting_ = false;  // the step's delay is over; the praise may still show
 };

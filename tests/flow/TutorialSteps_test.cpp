@@ -130,6 +130,7 @@ TEST_F(TutorialStepsTest, TheSecondStepKeepsTheFirstStepsPointsAndComesOnceThePr
 // the step's blocks or targets, the tray or the skip button.
 struct Window {
     int w, h;
+    InputKind hands;
 };
 
 class TutorialWordsTest : public TutorialStepsTest, public ::testing::WithParamInterface<Window> {};
@@ -140,6 +141,7 @@ TEST_P(TutorialWordsTest, EachStepsWordsStandClearOfItsBlocks) {
     ASSERT_NE(game, nullptr);
     GuideLayer* overlay = overlayOf(game);
     ASSERT_NE(overlay, nullptr);
+    vm::input::setLastInputKind(GetParam().hands);  // the words for those hands
     const auto overlaps = [](const vm::Rect& a, const vm::Rect& b) {
         return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
     };
@@ -161,15 +163,23 @@ TEST_P(TutorialWordsTest, EachStepsWordsStandClearOfItsBlocks) {
         for (int slot = 0; slot < 3; ++slot)
             EXPECT_FALSE(overlaps(words, worldBox(game->pendingNodes[static_cast<size_t>(slot)]))) << "slot " << slot;
         EXPECT_FALSE(overlaps(words, worldBox(overlay->layout()->findByName("btn_jump")))) << "the skip button";
-        if (stepNo == 0) dropMiddle(game, 5, 5);
+        if (stepNo == 0) {
+            dropMiddle(game, 5, 5);
+            vm::input::setLastInputKind(GetParam().hands);
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TutorialWordsTest,
-                         ::testing::Values(Window{720, 1280}, Window{1080, 2340}, Window{768, 1024}, Window{1280, 720},
-                                           Window{1920, 1080}),
+                         ::testing::Values(Window{720, 1280, InputKind::Touch}, Window{1080, 2340, InputKind::Touch},
+                                           Window{768, 1024, InputKind::Touch}, Window{1280, 720, InputKind::Touch},
+                                           Window{1920, 1080, InputKind::Touch}, Window{720, 1280, InputKind::Keyboard},
+                                           Window{1280, 720, InputKind::Gamepad}),
                          [](const testing::TestParamInfo<Window>& info) {
-                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                             const char* hands = info.param.hands == InputKind::Touch      ? "touch"
+                                                 : info.param.hands == InputKind::Keyboard ? "keys"
+                                                                                           : "pad";
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_" + hands;
                          });
 
 // The rotate mode's rule card and the tutorial are read one after the

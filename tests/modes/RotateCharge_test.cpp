@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "core/GlobalEnv.h"
+#include "engine/input/InputKind.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/TextAtlas.h"
 #include "square/shapes/MosaroPendingTile.h"
 #include "tests/modes/RotateBombFixture.h"
@@ -114,6 +117,76 @@ TEST_F(RotateChargeTest, TheHandPointsAtAFullBottleUntilItHasBeenTappedFiveTimes
         EXPECT_EQ(layer->handHint, nullptr);
         EXPECT_EQ(vm::KeyValueStore::instance().getInt("rotateguide", 0), c.shownBefore + (c.hand ? 1 : 0));
     }
+}
+
+// Armed, the pieces stay readable: each arrow is a small, see-through sign
+// at its slot's lower right, not a disc behind the piece; a line under the
+// tray says what is armed, in the words of the hands in use. The armed
+// drop spends the charge: arrows and line go.
+TEST_F(RotateChargeTest, ArmedTheArrowsSitBesideThePiecesAndALineSaysWhatIsArmedUntilTheChargeIsSpent) {
+    MosaroRotateLayer* layer = openWith(1);
+    ASSERT_NE(layer->armedLine, nullptr);
+    EXPECT_FALSE(layer->armedLine->isVisible());
+    tapBottle(layer);
+    step();
+    ASSERT_TRUE(layer->bRotateArmed);
+    EXPECT_TRUE(layer->armedLine->isVisible());
+    const auto shows = [layer](const std::string& picture) {
+        const vm::Texture* t = layer->armedLine->getTexture();
+        return t && t->name().size() >= picture.size() &&
+               t->name().compare(t->name().size() - picture.size(), picture.size(), picture) == 0;
+    };
+    EXPECT_TRUE(shows("txt_rotate_armed.png"));
+    // Under the tray panel, clear of the pieces.
+    for (int i = 0; i < 3; ++i) EXPECT_LT(layer->armedLine->getBoundingBox().maxY(), layer->slotRect(i).minY());
+    for (int i = 0; i < 3; ++i) {
+        const vm::Armature* hint = layer->rotateHints[static_cast<size_t>(i)];
+        const vm::Rect& slot = layer->slotRect(i);
+        EXPECT_LT(hint->getScale(), 0.75f);
+        EXPECT_LT(hint->getOpacity(), 255);
+        EXPECT_GT(hint->getPosition().x, slot.midX() + slot.size.width / 4) << "right of the piece's middle";
+        EXPECT_LT(hint->getPosition().y, slot.midY() - slot.size.height / 4) << "below it";
+    }
+    const struct {
+        vm::input::InputKind hands;
+        const char* picture;
+    } hands[] = {{vm::input::InputKind::Keyboard, "txt_rotate_armed_keys.png"},
+                 {vm::input::InputKind::Gamepad, "txt_rotate_armed_pad.png"},
+                 {vm::input::InputKind::Touch, "txt_rotate_armed.png"}};
+    for (const auto& h : hands) {
+        vm::input::setLastInputKind(h.hands);
+        step();
+        EXPECT_TRUE(shows(h.picture)) << h.picture;
+    }
+    pressMoveAndHold(layer, 0);
+    ASSERT_TRUE(layer->bHoldDragging);
+    moveAndRelease(layer->slotCentre(0) + vm::Vec2(0, 6), dropPointOn(layer, 0, 5, 5));
+    ASSERT_FALSE(layer->bRotateArmed);
+    vm::input::setLastInputKind(vm::input::InputKind::Touch);
+    EXPECT_TRUE(hintsHidden(layer));
+    EXPECT_FALSE(layer->armedLine->isVisible());
+}
+
+// The hand points at a bottle with a charge to spend, never at one already
+// armed: a charge made while armed waits until the armed drop.
+TEST_F(RotateChargeTest, TheHandNeverPointsAtAnArmedBottleAndComesBackOnceTheChargeIsSpent) {
+    vm::KeyValueStore::instance().setInt("rotateguide", 0);
+    MosaroRotateLayer* layer = openWith(1);
+    ASSERT_NE(layer->handHint, nullptr);
+    tapBottle(layer);
+    ASSERT_TRUE(layer->bRotateArmed);
+    EXPECT_EQ(layer->handHint, nullptr);
+    // A charge made while armed.
+    layer->bottleEnergy = 150;
+    layer->update_NLP_State();
+    EXPECT_EQ(layer->bottleCount, 1);
+    EXPECT_EQ(layer->handHint, nullptr) << "not at an armed bottle";
+    step(30);
+    EXPECT_EQ(layer->handHint, nullptr);
+    pressMoveAndHold(layer, 0);
+    moveAndRelease(layer->slotCentre(0) + vm::Vec2(0, 6), dropPointOn(layer, 0, 5, 5));
+    ASSERT_FALSE(layer->bRotateArmed);
+    EXPECT_NE(layer->handHint, nullptr) << "the charge still held is pointed at";
 }
 
 TEST_F(RotateChargeTest, FourQuickTapsTurnAPieceBackWithoutTouchingTheShapeTable) {

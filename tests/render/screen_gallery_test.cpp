@@ -1,7 +1,8 @@
 // Every screen and dialog of the game in a real window, as a player meets
 // them: the menu with its controls help and a rule card, each mode's first
 // game under its card, the game and its pause dialog, the game-over screen
-// with and without the rating prompt, and the tutorial. Each picture is
+// with and without the rating prompt, and the tutorial (by touch and by keys,
+// both steps). Each picture is
 // checked for what a fault would show (a blank or black window, a dialog
 // not dimming its screen); with VELMORA_SCREENSHOT_DIR set they are kept
 // there to be looked at. The window shapes and languages run here are the
@@ -25,6 +26,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/input/InputKind.h"
+#include "engine/input/KeyboardDispatcher.h"
 #include "engine/ui/Button.h"
 #include "host/library/DesktopEntry.h"
 #include "modes/MosaroRotateLayer.h"
@@ -39,6 +42,8 @@
 #include "tests/engine/backend/DriverLeaks.h"
 #include "tests/engine/backend/GraphicsDrivers.h"
 #include "tests/render/PictureRun.h"
+#include "tutorial/GuideLayer.h"
+#include "tutorial/MosaroGuideManager.h"
 
 namespace {
 
@@ -183,6 +188,10 @@ protected:
         if (auto* b = dynamic_cast<vm::Button*>(found)) b->pressFromFocus();
     }
     static void home() { pressNamed(screenNode(), "btnprev"); }
+    static void pressKey(int code) {
+        vm::Director::getInstance()->getKeyboardDispatcher().keyPressed(code);
+        vm::Director::getInstance()->getKeyboardDispatcher().keyReleased(code);
+    }
 
     bool run(std::vector<Step> script, int frames) {
         return picturerun::run(std::move(script), {GetParam().width, GetParam().height, GetParam().lang, dir_ + "/data", frames});
@@ -237,6 +246,19 @@ TEST_P(ScreenGallery, EveryScreenAndDialog) {
     }));
     s.push_back({"the tutorial", [] { return menu() != nullptr; }, [] { menu()->onBtnGuide(nullptr, vm::touchphase::kEnded); }, 20});
     s.push_back(take("tutorial", [] { return game() != nullptr; }, 90));
+    // The same step told for the keys, then played with them: 2 lifts the
+    // bar over the gap and Return drops it; the second step with both hands.
+    s.push_back(act("keys in hand", [] { vm::input::setLastInputKind(vm::input::InputKind::Keyboard); }));
+    s.push_back(take("tutorial-keys", [] { return true; }, 5));
+    s.push_back(act("press 2", [] { pressKey(vm::keycode::digit(2)); }, 20));
+    s.push_back(act("press Return", [] { pressKey(vm::keycode::kReturn); }));
+    s.push_back(take("tutorial-step2-keys", [] {
+        auto* square = dynamic_cast<SquareGameLayer*>(screenNode());
+        auto* overlay = square ? dynamic_cast<GuideLayer*>(square->guideNode) : nullptr;
+        return overlay && overlay->currentStep() == &MosaroGuideManager::getInstance()->steps()[1];
+    }, 40));
+    s.push_back(act("a finger again", [] { vm::input::setLastInputKind(vm::input::InputKind::Touch); }));
+    s.push_back(take("tutorial-step2", [] { return true; }, 5));
     s.push_back(act("the picture taken", [] {}, 2));
 
     if (!run(s, 6000)) GTEST_SKIP() << "no window or drawing context on this machine";
