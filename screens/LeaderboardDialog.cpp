@@ -325,10 +325,10 @@ void LeaderboardDialog::renderGlobal() {
         const std::string name = client->playerName();
         const std::string who = zh_ ? "你的名字：" + (name.empty() ? std::string("（未设）") : name)
                                     : "Your name: " + (name.empty() ? std::string("(not chosen)") : name);
-        if (vm::Node* t = addLine(who, 24, kCream, vm::Vec2(centre_.x - 70, rowsBottom_ - 14), panelW_ - 240))
+        if (vm::Node* t = addLine(who, 24, kCream, vm::Vec2(centre_.x - 70, rowsBottom_ - 24), panelW_ - 240))
             t->setName("globalname");
         if (vm::Button* change = screens::addTextButton(this, "btnname", zh_ ? "改名" : "Change",
-                                                        vm::Vec2(centre_.x + panelW_ / 2 - 110, rowsBottom_ - 14),
+                                                        vm::Vec2(centre_.x + panelW_ / 2 - 110, rowsBottom_ - 24),
                                                         vm::Size(140, 44), kPanelZ + 1, [this] {
                                                             if (PlayerNameDialog* d = PlayerNameDialog::openOverRunningScene())
                                                                 d->setOnClosed([alive = stillShown(), this] {
@@ -348,7 +348,7 @@ void LeaderboardDialog::renderGlobal() {
             }
             std::string s = (zh_ ? "上一局提交（" : "Last game sent (") + std::to_string(last.score) + (zh_ ? " 分）：" : "): ") + status;
             if (!last.reason.empty()) s += " (" + last.reason + ")";
-            if (vm::Node* t = addLine(s, 22, kDim, vm::Vec2(centre_.x, rowsBottom_ - 56), panelW_ - 60)) t->setName("globalsent");
+            if (vm::Node* t = addLine(s, 22, kDim, vm::Vec2(centre_.x, rowsBottom_ - 62), panelW_ - 60)) t->setName("globalsent");
         }
     }
     if (!globalLoaded_) {

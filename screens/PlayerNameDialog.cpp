@@ -98,10 +98,10 @@ bool PlayerNameDialog::init(std::string current, Save save) {
                                keySize, kPanelZ + 2, [this, ch] { type(ch); }, 26);
     }
     const float wideY = gridTop - pitchY * 4;
-    screens::addTextButton(this, "keyspace", zh_ ? "空格" : "Space", vm::Vec2(centre.x - 1.5f * pitchX, wideY),
-                           vm::Size(pitchX * 4 - 8, pitchY - 8), kPanelZ + 2, [this] { type(" "); }, 24);
-    screens::addTextButton(this, "keydelete", zh_ ? "删除" : "Delete", vm::Vec2(centre.x + 2.5f * pitchX, wideY),
-                           vm::Size(pitchX * 4 - 8, pitchY - 8), kPanelZ + 2, [this] { erase(); }, 24);
+    screens::addTextButton(this, "keyspace", zh_ ? "空格" : "Space", vm::Vec2(centre.x - 2.25f * pitchX, wideY),
+                           vm::Size(pitchX * 4.5f - 8, pitchY - 8), kPanelZ + 2, [this] { type(" "); }, 24);
+    screens::addTextButton(this, "keydelete", zh_ ? "删除" : "Delete", vm::Vec2(centre.x + 2.25f * pitchX, wideY),
+                           vm::Size(pitchX * 4.5f - 8, pitchY - 8), kPanelZ + 2, [this] { erase(); }, 24);
     const float endY = wideY - pitchY - 20;
     screens::addTextButton(this, "btnnameok", zh_ ? "确定" : "OK", vm::Vec2(centre.x - 1.5f * pitchX - 20, endY),
                            vm::Size(pitchX * 3, pitchY), kPanelZ + 2, [this] { confirm(); }, 28);
