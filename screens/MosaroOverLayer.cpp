@@ -119,6 +119,9 @@ void MosaroOverLayer::LoadLayout() {
     }
     setNumber(scoreLabel_, 0);
     setNumber(layout_->findByName("maxScore"), screens::bestScoreOfEndedGame(ownerKind_));
+    // The new-record banner has come and gone by now: the card keeps saying
+    // that this score is the new best.
+    if (MosaroGameManager::bNewRecord) addNewBestMark();
 
     const int quotient = MosaroGameManager::TotalScore / 50;
     countStep_ = quotient > 8 ? quotient : 6;
@@ -132,6 +135,21 @@ void MosaroOverLayer::LoadLayout() {
             onBtnHome(nullptr, vm::touchphase::kEnded);
     };
     vm::Director::getInstance()->getKeyboardDispatcher().addListener(keys, this);
+}
+
+void MosaroOverLayer::addNewBestMark() {
+    vm::Widget* best = layout_ ? layout_->findByName("maxScore") : nullptr;
+    vm::Sprite* mark = vm::Sprite::create(MosaroGlobalPlatform::isZh() != 0 ? "anim_record_cn.png" : "anim_record_en.png");
+    if (!best || !mark) return;
+    mark->setName(kNewBestMarkName);
+    // Beside the best score, tilted like a stamp, and breathing gently.
+    const vm::Vec2 at = convertToNodeSpace(best->convertToWorldSpaceAR(vm::Vec2()));
+    mark->setPosition(at + vm::Vec2(175, 22));
+    mark->setRotation(-10);
+    mark->setScale(0.42f);
+    addChild(mark, 41);
+    mark->runAction(vm::RepeatForever::create(
+        vm::Sequence::create({vm::ScaleTo::create(0.6f, 0.46f), vm::ScaleTo::create(0.6f, 0.42f)})));
 }
 
 float MosaroOverLayer::scoreBottom() const {

@@ -7,6 +7,7 @@
 
 #include "core/GameApplication.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -19,6 +20,10 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "screens/CommonSure.h"
+#include "screens/ControlsHelp.h"
+#include "screens/Lettering.h"
+#include "core/GameLayerHooks.h"
+#include "engine/ui/Button.h"
 #include "screens/ModeCard.h"
 #include "screens/ModeCards.h"
 #include "screens/MosaroMainMenuLayer.h"
@@ -138,7 +143,7 @@ TEST_F(PackScreensTest, FirstGameOfRotateBombAndHexOpensUnderItsRuleCardOnce) {
         if (!card) continue;
         EXPECT_FALSE(screens::modecards::seen(t.mode)) << "seen once dismissed, not before";
         step();
-        EXPECT_TRUE(drawnPictures().count("txt_tap_to_play.png")) << "a tap starts the game";
+        EXPECT_TRUE(drawnPictures().count("txt_tap_to_play_en.png")) << "a tap starts the game";
         // The game waits under the card.
         int ran = 0;
         game->runAction(vm::Sequence::create({vm::Delay::create(0.1f), vm::CallFunction::create([&] { ++ran; })}));
@@ -174,8 +179,10 @@ TEST_F(PackScreensTest, HelpButtonShowsTheChosenModesCardInThePlayersLanguage) {
     struct Case {
         bool chinese;
         const char* rule;
+        const char* tapToClose;
     };
-    for (Case c : {Case{false, "txt_rule_hex_en.png"}, Case{true, "txt_rule_hex_zh.png"}}) {
+    for (Case c : {Case{false, "txt_rule_hex_en.png", "txt_tap_to_close_en.png"},
+                   Case{true, "txt_rule_hex_zh.png", "txt_tap_to_close_zh.png"}}) {
         SCOPED_TRACE(c.rule);
         if (c.chinese) MosaroGlobalPlatform::setHost(std::make_unique<ChineseHost>());
         screens::modecards::markSeen(4);
@@ -191,8 +198,9 @@ TEST_F(PackScreensTest, HelpButtonShowsTheChosenModesCardInThePlayersLanguage) {
         step(2);
         EXPECT_TRUE(drawnPictures().count(c.rule)) << "the rule in the player's language";
         // A tap only closes it, and it says so.
-        EXPECT_TRUE(drawnPictures().count("txt_tap_to_close.png"));
-        EXPECT_FALSE(drawnPictures().count("txt_tap_to_play.png"));
+        EXPECT_TRUE(drawnPictures().count(c.tapToClose)) << "in the player's language";
+        EXPECT_FALSE(drawnPictures().count("txt_tap_to_play_en.png"));
+        EXPECT_FALSE(drawnPictures().count("txt_tap_to_play_zh.png"));
         EXPECT_TRUE(drawnPictures().count("KS_mosbutton04c.png"));
         int cards = 0;
         for (vm::Node* child : menu->getChildren()) cards += dynamic_cast<ModeCard*>(child) != nullptr;
@@ -237,7 +245,7 @@ TEST_F(PackScreensTest, RatingPromptAsksInItsOwnWordsAndLeavesTheScoreInSight) {
         EXPECT_GE(prompt.origin.y, -1.0f) << "on the screen";
         auto* words = sure->getLayout()->findByName<vm::Text>("textexp");
         ASSERT_NE(words, nullptr);
-        EXPECT_EQ(words->getString(), "Congratulations! Enjoy Velmora ?");
+        EXPECT_EQ(words->getString(), c.chinese ? "恭喜!喜欢 Velmora 吗?" : "Congratulations! Enjoy Velmora ?");
         EXPECT_TRUE(drawnPictures().count("txt_rate_title.png"));
         sure->removeFromParent();
     }
@@ -267,3 +275,111 @@ TEST_F(PackScreensTest, RateButtonsShowOnlyWithAStorePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Chinese characters (and the full-width marks) are three UTF-8 bytes from
+// 0xE3 up; the game's English has none.
+bool hasChinese(const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; });
+}
+
+// The words of every Text and lettering under `root`.
+void wordsUnder(vm::Node* root, std::vector<std::string>& out) {
+    if (auto* t = dynamic_cast<vm::Text*>(root)) out.push_back(t->getString());
+    if (auto* l = dynamic_cast<screens::Lettering*>(root)) out.push_back(l->words());
+    for (vm::Node* child : root->getChildren()) wordsUnder(child, out);
+}
+
+}  // namespace
+
+// One rule for the words: a title names its screen in both languages (a
+// lettered picture, English over Chinese); everything else a dialog says or
+// offers to press is in the player's language only, and no answer is baked
+// into a button picture.
+TEST_F(PackScreensTest, EveryDialogSpeaksThePlayersLanguageUnderATwoLanguageTitle) {
+    struct Case {
+        bool chinese;
+        const char *rate, *later, *restart, *goOn, *classicRule;
+    };
+    for (Case c : {Case{false, "Rate", "Later", "Restart", "Go on", "txt_rule_classic_en.png"},
+                   Case{true, "好评", "以后", "重来", "继续", "txt_rule_classic_zh.png"}}) {
+        SCOPED_TRACE(c.chinese ? "zh" : "en");
+        MosaroGlobalPlatform::setHost(c.chinese ? std::unique_ptr<HostServices>(std::make_unique<ChineseHost>())
+                                                : std::make_unique<screentest::QuietHost>());
+        auto speaksOneLanguage = [&](vm::Node* dialog, const char* what) {
+            std::vector<std::string> words;
+            wordsUnder(dialog, words);
+            EXPECT_FALSE(words.empty()) << what;
+            for (const std::string& w : words)
+                EXPECT_EQ(hasChinese(w), c.chinese) << what << ": \"" << w << "\"";
+        };
+        auto answers = [](CommonSure* sure) {
+            std::vector<std::string> out;
+            for (const char* name : {"btnyes", "btnno"}) {
+                auto* button = sure->getLayout()->findByName<vm::Button>(name);
+                auto* words = button ? dynamic_cast<screens::Lettering*>(button->getChildByName("words")) : nullptr;
+                out.push_back(words ? words->words() : "");
+                if (button) {
+                    EXPECT_EQ(button->getNormalImage().rfind("ui_btn_wide", 0), 0u) << "a plain button picture";
+                }
+            }
+            return out;
+        };
+
+        // The classic card from the menu's help button: its rule as the others'.
+        MosaroMainMenuLayer* menu = openMenu();
+        tapButton(menu->getLayout(), "btn_classic");
+        tapButton(menu->getLayout(), "btnmodehelp");
+        step(2);
+        EXPECT_TRUE(drawnPictures().count(c.classicRule));
+        EXPECT_FALSE(drawnPictures().count("txt_guide_tip2.png")) << "the tutorial's two-language line";
+        tap(vm::Vec2(100, 100));
+
+        // The rating prompt.
+        vm::KeyValueStore::instance().setInt("rate", 0);
+        vm::KeyValueStore::instance().setInt("rateshowcount", 1);
+        MosaroGameManager::TotalScore = 7000;
+        vm::Layer* game = vm::Layer::create();
+        runInScene(game);
+        MosaroOverLayer* over = MosaroOverLayer::create();
+        game->addChild(over, 1000);
+        stepSeconds(2.0f);
+        CommonSure* rating = childOf<CommonSure>(over);
+        ASSERT_NE(rating, nullptr);
+        EXPECT_EQ(answers(rating), (std::vector<std::string>{c.rate, c.later}));
+        speaksOneLanguage(rating, "the rating prompt");
+        EXPECT_TRUE(drawnPictures().count("txt_rate_title.png")) << "its title in both";
+
+        // The pause dialog's restart question.
+        struct Owner : IDialogOwner, IGameLayerHooks {
+            void restart() override {}
+            void onPauseDialogClosed() override {}
+            int currentScore() const override { return 120; }
+            bool isGameOver() const override { return false; }
+            void saveMatrixData() override {}
+            void showGameOverLayer() override {}
+            bool takeAdvertWait() override { return false; }
+        } owner;
+        vm::Layer* played = vm::Layer::create();
+        runInScene(played);
+        MosaroPauseLayer* pause = MosaroPauseLayer::create();
+        pause->setOwner(&owner, 0);
+        played->addChild(pause, 1000);
+        step();
+        pause->onBtnRestart(nullptr, kEnded);
+        CommonSure* restart = childOf<CommonSure>(pause);
+        ASSERT_NE(restart, nullptr);
+        EXPECT_EQ(answers(restart), (std::vector<std::string>{c.restart, c.goOn}));
+        speaksOneLanguage(restart, "the restart question");
+
+        // The controls help: a lettered title, lines in one language.
+        ControlsHelp* help = ControlsHelp::create(vm::input::InputKind::Keyboard);
+        ASSERT_NE(help, nullptr);
+        played->addChild(help, 20000);
+        step();
+        EXPECT_TRUE(drawnPictures().count("txt_controls_keyboard.png")) << "the title lettered as every title";
+        speaksOneLanguage(help, "the controls help");
+        played->removeFromParent();
+    }
+}
