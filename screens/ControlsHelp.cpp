@@ -46,7 +46,8 @@ std::string ControlsHelp::body(InputKind kind, bool zh) {
             return zh ? "1 2 3 或 Tab：选择方块\n"
                         "方向键：移动一格（显示落点）\n"
                         "六边形：上 = 左上，下 = 右下，\n"
-                        "E 或 PageUp = 右上，Z 或 PageDown = 左下\n"
+                        "E 或 PageUp = 右上，\n"
+                        "Z 或 PageDown = 左下\n"
                         "回车或空格：放下\n"
                         "Esc：放回；未拿方块时暂停\n"
                         "R：旋转（旋转模式，瓶子已启用）\n"
@@ -55,7 +56,8 @@ std::string ControlsHelp::body(InputKind kind, bool zh) {
                       : "1 2 3 or Tab: choose a piece\n"
                         "Arrows: move it a cell (see it land)\n"
                         "Hex: Up = up-left, Down = down-right,\n"
-                        "E or PageUp = up-right, Z or PageDown = down-left\n"
+                        "E or PageUp = up-right,\n"
+                        "Z or PageDown = down-left\n"
                         "Enter or Space: drop\n"
                         "Escape: put it back; none held: pause\n"
                         "R: turn it (rotate mode, bottle armed)\n"
@@ -149,7 +151,7 @@ bool ControlsHelp::init(InputKind kind) {
         lines->setName("helpbody");
         lines->setTextAlign(vm::TextAlign::Center);
         lines->setTextColor(kCream);
-        lines->setPosition(centre + vm::Vec2(0, 40));
+        lines->setPosition(centre + vm::Vec2(0, 5));
         lines->setScale(bodyScale(zh));
         addChild(lines, kPanelZ + 1);
     }

@@ -383,3 +383,77 @@ TEST_F(PackScreensTest, EveryDialogSpeaksThePlayersLanguageUnderATwoLanguageTitl
         played->removeFromParent();
     }
 }
+
+// After a new best the game-over card keeps saying so once the banner has
+// gone, in the player's language; an ordinary result has no such mark.
+TEST_F(PackScreensTest, ANewBestKeepsItsMarkOnTheGameOverCard) {
+    struct Case {
+        bool newBest, chinese;
+        const char* picture;
+    };
+    for (Case c : {Case{true, false, "anim_record_en.png"}, Case{true, true, "anim_record_cn.png"},
+                   Case{false, false, nullptr}}) {
+        SCOPED_TRACE(testing::Message() << (c.newBest ? "new best" : "no new best") << (c.chinese ? " zh" : " en"));
+        MosaroGlobalPlatform::setHost(c.chinese ? std::unique_ptr<HostServices>(std::make_unique<ChineseHost>())
+                                                : std::make_unique<screentest::QuietHost>());
+        MosaroGameManager::TotalScore = 900;
+        MosaroGameManager::bNewRecord = c.newBest;
+        vm::Layer* game = vm::Layer::create();
+        runInScene(game);
+        MosaroOverLayer* over = MosaroOverLayer::create();
+        game->addChild(over, 1000);
+        stepSeconds(5.0f);
+        vm::Node* mark = over->getChildByName(MosaroOverLayer::kNewBestMarkName);
+        if (!c.picture) {
+            EXPECT_EQ(mark, nullptr);
+            for (const char* p : {"anim_record_en.png", "anim_record_cn.png"}) EXPECT_FALSE(drawnPictures().count(p));
+            continue;
+        }
+        ASSERT_NE(mark, nullptr) << "still there after the count-up";
+        EXPECT_TRUE(mark->isVisible());
+        EXPECT_TRUE(drawnPictures().count(c.picture));
+        // Beside the best score, on the screen, clear of the score and the hint line.
+        const vm::Rect box = worldBox(mark);
+        const vm::Size screen = vm::Director::getInstance()->getVisibleSize();
+        EXPECT_GE(box.origin.x, 0.0f);
+        EXPECT_LE(box.origin.x + box.size.width, screen.width);
+        for (const char* name : {"curscore", "maxScore"})
+            EXPECT_FALSE(overlap(box, worldBox(over->getLayout()->findByName(name)))) << name;
+        if (vm::Node* hints = over->getChildByName("hintline")) {
+            EXPECT_FALSE(overlap(box, worldBox(hints)));
+        }
+    }
+    MosaroGameManager::bNewRecord = false;
+}
+
+// The controls help: its title the lettered picture of its input kind, its
+// lines centred and drawn at one size whichever the kind.
+TEST_F(PackScreensTest, TheControlsHelpLooksTheSameForEveryInputKind) {
+    using vm::input::InputKind;
+    for (const bool zh : {false, true}) {
+        MosaroGlobalPlatform::setHost(zh ? std::unique_ptr<HostServices>(std::make_unique<ChineseHost>())
+                                         : std::make_unique<screentest::QuietHost>());
+        float scale = -1;
+        for (InputKind kind : {InputKind::Keyboard, InputKind::Gamepad, InputKind::Touch}) {
+            SCOPED_TRACE(testing::Message() << ControlsHelp::titlePicture(kind) << (zh ? " zh" : " en"));
+            vm::Layer* menu = vm::Layer::create();
+            runInScene(menu);
+            ControlsHelp* help = ControlsHelp::create(kind);
+            ASSERT_NE(help, nullptr);
+            menu->addChild(help, 10000);
+            step();
+            EXPECT_TRUE(drawnPictures().count(ControlsHelp::titlePicture(kind)));
+            auto* body = dynamic_cast<vm::Text*>(help->getChildByName("helpbody"));
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(body->getTextAlign(), vm::TextAlign::Center);
+            if (scale < 0) scale = body->getScaleX();
+            EXPECT_FLOAT_EQ(body->getScaleX(), scale) << "the same size as the other kinds' lines";
+            // Centred on the screen, inside the panel with room each side.
+            const vm::Rect box = worldBox(body);
+            const float centre = vm::Director::getInstance()->getVisibleSize().width * 0.5f;
+            EXPECT_NEAR(box.origin.x + box.size.width * 0.5f, centre, 1.0f);
+            EXPECT_LE(box.size.width, 640 - 80 + 0.5f);
+        }
+        EXPECT_GE(scale * 28, 20.0f) << "the lines stay readable";
+    }
+}
