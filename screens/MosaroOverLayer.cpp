@@ -144,7 +144,8 @@ void MosaroOverLayer::addNewBestMark() {
     mark->setName(kNewBestMarkName);
     // Beside the best score, tilted like a stamp, and breathing gently.
     const vm::Vec2 at = convertToNodeSpace(best->convertToWorldSpaceAR(vm::Vec2()));
-    mark->setPosition(at + vm::Vec2(175, 22));
+    // Left of it: a rating prompt may stand on its right (landscape).
+    mark->setPosition(at + vm::Vec2(-175, 22));
     mark->setRotation(-10);
     mark->setScale(0.42f);
     addChild(mark, 41);
@@ -178,6 +179,7 @@ float MosaroOverLayer::scoreRight() const {
     for (const char* name : {"curscore", "maxScore", "scoretitle"})
         if (vm::Widget* w = layout_ ? layout_->findByName(name) : nullptr) shown.push_back(w);
     if (const vm::Node* hints = getChildByName("hintline")) shown.push_back(hints);
+    if (const vm::Node* mark = getChildByName(kNewBestMarkName)) shown.push_back(mark);
     for (const vm::Node* n : shown) {
         const vm::Size size = n->getContentSize();
         // The count-up pulses the score: room for its largest size.

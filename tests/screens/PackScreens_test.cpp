@@ -225,15 +225,20 @@ TEST_F(PackScreensTest, RatingPromptAsksInItsOwnWordsAndLeavesTheScoreInSight) {
         vm::KeyValueStore::instance().setInt("rate", 0);
         vm::KeyValueStore::instance().setInt("rateshowcount", 1);
         MosaroGameManager::TotalScore = 7000;
+        MosaroGameManager::bNewRecord = true;  // with the new best's mark beside the best
         vm::Layer* game = vm::Layer::create();
         runInScene(game);
         MosaroOverLayer* over = MosaroOverLayer::create();
         game->addChild(over, 1000);
         stepSeconds(2.0f);
+        MosaroGameManager::bNewRecord = false;
         CommonSure* sure = childOf<CommonSure>(over);
         ASSERT_NE(sure, nullptr);
         ASSERT_NE(sure->getLayout(), nullptr);
         const vm::Rect prompt = worldBox(sure->getLayout());
+        vm::Node* mark = over->getChildByName(MosaroOverLayer::kNewBestMarkName);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_FALSE(overlap(prompt, worldBox(mark))) << "the new best's mark stays in sight";
         for (const char* name : {"curscore", "maxScore", "scoretitle"}) {
             vm::Widget* w = over->getLayout()->findByName(name);
             ASSERT_NE(w, nullptr) << name;
