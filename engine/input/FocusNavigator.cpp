@@ -82,6 +82,10 @@ void FocusNavigator::removeScope(Node* scope) {
 
 void FocusNavigator::forget(Node* node) {
     if (node == ringTarget_) setRingTarget(nullptr);
+    if (node == ring_) {  // its scene went: ring() must not hand it out
+        ring_ = nullptr;
+        ringShown_.clear();
+    }
     removeScope(node);
 }
 
@@ -271,6 +275,7 @@ void FocusNavigator::placeRing() {
             return;
         }
         ringShown_ = ringPicture_;
+        ++ring_->inputListenerCount;  // so it tells forget() when it goes
         scene->addChild(ring_, kRingZ);
         ring_->scheduleUpdate();
     }

@@ -59,7 +59,8 @@ public:
     // a pad are in use gets its ring at once (a pause opened with Escape),
     // even on a screen that has shown no ring yet.
     void settle();
-    // `node` is being destroyed: no longer a group, nor the ring's target.
+    // `node` is being destroyed: no longer a group, nor the ring's target
+    // (nor the ring: ring() is null once the ring's scene has gone).
     void forget(Node* node);
     const Sprite* ring() const { return ring_; }
 

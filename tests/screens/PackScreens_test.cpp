@@ -21,6 +21,10 @@
 #include "engine/ui/Text.h"
 #include "screens/CommonSure.h"
 #include "screens/ControlsHelp.h"
+#include "screens/FocusLook.h"
+#include "engine/input/FocusNavigator.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
 #include "screens/Lettering.h"
 #include "core/GameLayerHooks.h"
 #include "engine/ui/Button.h"
@@ -461,4 +465,50 @@ TEST_F(PackScreensTest, TheControlsHelpLooksTheSameForEveryInputKind) {
         }
         EXPECT_GE(scale * 28, 20.0f) << "the lines stay readable";
     }
+}
+
+// Escape opens the pause dialog with the ring on its first button at once;
+// a round button gets the round ring. After a touch no ring shows.
+TEST_F(PackScreensTest, APauseOpenedWithEscapeShowsTheFocusRing) {
+    vm::FocusNavigator& focus = vm::Director::getInstance()->getFocusNavigator();
+    screens::focuslook::install(focus);
+    for (const bool byKeys : {true, false}) {
+        SCOPED_TRACE(byKeys ? "Escape" : "a tap on the pause button");
+        vm::Node* game = play(openMenu(), "btn_classic");
+        ASSERT_NE(game, nullptr);
+        if (byKeys) {
+            vm::Director::getInstance()->getKeyboardDispatcher().keyPressed(vm::keycode::kBack);
+            vm::Director::getInstance()->getKeyboardDispatcher().keyReleased(vm::keycode::kBack);
+        } else {
+            std::function<vm::Node*(vm::Node*)> find = [&](vm::Node* n) -> vm::Node* {
+                if (n->getName() == "btnreplay" && dynamic_cast<vm::Button*>(n)) return n;
+                for (vm::Node* c : n->getChildren())
+                    if (vm::Node* f = find(c)) return f;
+                return nullptr;
+            };
+            vm::Node* button = find(game);
+            ASSERT_NE(button, nullptr);
+            const vm::Rect box = worldBox(button);
+            tap(vm::Vec2(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2));
+        }
+        step(2);
+        MosaroPauseLayer* pause = childOf<MosaroPauseLayer>(game);
+        ASSERT_NE(pause, nullptr);
+        const vm::Sprite* ring = focus.ring();
+        if (!byKeys) {
+            EXPECT_TRUE(!ring || !ring->isVisible());
+            continue;
+        }
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(ring->isVisible()) << "the ring on the dialog's first button";
+        ASSERT_NE(ring->getTexture(), nullptr);
+        EXPECT_NE(ring->getTexture()->name().find(screens::focuslook::kRingPicture), std::string::npos) << "Play is wide";
+        // Down to a round button.
+        vm::Director::getInstance()->getKeyboardDispatcher().keyPressed(vm::keycode::kDown);
+        vm::Director::getInstance()->getKeyboardDispatcher().keyReleased(vm::keycode::kDown);
+        step();
+        EXPECT_NE(ring->getTexture()->name().find(screens::focuslook::kRoundRingPicture), std::string::npos);
+        EXPECT_NEAR(ring->getContentSize().width * ring->getScaleX(), ring->getContentSize().height * ring->getScaleY(), 0.01f);
+    }
+    focus.setRingPicture("");
 }
