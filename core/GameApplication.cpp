@@ -23,6 +23,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "hex/shapes/MosaroPendingTileManager_Hex.h"
+#include "screens/FocusLook.h"
 #include "screens/LeaderboardDialog.h"
 #include "screens/MosaroLoadingLayer.h"
 #include "screens/PlayerNameDialog.h"
@@ -87,7 +88,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     vm::Director* director = vm::Director::getInstance();
     ::fitCanvasToFrame(director);
     director->setAnimationInterval(1.0 / 60.0);
-    director->getFocusNavigator().setRingPicture("ui_focus_ring.png");
+    screens::focuslook::install(director->getFocusNavigator());
 
     setResourceSearchPath();
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/MosaroGameManager.h"
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
 #include "modes/EndNotice.h"
@@ -70,7 +71,7 @@ void MosaroGameLayer_Bomb::shakeScreen() {
     // the words, where those stand.
     MosaroGameManager::playSoundEffect("zhadan.mp3");
     const vm::Size size = getContentSize();
-    squarefx::showEndNotice(this, "txt_bomb_went_off.png",
+    squarefx::showEndNotice(this, MosaroGlobalPlatform::isZh() != 0 ? "txt_bomb_went_off_zh.png" : "txt_bomb_went_off_en.png",
                             praiseArmature ? praiseArmature->getPosition() : vm::Vec2(size.width * 0.5f, size.height * 0.5f),
                             kEndNoticeZ);
     static const vm::Vec2 kMoves[] = {{-8, -1}, {16, 2}, {-16, -2}, {16, 2}, {-8, -1},

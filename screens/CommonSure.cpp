@@ -13,12 +13,17 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "screens/DialogParts.h"
+#include "screens/Lettering.h"
 
 namespace {
 constexpr const char* kLayoutFile = "rate.json";
-// For a layout with a plain text widget; the pack's layout letters the
-// message in a picture of the player's language instead.
+// The rating question and its answers, in the player's language.
 constexpr const char* kQuestion = "Congratulations! Enjoy Velmora ?";
+constexpr const char* kQuestionZh = "恭喜!喜欢 Velmora 吗?";
+constexpr const char* kRateYes = "Rate";
+constexpr const char* kRateYesZh = "好评";
+constexpr const char* kRateNo = "Later";
+constexpr const char* kRateNoZh = "以后";
 constexpr float kPopScale = 1.0f;  // the largest scale of its entrance
 }  // namespace
 
@@ -45,9 +50,12 @@ void CommonSure::InitMenu(int) {
     addChild(layout_, 40);
     layout_->runAction(vm::Sequence::create(
         {vm::EaseSineOut(vm::ScaleTo::create(0.2f, 1.0f)), vm::ScaleTo::create(0.15f, 0.98f)}));
-    screens::wireButton(layout_, "btnyes", [this](vm::Ref* s, int p) { onSure(s, p); });
-    screens::wireButton(layout_, "btnno", [this](vm::Ref* s, int p) { onNo(s, p); });
-    if (vm::Text* text = layout_->findByName<vm::Text>("textexp")) text->setString(kQuestion);
+    screens::letterButton(screens::wireButton(layout_, "btnyes", [this](vm::Ref* s, int p) { onSure(s, p); }),
+                          screens::inPlayersLanguage(kRateYes, kRateYesZh));
+    screens::letterButton(screens::wireButton(layout_, "btnno", [this](vm::Ref* s, int p) { onNo(s, p); }),
+                          screens::inPlayersLanguage(kRateNo, kRateNoZh));
+    if (vm::Text* text = layout_->findByName<vm::Text>("textexp"))
+        text->setString(screens::inPlayersLanguage(kQuestion, kQuestionZh));
 }
 
 void CommonSure::ask(const std::string& title, const std::string& words, const std::string& yes,
@@ -55,12 +63,8 @@ void CommonSure::ask(const std::string& title, const std::string& words, const s
     if (!layout_) return;
     if (vm::ImageView* head = layout_->findByName<vm::ImageView>("ratetitle")) head->loadTexture(title);
     if (vm::Text* text = layout_->findByName<vm::Text>("textexp")) text->setString(words);
-    auto pictures = [](const std::string& normal, const char* suffix) {
-        const std::string stem = normal.substr(0, normal.size() - 4);  // without ".png"
-        return stem + suffix + ".png";
-    };
-    if (auto* b = layout_->findByName<vm::Button>("btnyes")) b->loadTextures(yes, pictures(yes, "_p"), pictures(yes, "_d"));
-    if (auto* b = layout_->findByName<vm::Button>("btnno")) b->loadTextures(no, pictures(no, "_p"), pictures(no, "_d"));
+    screens::letterButton(layout_->findByName<vm::Button>("btnyes"), yes);
+    screens::letterButton(layout_->findByName<vm::Button>("btnno"), no);
 }
 
 void CommonSure::keepBelow(float top, float right) {

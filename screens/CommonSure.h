@@ -39,8 +39,8 @@ public:
     void keepBelow(float top, float right = 1e9f);
 
     // The same dialog asking another question: its title picture, its words
-    // (in "textexp") and the pictures of its two answers (normal; "_p" and
-    // "_d" beside them are the pressed and disabled ones). After InitMenu.
+    // (in "textexp") and the words of its two answers, lettered over the
+    // plain answer buttons. After InitMenu.
     void ask(const std::string& title, const std::string& words, const std::string& yes, const std::string& no);
 
     void onSure(vm::Ref* sender, int phase);

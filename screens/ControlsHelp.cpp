@@ -21,6 +21,11 @@ using vm::input::InputKind;
 constexpr int kPanelZ = 40;
 constexpr float kPanelWidth = 640;
 constexpr float kPanelHeight = 760;
+constexpr float kBodySize = 28;
+// The room for the lines: the panel less even margins of 40 each side, and
+// less the title and the close button above and below.
+constexpr float kBodyWidth = kPanelWidth - 80;
+constexpr float kBodyHeight = kPanelHeight - 330;
 const vm::Color3B kGold{255, 214, 120};
 const vm::Color3B kCream{250, 240, 214};
 
@@ -40,19 +45,21 @@ std::string ControlsHelp::body(InputKind kind, bool zh) {
         case InputKind::Keyboard:
             return zh ? "1 2 3 或 Tab：选择方块\n"
                         "方向键：移动一格（显示落点）\n"
-                        "六边形：上/下 = 左上/右下，\n"
-                        "  PageUp 或 E = 右上，PageDown 或 Z = 左下\n"
+                        "六边形：上 = 左上，下 = 右下，\n"
+                        "E 或 PageUp = 右上，\n"
+                        "Z 或 PageDown = 左下\n"
                         "回车或空格：放下\n"
                         "Esc：放回；未拿方块时暂停\n"
                         "R：旋转（旋转模式，瓶子已启用）\n"
                         "B：点瓶子    H：提示\n"
                         "菜单：方向键移动，回车确认"
                       : "1 2 3 or Tab: choose a piece\n"
-                        "Arrows: move it one cell (the landing shows)\n"
-                        "Hex: Up / Down go up-left / down-right,\n"
-                        "  PageUp or E up-right, PageDown or Z down-left\n"
+                        "Arrows: move it a cell (see it land)\n"
+                        "Hex: Up = up-left, Down = down-right,\n"
+                        "E or PageUp = up-right,\n"
+                        "Z or PageDown = down-left\n"
                         "Enter or Space: drop\n"
-                        "Escape: put it back; with none held, pause\n"
+                        "Escape: put it back; none held: pause\n"
                         "R: turn it (rotate mode, bottle armed)\n"
                         "B: tap the bottle    H: hint\n"
                         "Menus: arrows move, Enter presses";
@@ -75,14 +82,40 @@ std::string ControlsHelp::body(InputKind kind, bool zh) {
                 "放不下的方块会飞回原位。\n"
                 "旋转模式：点瓶子，再点方块旋转。\n"
                 "灯泡按钮：显示一个好落点。\n"
-                "键盘或手柄也能玩：\n"
-                "用它们按一下这个按钮即可查看。"
+                "也能用键盘或手柄玩：用方向键和回车\n"
+                "（手柄：十字键和 A）打开这个帮助，\n"
+                "就会看到键盘或手柄的操作。"
               : "Drag a piece from the tray onto the board.\n"
                 "A piece that does not fit flies back.\n"
-                "Rotate mode: tap the bottle, then a piece to turn it.\n"
+                "Rotate mode: tap the bottle, then a piece.\n"
                 "The bulb button shows a good drop.\n"
-                "Keys and gamepads play too: press this\n"
-                "button with one to see its controls.";
+                "Keyboard or gamepad? Open this help with\n"
+                "it (arrows and Enter, or d-pad and A)\n"
+                "to see the keys or buttons to play with.";
+}
+
+std::string ControlsHelp::titlePicture(InputKind kind) {
+    switch (kind) {
+        case InputKind::Keyboard: return "txt_controls_keyboard.png";
+        case InputKind::Gamepad: return "txt_controls_gamepad.png";
+        case InputKind::Touch: break;
+    }
+    return "txt_controls_touch.png";
+}
+
+float ControlsHelp::bodyScale(bool zh) {
+    // One size for every kind, the size at which the longest fits the panel
+    // between the title and the close button (never above 1.2), so the
+    // keyboard's lines are as large as the pad's.
+    float scale = 1.2f;
+    for (InputKind kind : {InputKind::Touch, InputKind::Keyboard, InputKind::Gamepad}) {
+        vm::Text* probe = vm::Text::create(body(kind, zh), vm::kDefaultFontName, kBodySize);
+        if (!probe) continue;
+        const vm::Size text = probe->getContentSize();
+        if (text.width > 0 && text.height > 0)
+            scale = std::min({scale, kBodyWidth / text.width, kBodyHeight / text.height});
+    }
+    return scale;
 }
 
 bool ControlsHelp::init(InputKind kind) {
@@ -101,21 +134,25 @@ bool ControlsHelp::init(InputKind kind) {
         panel->setPosition(centre);
         addChild(panel, kPanelZ);
     }
-    if (vm::Text* head = vm::Text::create(title(kind, zh), vm::kDefaultFontName, 44)) {
+    // The title is lettered like every other title (English over Chinese).
+    vm::Node* head = vm::Sprite::create(titlePicture(kind));
+    if (!head) {
+        if (vm::Text* words = vm::Text::create(title(kind, zh), vm::kDefaultFontName, 44)) {
+            words->setTextColor(kGold);
+            head = words;
+        }
+    }
+    if (head) {
         head->setName("helptitle");
-        head->setTextColor(kGold);
-        head->setPosition(centre + vm::Vec2(0, kPanelHeight / 2 - 80));
+        head->setPosition(centre + vm::Vec2(0, kPanelHeight / 2 - 85));
         addChild(head, kPanelZ + 1);
     }
-    if (vm::Text* lines = vm::Text::create(body(kind, zh), vm::kDefaultFontName, 28)) {
+    if (vm::Text* lines = vm::Text::create(body(kind, zh), vm::kDefaultFontName, kBodySize)) {
         lines->setName("helpbody");
-        lines->setTextAlign(vm::TextAlign::Left);
+        lines->setTextAlign(vm::TextAlign::Center);
         lines->setTextColor(kCream);
-        lines->setPosition(centre + vm::Vec2(0, 50));
-        // As large as the panel takes: long lines shrink, short ones grow a little.
-        const vm::Size text = lines->getContentSize();
-        if (text.width > 0 && text.height > 0)
-            lines->setScale(std::min({(kPanelWidth - 70) / text.width, (kPanelHeight - 300) / text.height, 1.4f}));
+        lines->setPosition(centre + vm::Vec2(0, 5));
+        lines->setScale(bodyScale(zh));
         addChild(lines, kPanelZ + 1);
     }
     if (vm::Button* shut = vm::Button::create("ui_btn_close.png", "ui_btn_close_p.png", "ui_btn_close_d.png")) {

@@ -41,10 +41,16 @@ bool ModeCard::init(int mode, bool holdsParent) {
     };
     place(look->tile, 165);
     place(look->title, 55);
-    place(MosaroGlobalPlatform::isZh() != 0 ? look->ruleZh : look->ruleEn, -70);
+    // The title names the mode in both languages; what it says is in the
+    // player's language only.
+    const bool zh = MosaroGlobalPlatform::isZh() != 0;
+    place(zh ? look->ruleZh : look->ruleEn, -70);
     // Over a first game a tap starts it; from the menu's help button a tap
     // only closes the card, and the card says so.
-    place(holdsParent ? "txt_tap_to_play.png" : "txt_tap_to_close.png", -195);
+    if (holdsParent)
+        place(zh ? "txt_tap_to_play_zh.png" : "txt_tap_to_play_en.png", -195);
+    else
+        place(zh ? "txt_tap_to_close_zh.png" : "txt_tap_to_close_en.png", -195);
     panel->setScale(0.8f);
     panel->runAction(vm::EaseSineOut(vm::ScaleTo::create(0.2f, 1.0f)));
 

@@ -7,7 +7,7 @@ namespace screens::modecards {
 namespace {
 
 constexpr CardLook kCards[] = {
-    {0, "KS_mosbutton01c.png", "wenzi2_classic-mode.png", "txt_guide_tip2.png", "txt_guide_tip2.png"},
+    {0, "KS_mosbutton01c.png", "wenzi2_classic-mode.png", "txt_rule_classic_en.png", "txt_rule_classic_zh.png"},
     {1, "KS_mosbutton02c.png", "wenzi2_timemode.png", "txt_rule_rotate_en.png", "txt_rule_rotate_zh.png"},
     {3, "KS_mosbutton03c.png", "wenzi2_bombmode.png", "txt_rule_bomb_en.png", "txt_rule_bomb_zh.png"},
     {4, "KS_mosbutton04c.png", "wenzi2_hexmode.png", "txt_rule_hex_en.png", "txt_rule_hex_zh.png"},

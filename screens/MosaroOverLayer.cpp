@@ -119,6 +119,9 @@ void MosaroOverLayer::LoadLayout() {
     }
     setNumber(scoreLabel_, 0);
     setNumber(layout_->findByName("maxScore"), screens::bestScoreOfEndedGame(ownerKind_));
+    // The new-record banner has come and gone by now: the card keeps saying
+    // that this score is the new best.
+    if (MosaroGameManager::bNewRecord) addNewBestMark();
 
     const int quotient = MosaroGameManager::TotalScore / 50;
     countStep_ = quotient > 8 ? quotient : 6;
@@ -132,6 +135,22 @@ void MosaroOverLayer::LoadLayout() {
             onBtnHome(nullptr, vm::touchphase::kEnded);
     };
     vm::Director::getInstance()->getKeyboardDispatcher().addListener(keys, this);
+}
+
+void MosaroOverLayer::addNewBestMark() {
+    vm::Widget* best = layout_ ? layout_->findByName("maxScore") : nullptr;
+    vm::Sprite* mark = vm::Sprite::create(MosaroGlobalPlatform::isZh() != 0 ? "anim_record_cn.png" : "anim_record_en.png");
+    if (!best || !mark) return;
+    mark->setName(kNewBestMarkName);
+    // Beside the best score, tilted like a stamp, and breathing gently.
+    const vm::Vec2 at = convertToNodeSpace(best->convertToWorldSpaceAR(vm::Vec2()));
+    // Left of it: a rating prompt may stand on its right (landscape).
+    mark->setPosition(at + vm::Vec2(-175, 22));
+    mark->setRotation(-10);
+    mark->setScale(0.42f);
+    addChild(mark, 41);
+    mark->runAction(vm::RepeatForever::create(
+        vm::Sequence::create({vm::ScaleTo::create(0.6f, 0.46f), vm::ScaleTo::create(0.6f, 0.42f)})));
 }
 
 float MosaroOverLayer::scoreBottom() const {
@@ -160,6 +179,7 @@ float MosaroOverLayer::scoreRight() const {
     for (const char* name : {"curscore", "maxScore", "scoretitle"})
         if (vm::Widget* w = layout_ ? layout_->findByName(name) : nullptr) shown.push_back(w);
     if (const vm::Node* hints = getChildByName("hintline")) shown.push_back(hints);
+    if (const vm::Node* mark = getChildByName(kNewBestMarkName)) shown.push_back(mark);
     for (const vm::Node* n : shown) {
         const vm::Size size = n->getContentSize();
         // The count-up pulses the score: room for its largest size.

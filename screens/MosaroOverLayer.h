@@ -42,7 +42,11 @@ public:
     float scoreBottom() const;
     float scoreRight() const;
 
+    // The name of the mark beside the best score after a new best.
+    static constexpr const char* kNewBestMarkName = "newbestmark";
+
 private:
+    void addNewBestMark();
     vm::TextAtlas* scoreLabel_ = nullptr;
     int shownScore_ = 0;
     int countStep_ = 6;

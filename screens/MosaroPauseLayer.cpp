@@ -18,6 +18,7 @@
 #include "screens/CommonSure.h"
 #include "screens/DialogOwnerKinds.h"
 #include "screens/DialogParts.h"
+#include "screens/Lettering.h"
 #include "screens/SceneChange.h"
 
 namespace {
@@ -118,10 +119,10 @@ void MosaroPauseLayer::onBtnRestart(vm::Ref* sender, int phase) {
             if (dynamic_cast<CommonSure*>(child)) return;  // already asking
         if (CommonSure* sure = CommonSure::create()) {
             sure->InitMenu(0);
+            const std::string points = std::to_string(game->currentScore());
             sure->ask("txt_restart_title.png",
-                      "Your " + std::to_string(game->currentScore()) + " points will be lost.\n" + "当前 " +
-                          std::to_string(game->currentScore()) + " 分将会丢失。",
-                      "ui_restart_yes.png", "ui_restart_no.png");
+                      screens::inPlayersLanguage("Your " + points + " points will be lost.", "当前 " + points + " 分将会丢失。"),
+                      screens::inPlayersLanguage("Restart", "重来"), screens::inPlayersLanguage("Go on", "继续"));
             sure->RegisterSureCallBack(this, &MosaroPauseLayer::onRestartConfirmed);
             sure->RegisterCancelCallBack(this, &MosaroPauseLayer::onRestartDeclined);
             addChild(sure, kConfirmZ);

@@ -87,6 +87,10 @@ void FocusNavigator::setTyping(Node* scope, bool typing) {
 
 void FocusNavigator::forget(Node* node) {
     if (node == ringTarget_) setRingTarget(nullptr);
+    if (node == ring_) {  // its scene went: ring() must not hand it out
+        ring_ = nullptr;
+        ringShown_.clear();
+    }
     removeScope(node);
 }
 
@@ -109,12 +113,28 @@ void FocusNavigator::followRing() {
         placeRing();
         return;
     }
+    fitRing(target);
+}
+
+void FocusNavigator::settle() {
+    if (groupsChanged_ && !ringPicture_.empty() && input::lastInputKind() != input::InputKind::Touch) placeRing();
+}
+
+void FocusNavigator::fitRing(Focusable* target) {
     Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene || ring_->getParent() != scene) return;
+    if (!scene || !ring_ || ring_->getParent() != scene) return;
+    const bool round = target->focusIsRound() && !roundRingPicture_.empty();
+    const std::string& want = round ? roundRingPicture_ : ringPicture_;
+    if (ringShown_ != want && ring_->setTexture(want)) ringShown_ = want;
     const Rect box = target->focusBox();
     const Size picture = ring_->getContentSize();
     ring_->setPosition(scene->convertToNodeSpace(centreOf(box)));
     if (picture.width <= 0 || picture.height <= 0) return;
+    if (round) {
+        const float side = std::max(box.size.width, box.size.height) + 2 * kRingMargin;
+        ring_->setScale(side / picture.width, side / picture.height);
+        return;
+    }
     ring_->setScaleX((box.size.width + 2 * kRingMargin) / picture.width);
     ring_->setScaleY((box.size.height + 2 * kRingMargin) / picture.height);
 }
@@ -260,16 +280,13 @@ void FocusNavigator::placeRing() {
             ringPicture_.clear();  // missing picture: navigate without a ring
             return;
         }
+        ringShown_ = ringPicture_;
+        ++ring_->inputListenerCount;  // so it tells forget() when it goes
         scene->addChild(ring_, kRingZ);
         ring_->scheduleUpdate();
     }
     ring_->setVisible(true);
-    const Rect box = f->focusBox();
-    const Size picture = ring_->getContentSize();
-    if (picture.width <= 0 || picture.height <= 0) return;
-    ring_->setPosition(scene->convertToNodeSpace(centreOf(box)));
-    ring_->setScaleX((box.size.width + 2 * kRingMargin) / picture.width);
-    ring_->setScaleY((box.size.height + 2 * kRingMargin) / picture.height);
+    fitRing(f);
 }
 
 }  // namespace vm

@@ -44,8 +44,13 @@ public:
     bool takeKey(int keyCode, bool pressed);
     bool takePadButton(int button, bool pressed);
 
-    // The picture drawn round the focus, stretched to the target's box.
-    void setRingPicture(const std::string& name) { ringPicture_ = name; }
+    // The picture drawn round the focus, stretched to the target's box, and
+    // the one drawn round a round target (scaled evenly to its larger side;
+    // "" = the first one stretched).
+    void setRingPicture(const std::string& name, const std::string& round = "") {
+        ringPicture_ = name;
+        roundRingPicture_ = round;
+    }
     // Finds the focus and puts the ring on it (or hides it): after focus
     // input and whenever the focus groups changed.
     void placeRing();
@@ -53,7 +58,12 @@ public:
     // grow in) without looking for the focus again, unless the groups
     // changed or the target went away; after a touch it only stays hidden.
     void followRing();
-    // `node` is being destroyed: no longer a group, nor the ring's target.
+    // Once a frame, by the director: a group that came or went while keys or
+    // a pad are in use gets its ring at once (a pause opened with Escape),
+    // even on a screen that has shown no ring yet.
+    void settle();
+    // `node` is being destroyed: no longer a group, nor the ring's target
+    // (nor the ring: ring() is null once the ring's scene has gone).
     void forget(Node* node);
     const Sprite* ring() const { return ring_; }
 
@@ -71,13 +81,15 @@ private:
     std::vector<Scope> scopes_;
     Node* focusScope_ = nullptr;   // the group the focus below belongs to
     Node* focusNode_ = nullptr;    // compared only, never followed unless still a target
-    std::string ringPicture_;
+    std::string ringPicture_, roundRingPicture_;
+    std::string ringShown_;        // the picture the ring has now
     Sprite* ring_ = nullptr;       // a child of the scene it was made in
     // The node the ring is on; it tells forget() when it goes (counted as
     // an input listener), so it is safe to follow.
     Node* ringTarget_ = nullptr;
     bool groupsChanged_ = true;    // a group came or went since the focus was last found
     void setRingTarget(Node* node);
+    void fitRing(Focusable* target);
 };
 
 }  // namespace vm

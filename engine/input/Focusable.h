@@ -15,6 +15,8 @@ public:
     virtual Rect focusBox() const = 0;
     // Acts as a tap on it would.
     virtual void pressFromFocus() = 0;
+    // True for a round target: the ring is a circle round it, not a box.
+    virtual bool focusIsRound() const { return false; }
 };
 
 }  // namespace vm

@@ -182,6 +182,7 @@ void Director::mainLoop(float dt) {
     for (auto& fn : frameObservers_) fn(frames_);
     scheduler_->update(dt);
     if (next_) setNextScene();
+    focus_->settle();
     drawScene();
     AutoreleasePool::instance().drain();
     ++frames_;

@@ -79,6 +79,21 @@ Rect Button::focusBox() const {
     return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
 }
 
+namespace {
+std::function<bool(const std::string&)>& roundPictureRule() {
+    static std::function<bool(const std::string&)> rule;
+    return rule;
+}
+}  // namespace
+
+void Button::setRoundPictureRule(std::function<bool(const std::string&)> rule) { roundPictureRule() = std::move(rule); }
+
+bool Button::focusIsRound() const {
+    if (focusRound_ >= 0) return focusRound_ == 1;
+    const auto& rule = roundPictureRule();
+    return rule && rule(normal_.name);
+}
+
 void Button::pressFromFocus() {
     if (!canTakeFocus()) return;
     RefPtr<Button> keep(this);  // the press may close the dialog it sits on

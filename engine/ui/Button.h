@@ -66,6 +66,11 @@ public:
     bool canTakeFocus() const override;
     Rect focusBox() const override;
     void pressFromFocus() override;
+    bool focusIsRound() const override;
+    // Round or not for the focus ring; unset, the rule below decides.
+    void setFocusRound(bool round) { focusRound_ = round ? 1 : 0; }
+    // Which normal pictures are round buttons (the game's art knows).
+    static void setRoundPictureRule(std::function<bool(const std::string& normalPicture)> rule);
 
 private:
     bool onBegan(Touch* t);
@@ -81,6 +86,7 @@ private:
     bool enabled_ = true;
     bool tracking_ = false;     // a touch was claimed and has not ended
     bool highlighted_ = false;
+    int focusRound_ = -1;       // -1: by the picture rule
 };
 
 }  // namespace vm

@@ -3,6 +3,8 @@
 // their lines, and the clearing without a wave from the placed piece.
 #include <algorithm>
 
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/TextAtlas.h"
 #include "modes/EndNotice.h"
 #include "tests/modes/RotateBombFixture.h"
@@ -169,6 +171,9 @@ TEST_F(BombTurnTest, TheExplosionIsHeardAndToldBeforeTheGameOverSound) {
     vm::Node* notice = layer->getChildByName(squarefx::kEndNoticeName);
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
+    auto* words = dynamic_cast<vm::Sprite*>(notice);
+    ASSERT_TRUE(words && words->getTexture());
+    EXPECT_NE(words->getTexture()->name().find("txt_bomb_went_off_en.png"), std::string::npos) << "the player's language";
     if (layer->praiseArmature) {
         EXPECT_EQ(notice->getPosition(), layer->praiseArmature->getPosition());
     }

@@ -20,6 +20,11 @@
 
 #include "core/GameLayerHooks.h"
 #include "core/MosaroGameManager.h"
+#include "core/platform/MosaroGlobalPlatform.h"
+#include "engine/anim/Armature.h"
+#include "square/MosaroGameElement.h"
+#include "engine/input/FocusNavigator.h"
+#include "engine/input/InputKind.h"
 #include "engine/scene/ChildOf.h"
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
@@ -158,9 +163,18 @@ protected:
             }));
             s.push_back(take("rotate-armed", [] { return true; }, 40));
         }
-        s.push_back(act("pause " + name, [] { pressNamed(screenNode(), "btnreplay"); }));
+        // Classic's pause comes from the keys (Escape), with the focus ring.
+        s.push_back(act("pause " + name, [name] {
+            vm::input::setLastInputKind(name == "classic" ? vm::input::InputKind::Keyboard : vm::input::InputKind::Touch);
+            pressNamed(screenNode(), "btnreplay");
+        }));
         s.push_back(take("pause-" + name, [] { return childOf<MosaroPauseLayer>(screenNode()) != nullptr; }, 30, true));
         if (name == "classic") {
+            // The ring on a round button: one step down from Play.
+            s.push_back(act("focus a round button", [] {
+                vm::Director::getInstance()->getFocusNavigator().move(vm::FocusNavigator::Direction::Down);
+            }));
+            s.push_back(take("pause-ring-round", [] { return true; }, 10, true));
             // Play again in a game with points asks first.
             s.push_back(act("restart a game with points", [] {
                 if (auto* square = dynamic_cast<SquareGameLayer*>(screenNode())) square->score = 120;
@@ -175,7 +189,23 @@ protected:
         }
         s.push_back(act("resume " + name, [] {
             if (auto* pause = childOf<MosaroPauseLayer>(screenNode())) pause->onBtnClose(nullptr, vm::touchphase::kEnded);
+            vm::input::setLastInputKind(vm::input::InputKind::Touch);
         }, 2));
+        if (name == "classic") {
+            // "No More Moves" over rows of the pink blocks it once drowned in
+            // (the words only: the game then ends behind the next step's home).
+            s.push_back(act("no more moves", [] {
+                auto* square = dynamic_cast<SquareGameLayer*>(screenNode());
+                if (!square || !square->praiseArmature) return;
+                for (int r = 2; r < 8; ++r)
+                    for (int c = 0; c < 10; ++c)
+                        if (MosaroGameElement* cell = square->cellAt(r, c)) cell->setMyColor((r + c) % 3 == 0 ? 3 : 8);
+                square->praiseArmature->setVisible(true);
+                square->praiseArmature->getAnimation()->play(
+                    MosaroGlobalPlatform::isZh() != 0 ? "wenzinomove_cn" : "wenzinomove_en", 0);
+            }));
+            s.push_back(take("nomove", [] { return true; }, 40));
+        }
     }
     static void pressNamed(vm::Node* root, const std::string& name) {
         vm::Node* found = nullptr;
@@ -215,6 +245,15 @@ TEST_P(ScreenGallery, EveryScreenAndDialog) {
     s.push_back(act("close the help", [] {
         if (ControlsHelp* help = childOf<ControlsHelp>(menu())) help->close();
     }, 2));
+    for (auto [kind, name] : {std::pair{vm::input::InputKind::Gamepad, "controls-pad"}, std::pair{vm::input::InputKind::Touch, "controls-touch"}}) {
+        s.push_back(act(std::string("open ") + name, [kind] {
+            if (ControlsHelp* help = ControlsHelp::create(kind)) menu()->addChild(help, 10000);
+        }));
+        s.push_back(take(name, [] { return menu() && childOf<ControlsHelp>(menu()); }, 20, true));
+        s.push_back(act(std::string("close ") + name, [] {
+            if (ControlsHelp* help = childOf<ControlsHelp>(menu())) help->close();
+        }, 2));
+    }
     s.push_back(act("the menu's rule card", [] { menu()->onBtnModeHelp(nullptr, vm::touchphase::kEnded); }));
     s.push_back(take("card-menu", [] { return menu() && menu()->getModeCard(); }, 30, true));
     s.push_back(act("dismiss it", [] {
@@ -229,6 +268,7 @@ TEST_P(ScreenGallery, EveryScreenAndDialog) {
     playMode(s, "hex", [](MosaroMainMenuLayer* m) { m->onBtnHex(nullptr, vm::touchphase::kEnded); });
     s.push_back(act("game over", [] {
         MosaroGameManager::TotalScore = 7000;
+        MosaroGameManager::bNewRecord = true;  // a new best: the card keeps its mark
         vm::KeyValueStore::instance().setInt("rate", 0);
         vm::KeyValueStore::instance().setInt("rateshowcount", 1);
         game()->showGameOverLayer();

@@ -11,6 +11,7 @@
 
 #include "engine/input/ControllerDispatcher.h"
 #include "engine/input/FocusNavigator.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/input/Focusable.h"
 #include "engine/input/InputKind.h"
@@ -40,7 +41,9 @@ public:
         return Rect(c.x - 50, c.y - 30, 100, 60);
     }
     void pressFromFocus() override { log_->push_back("pressed " + getName()); }
+    bool focusIsRound() const override { return round; }
     bool enabled = true;
+    bool round = false;
 
 protected:
     std::vector<std::string>* log_ = nullptr;
@@ -263,4 +266,42 @@ TEST_F(PadAndFocus, TheRingLooksForTheFocusOnlyOnFocusInputOrANewGroup) {
     front->removeFromParent();
     step(2);
     EXPECT_EQ(focusedName(), "a");
+}
+
+// A dialog opened by a key that is not a focus key (Escape opening the
+// pause dialog) shows the ring at once, on a screen that had none yet; a
+// round target gets the round picture, as large across as it is high, and
+// a box-shaped one the box picture stretched round it.
+TEST_F(PadAndFocus, ADialogOpenedByAKeyShowsTheRingRoundOnARoundTarget) {
+    focus().setRingPicture("ui/btn.png", "ui/btn_down.png");
+    keys().keyPressed(keycode::kBack);  // the player's hands are on the keys
+    keys().keyReleased(keycode::kBack);
+    step();
+    EXPECT_EQ(focus().ring(), nullptr) << "no group yet, no ring";
+    Node* d = dialog(10);
+    auto* roundOne = dynamic_cast<Target*>(d->getChildByName("a"));
+    ASSERT_NE(roundOne, nullptr);
+    roundOne->round = true;
+    focus().addScope(d, "a");
+    step();
+    ASSERT_NE(focus().ring(), nullptr) << "the ring comes with the group, without a focus key";
+    EXPECT_TRUE(focus().ring()->isVisible());
+    const Sprite* ring = focus().ring();
+    ASSERT_NE(ring->getTexture(), nullptr);
+    EXPECT_NE(ring->getTexture()->name().find("btn_down.png"), std::string::npos);
+    const Size picture = ring->getContentSize();
+    EXPECT_NEAR(picture.width * ring->getScaleX(), picture.height * ring->getScaleY(), 0.01f) << "a circle";
+    EXPECT_NEAR(picture.width * ring->getScaleX(), 100 + 20, 0.01f) << "round the target's larger side";
+    keys().keyPressed(keycode::kRight);  // to b, a box
+    step();
+    EXPECT_EQ(focusedName(), "b");
+    EXPECT_NE(ring->getTexture()->name().find("btn.png"), std::string::npos);
+    EXPECT_NEAR(picture.width * ring->getScaleX(), 120, 0.01f);
+    EXPECT_NEAR(picture.height * ring->getScaleY(), 80, 0.01f);
+    // After a touch, a new group shows no ring.
+    input::setLastInputKind(input::InputKind::Touch);
+    Node* other = dialog(20);
+    focus().addScope(other);
+    step();
+    EXPECT_FALSE(focus().ring()->isVisible());
 }

@@ -86,6 +86,27 @@ Canvas marker(const Json& recipe, const ArtContext& ctx) {
     return c;
 }
 
+// The focus ring: a bright aqua line with a dark edge and a white core, in
+// no colour the game uses elsewhere (the chosen mode's tile glows gold);
+// "shape": "round" for round buttons, else a rounded box.
+Canvas focusRing(const Json& recipe, const ArtContext& ctx) {
+    int w, h;
+    sizeOf(recipe, w, h);
+    Canvas c(w, h);
+    Box all = whole(c);
+    const bool round = stringOr(recipe, "shape", "box") == "round";
+    Sdf ring = round ? circle(w * 0.5f, h * 0.5f, std::min(w, h) * 0.5f - 7)
+                     : roundRect(w * 0.5f, h * 0.5f, w * 0.5f - 7, h * 0.5f - 7, 14);
+    Canvas glow(w, h);
+    glow.stroke(ring, withAlpha(ctx.uiColor("focus"), 0.7f), 10, &all);
+    glow.blur(2);
+    c.draw(glow, 0, 0);
+    c.stroke(ring, withAlpha(ctx.uiColor("ink"), 0.85f), 7, &all);
+    c.stroke(ring, ctx.uiColor("focus"), 4.5f, &all);
+    c.stroke(ring, Color{1, 1, 1, 1}, 1.2f, &all);
+    return c;
+}
+
 // The charge badge: a gold drop-shaped shield for the rotate-charge digits.
 Canvas badge(const Json& recipe, const ArtContext& ctx) {
     int w, h;
@@ -110,6 +131,7 @@ void addBoardPainters(PainterMap& map) {
     map["dim"] = dim;
     map["stencil"] = stencil;
     map["marker"] = marker;
+    map["focusRing"] = focusRing;
     map["badge"] = badge;
 }
 

@@ -83,7 +83,7 @@ Canvas wideButton(const Json& recipe, const ArtContext& ctx) {
     if (recipe.contains("icon")) {
         Box all{0, 0, static_cast<float>(w), static_cast<float>(h)};
         c.fill(iconShape(recipe["icon"].get<std::string>(), cx, iy, hh * 1.5f), ctx.uiColor("cream"), 0, &all);
-    } else {
+    } else if (recipe.contains("text")) {
         std::string key = recipe.at("text").get<std::string>();
         std::string lang = stringOr(recipe, "lang", "en");
         Canvas t = fittedText(ctx, ctx.text(key, lang), namedLook(ctx, "white", hh * 1.1f), static_cast<int>(hw * 1.7f), static_cast<int>(hh * 1.7f));

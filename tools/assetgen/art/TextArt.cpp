@@ -7,6 +7,7 @@
 
 #include "art/BlockArt.h"
 #include "art/Painters.h"
+#include "art/Shapes.h"
 #include "art/TextLook.h"
 
 namespace ag {
@@ -74,7 +75,7 @@ Canvas linesPicture(const Json& recipe, const ArtContext& ctx, const std::string
 // One line of text (or two: "lang": "both" puts the Chinese line under the
 // English one; a text of one language may hold several lines). Without a
 // size the picture fits the text.
-Canvas textPicture(const Json& recipe, const ArtContext& ctx) {
+Canvas bareTextPicture(const Json& recipe, const ArtContext& ctx) {
     std::string key = recipe.at("text").get<std::string>();
     std::string lang = stringOr(recipe, "lang", "en");
     float height = numberOr(recipe, "height", 48);
@@ -103,6 +104,23 @@ Canvas textPicture(const Json& recipe, const ArtContext& ctx) {
     float y0 = (h - total) * 0.5f;
     drawCentered(c, main, w * 0.5f, y0 + main.height() * 0.5f);
     drawCentered(c, sub, w * 0.5f, y0 + main.height() + 2 + sub.height() * 0.5f);
+    return c;
+}
+
+// "backing": true lays the words on a dark rounded band, for words shown
+// over the board's bright blocks.
+Canvas textPicture(const Json& recipe, const ArtContext& ctx) {
+    Canvas words = bareTextPicture(recipe, ctx);
+    if (!recipe.contains("backing") || !recipe.at("backing").get<bool>()) return words;
+    const float height = numberOr(recipe, "height", 48);
+    const int padX = static_cast<int>(height * 0.45f), padY = static_cast<int>(height * 0.22f);
+    const int w = words.width() + 2 * padX, h = words.height() + 2 * padY;
+    Canvas c(w, h);
+    Box all{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    Sdf band = roundRect(w * 0.5f, h * 0.5f, w * 0.5f - 3, h * 0.5f - 3, (h - 6) * 0.5f);
+    c.fill(band, Color{0.03f, 0.05f, 0.07f, 0.78f}, 2, &all);
+    c.stroke(band, Color{1, 0.96f, 0.88f, 0.55f}, 1.5f, &all);
+    drawCentered(c, words, w * 0.5f, h * 0.5f);
     return c;
 }
 
