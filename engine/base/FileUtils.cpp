@@ -1,9 +1,8 @@
 // FileUtils: see FileUtils.h.
 #include "engine/base/FileUtils.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace vm {
@@ -69,10 +68,17 @@ std::string FileUtils::searchFor(const std::string& name) const {
 }
 
 std::optional<std::vector<unsigned char>> FileUtils::readFileAtPath(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // Read a block at a time (a stream iterator goes a character at a time:
+    // a picture's load spent most of its reading there).
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return std::nullopt;
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    std::vector<unsigned char> data;
+    unsigned char block[16384];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, in)) > 0) data.insert(data.end(), block, block + got);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) return std::nullopt;
     return data;
 }
 
