@@ -7,12 +7,20 @@
 # A crash leaves its input as build/fuzz/findings/<target>/crash-*; turn it
 # into a regression test and a fix. New interesting inputs stay in
 # build/fuzz/findings/<target>/corpus (copy good ones into the seed corpus).
+# VELMORA_JOBS sets the build's parallel jobs (default: every core);
+# VELMORA_FUZZ_BUILD=0 skips the build, so several runs of this script (one
+# target each, each pinned to its own core with taskset) can share one build:
+#   VELMORA_JOBS=6 tools/run-fuzz.sh 0 fuzz_image    # build only
+#   VELMORA_FUZZ_BUILD=0 taskset -c 11 tools/run-fuzz.sh 600 fuzz_image &
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
+if [ "${VELMORA_FUZZ_BUILD:-1}" != 0 ]; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "${VELMORA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+fi
+[ "$seconds" -gt 0 ] || exit 0
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for dir in tests/fuzz/corpus/*/; do targets+=("fuzz_$(basename "$dir")"); done

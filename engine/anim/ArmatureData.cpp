@@ -326,6 +326,19 @@ AnimationFileData readFile(const Json& root) {
     return f;
 }
 
+// The document tree, with a syntax error kept as its message instead of
+// thrown: most files refused are refused here, and a throw per refusal cost
+// more than the reading.
+struct QuietTreeBuilder : nlohmann::detail::json_sax_dom_parser<Json> {
+    explicit QuietTreeBuilder(Json& root) : json_sax_dom_parser(root, false) {}
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        error = e.what();
+        return false;
+    }
+    std::string error;
+};
+
 }  // namespace
 
 AnimationParseResult parseAnimationFile(std::string_view text, const std::string& fileName) {
@@ -336,10 +349,9 @@ AnimationParseResult parseAnimationFile(std::string_view text, const std::string
         return result;
     }
     Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        std::string what = e.what();
+    QuietTreeBuilder builder(root);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder) || !builder.error.empty()) {
+        const std::string& what = builder.error.empty() ? std::string("syntax error") : builder.error;
         size_t cut = what.find("] ");
         result.error = fileName + ": not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
         return result;

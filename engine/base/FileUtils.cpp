@@ -1,9 +1,13 @@
 // FileUtils: see FileUtils.h.
 #include "engine/base/FileUtils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace vm {
@@ -69,10 +73,29 @@ std::string FileUtils::searchFor(const std::string& name) const {
 }
 
 std::optional<std::vector<unsigned char>> FileUtils::readFileAtPath(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    // Read in as few calls as the file's size allows (a stream iterator goes
+    // a character at a time: a picture's load spent most of its time there).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::vector<unsigned char> data;
+    // One byte past the size, so the read that finds the end needs no growth.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        data.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t have = 0;
+    for (;;) {
+        if (have == data.size()) data.resize(have + std::max<size_t>(have / 2, 16384));  // it grew
+        const ssize_t got = ::read(fd, data.data() + have, data.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        have += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    data.resize(have);
     return data;
 }
 

@@ -15,6 +15,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace vm {
 namespace {
@@ -82,6 +83,26 @@ size_t pngPixelDataBytes(const uint8_t* data, size_t size) {
     return total;
 }
 
+// Every chunk up to the end marker lies within the file. libpng allocates
+// what an ancillary chunk claims before reading it: a text chunk claiming
+// 2 GiB in a 126-byte file (found by the fuzzer) cost 2 GiB before the file
+// was found short. A cut chunk header is left to libpng (it allocates nothing
+// for it).
+bool pngChunksFitFile(const uint8_t* data, size_t size) {
+    for (size_t at = 8; at + 8 <= size;) {
+        const size_t length = bigEndian32(data + at);
+        if (size - at < 12 || length > size - at - 12) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return true;
+}
+
+// libpng's own memory comes from the program's allocator, as pixel memory
+// does: what a file costs is seen in one place.
+png_voidp pngAllocate(png_structp, png_alloc_size_t size) { return ::operator new(size, std::nothrow); }
+void pngRelease(png_structp, png_voidp p) { ::operator delete(p); }
+
 // zlib expands at most about 1032 times: less compressed data than that
 // cannot hold the promised rows.
 constexpr size_t kMaxInflateRatio = 1032;
@@ -93,8 +114,13 @@ std::optional<DecodedImage> decodePng(const uint8_t* data, size_t size, std::str
         error = sizeRefusal(bigEndian32(data + 16), bigEndian32(data + 20));
         return std::nullopt;
     }
+    if (!pngChunksFitFile(data, size)) {
+        error = "the file ends early (a chunk claims more bytes than are left)";
+        return std::nullopt;
+    }
     PngSource source{data, size};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngFail, pngQuiet);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &source, pngFail, pngQuiet, nullptr,
+                                               pngAllocate, pngRelease);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);

@@ -22,22 +22,26 @@
 
 namespace {
 
-const std::string& folder() { return fuzzFolder("velmora-fuzz-anim-"); }
+const std::string kName = "fuzz.ExportJson";
+FuzzFile* gFile = nullptr;
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gFile = new FuzzFile(fuzzFolder("velmora-fuzz-anim-"), kName);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    vm::AnimationParseResult result = vm::parseAnimationFile(text, "fuzz.ExportJson");
+    vm::AnimationParseResult result = vm::parseAnimationFile(text, kName);
     if (!result.data && result.error.empty()) std::abort();
 
-    const std::string name = "fuzz.ExportJson";
-    writeFuzzFile(folder(), name, data, size);
-    vm::FileUtils::instance().purgeCachedPaths();
+    gFile->write(data, size);
     vm::AssetReport::instance().clear();
     vm::ArmatureDataManager* registry = vm::ArmatureDataManager::getInstance();
     registry->setLoaderMode(vm::AnimationFileLoader::Mode::Inline);
-    const bool registered = registry->addArmatureFileInfo(name);
+    const bool registered = registry->addArmatureFileInfo(kName);
     if (registered != bool(result.data)) std::abort();
     if (registered) {
         for (const vm::ArmatureData& a : result.data->armatures) {

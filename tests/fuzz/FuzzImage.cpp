@@ -22,9 +22,15 @@
 
 namespace {
 
-const std::string& folder() { return fuzzFolder("velmora-fuzz-image-"); }
+const std::string kName = "picture.png";
+FuzzFile* gFile = nullptr;
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gFile = new FuzzFile(fuzzFolder("velmora-fuzz-image-"), kName);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
@@ -34,24 +40,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   image->rgba.size() != static_cast<size_t>(image->width) * image->height * 4))
         std::abort();
 
-    // The same bytes through the cache, from a file.
-    const std::string name = "picture.png";
-    writeFuzzFile(folder(), name, data, size);
+    // The same bytes through the cache, from a file (always at one path: the
+    // path found first stays valid, as the game keeps it).
+    gFile->write(data, size);
     vm::TextureCache& cache = vm::TextureCache::instance();
     cache.removeAll();
     vm::AssetReport::instance().clear();
-    vm::FileUtils::instance().purgeCachedPaths();
-    vm::Texture* first = cache.addImage(name);
+    vm::Texture* first = cache.addImage(kName);
     if (bool(first) != bool(image)) std::abort();
     if (first && (first->width() != image->width || first->height() != image->height)) std::abort();
     if (!first) {
-        if (!cache.isKnownFailed(name)) std::abort();
+        if (!cache.isKnownFailed(kName)) std::abort();
         // Asked again (every cell of a board does): refused from memory.
-        std::remove((folder() + "/" + name).c_str());
+        gFile->remove();
         for (int i = 0; i < 3; ++i)
-            if (cache.addImage(name)) std::abort();
+            if (cache.addImage(kName)) std::abort();
         if (vm::AssetReport::instance().entries().size() != 1) std::abort();
-    } else if (cache.addImage(name) != first) {
+    } else if (cache.addImage(kName) != first) {
         std::abort();
     }
     cache.removeAll();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/HeadlessEngine.h"
 
@@ -80,6 +81,29 @@ TEST_F(FileUtilsTest, PurgingForgetsRememberedPaths) {
     write("b/gone.png");
     files.purgeCachedPaths();
     EXPECT_EQ(found("gone.png"), "b/gone.png");
+}
+
+}  // namespace
+
+namespace {
+
+// A file is read whole and exactly, whatever its size against the reader's
+// block: empty, under one block, several blocks and a part, every byte value.
+TEST_F(FileUtilsTest, AFileIsReadWholeAndExactly) {
+    for (size_t size : {size_t(0), size_t(1), size_t(16383), size_t(16384), size_t(40000)}) {
+        SCOPED_TRACE(size);
+        std::vector<unsigned char> bytes(size);
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>((i * 7 + i / 256) & 0xff);
+        {
+            std::ofstream out(dir.path() + "/a/data.bin", std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+        }
+        files.purgeCachedPaths();
+        const auto read = files.readBytes("data.bin");
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, bytes);
+    }
+    EXPECT_FALSE(vm::FileUtils::readFileAtPath(dir.path() + "/a/none.bin").has_value());
 }
 
 }  // namespace

@@ -106,6 +106,20 @@ Bytes hugePng(uint32_t side, size_t bodyBytes) {
     return png;
 }
 
+// A small picture's header, then a text chunk claiming 2 GiB with a few
+// bytes of it there (the fuzzer's find): the file ends long before.
+Bytes pngWithAHugeTextChunk() {
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    Bytes ihdr;
+    put32(ihdr, 8);
+    put32(ihdr, 8);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    chunk(png, "IHDR", ihdr);
+    put32(png, 0x7e000025u);
+    png.insert(png.end(), {'t', 'E', 'X', 't', 'd', 'a', 't', 'e', 0, '2', '0', '2', '6'});
+    return png;
+}
+
 // The game's own ground picture with its frame header claiming 8192 x 8192
 // and the stream cut 100 bytes into the scan.
 Bytes hugeJpeg() {
@@ -222,6 +236,8 @@ const Promise kPromises[] = {
     {"PNG, 100-byte body", [] { return hugePng(8192, 100); }, size_t(1) << 20},
     {"PNG, body long enough to pass for pixels, not one row", [] { return hugePng(8192, 300 * 1024); },
      size_t(32) << 20},
+    {"PNG with a text chunk claiming 2 GiB over a few bytes", [] { return pngWithAHugeTextChunk(); },
+     size_t(1) << 20},
     {"JPEG cut 100 bytes into its scan", [] { return hugeJpeg(); }, size_t(32) << 20},
     {"JPEG whose scan ends at a marker 100 bytes in", [] { return hugeJpegEndingAtAMarker(); }, size_t(32) << 20},
 };
