@@ -59,11 +59,13 @@ int32_t fieldOf(const Blob& row, size_t field) {
                                 uint32_t(row[at + 3]) << 24);
 }
 
-// Reads every row through a read-only connection; false while the store
-// is not there yet or is busy.
+// Reads every row as the next launch would; false while the store is not
+// there yet or is busy. A kill inside a transaction leaves a hot rollback
+// journal that only a connection that may write can roll back (a read-only
+// one is refused with SQLITE_READONLY_ROLLBACK); this one writes nothing else.
 bool readStore(const std::string& file, StoreState& state, std::string* integrity = nullptr) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }

@@ -24,11 +24,14 @@
 
 namespace {
 
-// The bomb mode's best: field 2 of the "data" record.
+// The bomb mode's best: field 2 of the "data" record, as the next launch
+// reads it. A kill can land inside a transaction and leave a hot rollback
+// journal; only a connection that may write can roll it back (a read-only
+// one is refused with SQLITE_READONLY_ROLLBACK), so this one may.
 std::optional<int32_t> storedBombBest(const std::string& file) {
     sqlite3* db = nullptr;
     std::optional<int32_t> best;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 2000);
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'data'", -1, &stmt, nullptr) == SQLITE_OK &&
