@@ -34,8 +34,8 @@ public:
     // The line saying what is armed, under the tray panel.
     static constexpr int kArmedLineZ = 60;
     static constexpr float kArmedLineBelowTray = 140.0f;
-    // The armed line's picture for the hands in use.
-    static const char* armedLinePicture(vm::input::InputKind hands);
+    // The armed line's picture for the hands in use, in the player's language.
+    static const char* armedLinePicture(vm::input::InputKind hands, bool chinese);
 
     static MosaroRotateLayer* create() { return vm::makeObject<MosaroRotateLayer>(); }
     MosaroRotateLayer();

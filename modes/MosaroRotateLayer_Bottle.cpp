@@ -6,6 +6,7 @@
 
 #include "core/GameRecorder.h"
 #include "core/MosaroGameManager.h"
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
 #include "engine/scene/Sprite.h"
@@ -80,26 +81,26 @@ void MosaroRotateLayer::buildRotateHints() {
 }
 
 void MosaroRotateLayer::buildArmedLine() {
-    armedLine = vm::Sprite::create(armedLinePicture(vm::input::InputKind::Touch));
+    armedLine = vm::Sprite::create(armedLinePicture(vm::input::InputKind::Touch, MosaroGlobalPlatform::isZh() != 0));
     if (!armedLine) return;
     armedLine->setPosition(vm::Vec2(trayPanelX, trayY - kArmedLineBelowTray));
     armedLine->setVisible(false);
     addChild(armedLine, kArmedLineZ);
 }
 
-const char* MosaroRotateLayer::armedLinePicture(vm::input::InputKind hands) {
+const char* MosaroRotateLayer::armedLinePicture(vm::input::InputKind hands, bool chinese) {
     switch (hands) {
-        case vm::input::InputKind::Keyboard: return "txt_rotate_armed_keys.png";
-        case vm::input::InputKind::Gamepad: return "txt_rotate_armed_pad.png";
+        case vm::input::InputKind::Keyboard: return chinese ? "txt_rotate_armed_keys_zh.png" : "txt_rotate_armed_keys_en.png";
+        case vm::input::InputKind::Gamepad: return chinese ? "txt_rotate_armed_pad_zh.png" : "txt_rotate_armed_pad_en.png";
         case vm::input::InputKind::Touch: break;
     }
-    return "txt_rotate_armed.png";
+    return chinese ? "txt_rotate_armed_zh.png" : "txt_rotate_armed_en.png";
 }
 
 void MosaroRotateLayer::followArmedState() {
     if (!armedLine) return;
     armedLine->setVisible(bRotateArmed && !bGameOver);
-    const char* want = armedLinePicture(vm::input::lastInputKind());
+    const char* want = armedLinePicture(vm::input::lastInputKind(), MosaroGlobalPlatform::isZh() != 0);
     if (want != armedLineShown_ && armedLine->setTexture(want)) armedLineShown_ = want;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/LayoutActions.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
+#include "screens/Lettering.h"
 #include "square/MosaroPendingNode.h"
 #include "tutorial/MosaroGuideManager.h"
 
@@ -90,22 +92,32 @@ void GuideLayer::Init() {
     if (layout_) {
         addChild(layout_, kLayoutZ);
         if (vm::Widget* skip = layout_->findByName("btn_jump")) skipHome_ = skip->getPosition();
+        // The words in the player's language: the second step's picture, and
+        // the skip button's word lettered over its plain picture.
+        const bool chinese = MosaroGlobalPlatform::isZh() != 0;
+        if (auto* tip = layout_->findByName<vm::ImageView>("tip2")) tip->loadTexture(clearTipPicture(chinese));
         placeLayout(w, h);
-        if (auto* skip = layout_->findByName<vm::Button>("btn_jump"))
+        if (auto* skip = layout_->findByName<vm::Button>("btn_jump")) {
+            screens::letterButton(skip, screens::inPlayersLanguage("Skip", "跳过"));
             skip->addTouchEventListener([this](vm::Ref* sender, int phase) { onBtnJump(sender, phase); });
+        }
     }
     MosaroGuideManager::getInstance();
     followHands();
     scheduleUpdate();
 }
 
-const char* GuideLayer::dragTipPicture(vm::input::InputKind hands) {
+const char* GuideLayer::dragTipPicture(vm::input::InputKind hands, bool chinese) {
     switch (hands) {
-        case vm::input::InputKind::Keyboard: return "txt_guide_tip1_keys.png";
-        case vm::input::InputKind::Gamepad: return "txt_guide_tip1_pad.png";
+        case vm::input::InputKind::Keyboard: return chinese ? "txt_guide_tip1_keys_zh.png" : "txt_guide_tip1_keys_en.png";
+        case vm::input::InputKind::Gamepad: return chinese ? "txt_guide_tip1_pad_zh.png" : "txt_guide_tip1_pad_en.png";
         case vm::input::InputKind::Touch: break;
     }
-    return "txt_guide_tip1.png";
+    return chinese ? "txt_guide_tip1_zh.png" : "txt_guide_tip1_en.png";
+}
+
+const char* GuideLayer::clearTipPicture(bool chinese) {
+    return chinese ? "txt_guide_tip2_zh.png" : "txt_guide_tip2_en.png";
 }
 
 void GuideLayer::update(float) {
@@ -114,7 +126,7 @@ void GuideLayer::update(float) {
 }
 
 void GuideLayer::followHands() {
-    const char* want = dragTipPicture(vm::input::lastInputKind());
+    const char* want = dragTipPicture(vm::input::lastInputKind(), MosaroGlobalPlatform::isZh() != 0);
     if (want == dragTipShown_ || !layout_) return;
     dragTipShown_ = want;
     if (auto* tip = layout_->findByName<vm::ImageView>("tip1")) tip->loadTexture(want);

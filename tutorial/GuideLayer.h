@@ -80,9 +80,10 @@ public:
     bool isHeld() const { return held_; }
 
     // The first step's words name the hands in use (finger, keys or pad)
-    // and change with them.
+    // and change with them; the steps' words are in the player's language.
     void update(float dt) override;
-    static const char* dragTipPicture(vm::input::InputKind hands);
+    static const char* dragTipPicture(vm::input::InputKind hands, bool chinese);
+    static const char* clearTipPicture(bool chinese);
 
     // ---- touch (the overlay's own listener; it swallows every touch) ----
     bool onTouchBegan(vm::Touch* touch, vm::TouchEvent* event);

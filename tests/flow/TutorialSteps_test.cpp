@@ -3,9 +3,11 @@
 // second step keeps the first step's points and comes once the praise has
 // gone; each step's words stand clear of its blocks, the tray and the skip
 // button at every window shape; a first rotate game shows its rule card
-// alone and the tutorial after it.
+// alone and the tutorial after it; the tutorial's words, its skip button and
+// the rotate mode's armed line are in the player's language only.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/ui/Widget.h"
 #include "modes/MosaroComboLayer.h"
 #include "modes/MosaroRotateLayer.h"
+#include "screens/Lettering.h"
 #include "screens/ModeCard.h"
 #include "screens/ModeCards.h"
 #include "square/MosaroGameElement.h"
@@ -76,6 +79,15 @@ protected:
         for (int i = 0; i < frames && !done(); ++i) step();
         return done();
     }
+    std::set<std::string> drawnPictures() {
+        std::set<std::string> names;
+        for (const vm::RecordedQuad& q : renderer().lastFrame()) names.insert(q.textureName);
+        return names;
+    }
+};
+
+struct ChineseHost : screentest::QuietHost {
+    int isZh() override { return 1; }
 };
 
 TEST_F(TutorialStepsTest, TheFirstStepsWordsNameTheHandsInUseAndFollowThem) {
@@ -83,14 +95,14 @@ TEST_F(TutorialStepsTest, TheFirstStepsWordsNameTheHandsInUseAndFollowThem) {
     ASSERT_NE(game, nullptr);
     vm::ImageView* words = tip(overlayOf(game), "tip1");
     ASSERT_NE(words, nullptr);
-    EXPECT_EQ(words->getImageName(), "txt_guide_tip1.png") << "the menu was played by touch";
+    EXPECT_EQ(words->getImageName(), "txt_guide_tip1_en.png") << "the menu was played by touch";
     const struct {
         InputKind hands;
         const char* picture;
     } cases[] = {
-        {InputKind::Gamepad, "txt_guide_tip1_pad.png"},
-        {InputKind::Touch, "txt_guide_tip1.png"},
-        {InputKind::Keyboard, "txt_guide_tip1_keys.png"},
+        {InputKind::Gamepad, "txt_guide_tip1_pad_en.png"},
+        {InputKind::Touch, "txt_guide_tip1_en.png"},
+        {InputKind::Keyboard, "txt_guide_tip1_keys_en.png"},
     };
     for (const auto& c : cases) {
         vm::input::setLastInputKind(c.hands);
@@ -126,17 +138,20 @@ TEST_F(TutorialStepsTest, TheSecondStepKeepsTheFirstStepsPointsAndComesOnceThePr
     EXPECT_GT(game->score, points) << "the second step adds to them";
 }
 
-// Each step's words, at every window shape: inside the screen, over none of
-// the step's blocks or targets, the tray or the skip button.
+// Each step's words, at every window shape and in either language: inside
+// the screen, over none of the step's blocks or targets, the tray or the
+// skip button.
 struct Window {
     int w, h;
     InputKind hands;
+    bool chinese = false;
 };
 
 class TutorialWordsTest : public TutorialStepsTest, public ::testing::WithParamInterface<Window> {};
 
 TEST_P(TutorialWordsTest, EachStepsWordsStandClearOfItsBlocks) {
     vm::Director::getInstance()->setFrameSize(GetParam().w, GetParam().h);
+    if (GetParam().chinese) MosaroGlobalPlatform::setHost(std::make_unique<ChineseHost>());
     SquareGameLayer* game = startTutorial("btn_classic");
     ASSERT_NE(game, nullptr);
     GuideLayer* overlay = overlayOf(game);
@@ -174,12 +189,15 @@ INSTANTIATE_TEST_SUITE_P(Windows, TutorialWordsTest,
                          ::testing::Values(Window{720, 1280, InputKind::Touch}, Window{1080, 2340, InputKind::Touch},
                                            Window{768, 1024, InputKind::Touch}, Window{1280, 720, InputKind::Touch},
                                            Window{1920, 1080, InputKind::Touch}, Window{720, 1280, InputKind::Keyboard},
-                                           Window{1280, 720, InputKind::Gamepad}),
+                                           Window{1280, 720, InputKind::Gamepad}, Window{720, 1280, InputKind::Touch, true},
+                                           Window{1280, 720, InputKind::Touch, true},
+                                           Window{1280, 720, InputKind::Keyboard, true}),
                          [](const testing::TestParamInfo<Window>& info) {
                              const char* hands = info.param.hands == InputKind::Touch      ? "touch"
                                                  : info.param.hands == InputKind::Keyboard ? "keys"
                                                                                            : "pad";
-                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_" + hands;
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_" + hands +
+                                    (info.param.chinese ? "_zh" : "");
                          });
 
 // The rotate mode's rule card and the tutorial are read one after the
@@ -210,5 +228,78 @@ TEST_F(TutorialStepsTest, AFirstRotateGameShowsItsCardAloneAndTheTutorialAfterIt
     step(30);
     EXPECT_NE(overlay->hand()->getPosition(), handBefore) << "its hand moves now";
 }
+
+
+// Only the headings of a game screen letter both languages; every other
+// lettered picture it draws (the tutorial's words by any hands, the armed
+// line) is the player's language's own, and the skip button's word is
+// lettered over it in that language.
+class TutorialLanguageTest : public TutorialStepsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TutorialLanguageTest, TheTutorialsWordsAndTheArmedLineAreInThePlayersLanguage) {
+    const bool chinese = GetParam();
+    if (chinese) MosaroGlobalPlatform::setHost(std::make_unique<ChineseHost>());
+    const std::set<std::string> headings = {"txt_score.png", "txt_best.png"};
+    const std::string own = chinese ? "_zh.png" : "_en.png";
+    std::set<std::string> lettered;
+    const auto look = [&] {
+        for (const std::string& p : drawnPictures())
+            if (p.rfind("txt_", 0) == 0) lettered.insert(p);
+    };
+
+    SquareGameLayer* game = startTutorial("btn_classic");
+    ASSERT_NE(game, nullptr);
+    GuideLayer* overlay = overlayOf(game);
+    ASSERT_NE(overlay, nullptr);
+    for (InputKind hands : {InputKind::Touch, InputKind::Keyboard, InputKind::Gamepad, InputKind::Touch}) {
+        vm::input::setLastInputKind(hands);
+        step(30);
+        look();
+    }
+    auto* skip = overlay->layout()->findByName<vm::Button>("btn_jump");
+    ASSERT_NE(skip, nullptr);
+    auto* skipWord = dynamic_cast<screens::Lettering*>(skip->getChildByName("words"));
+    EXPECT_NE(skipWord, nullptr) << "the skip button's word is lettered over a plain picture";
+    if (skipWord) {
+        EXPECT_EQ(skipWord->words(), chinese ? "跳过" : "Skip");
+    }
+    dropMiddle(game, 5, 5);
+    ASSERT_TRUE(stepUntil([&] { return overlay->currentStep() == &MosaroGuideManager::getInstance()->steps()[1]; }));
+    step(30);
+    look();
+    EXPECT_TRUE(lettered.count("txt_guide_tip2" + own)) << "step 2's words were drawn";
+
+    // Skipped; a rotate game past its card, a charge armed.
+    tapButton(overlay->layout(), "btn_jump");
+    step();
+    screens::modecards::markSeen(1);
+    MosaroMainMenuLayer* menu = MosaroMainMenuLayer::create();
+    runInScene(menu);
+    tapButton(menu->getLayout(), "btn_time");
+    tapButton(menu->getLayout(), "btnplay");
+    auto* rotate = dynamic_cast<MosaroRotateLayer*>(screen());
+    ASSERT_NE(rotate, nullptr);
+    rotate->bottleCount = 1;
+    ASSERT_TRUE(stepUntil([&] { return rotate->bTouchEnabled; }));
+    tap(rotate->convertToWorldSpace(rotate->bottlePos));
+    ASSERT_TRUE(rotate->bRotateArmed);
+    for (InputKind hands : {InputKind::Touch, InputKind::Keyboard, InputKind::Gamepad}) {
+        vm::input::setLastInputKind(hands);
+        step(2);
+        look();
+    }
+    EXPECT_TRUE(lettered.count("txt_rotate_armed_pad" + own)) << "the armed line was drawn";
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_LT(rotate->armedLine->getBoundingBox().maxY(), rotate->slotRect(slot).minY()) << "under the tray";
+
+    EXPECT_GE(lettered.size(), 6u);
+    for (const std::string& p : lettered) {
+        const bool ownLanguage = p.size() > own.size() && p.compare(p.size() - own.size(), own.size(), own) == 0;
+        EXPECT_TRUE(ownLanguage || headings.count(p)) << p << " is not in the player's language";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TutorialLanguageTest, ::testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "zh" : "en"; });
 
 }  // namespace

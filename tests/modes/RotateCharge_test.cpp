@@ -136,7 +136,7 @@ TEST_F(RotateChargeTest, ArmedTheArrowsSitBesideThePiecesAndALineSaysWhatIsArmed
         return t && t->name().size() >= picture.size() &&
                t->name().compare(t->name().size() - picture.size(), picture.size(), picture) == 0;
     };
-    EXPECT_TRUE(shows("txt_rotate_armed.png"));
+    EXPECT_TRUE(shows("txt_rotate_armed_en.png"));
     // Under the tray panel, clear of the pieces.
     for (int i = 0; i < 3; ++i) EXPECT_LT(layer->armedLine->getBoundingBox().maxY(), layer->slotRect(i).minY());
     for (int i = 0; i < 3; ++i) {
@@ -150,9 +150,9 @@ TEST_F(RotateChargeTest, ArmedTheArrowsSitBesideThePiecesAndALineSaysWhatIsArmed
     const struct {
         vm::input::InputKind hands;
         const char* picture;
-    } hands[] = {{vm::input::InputKind::Keyboard, "txt_rotate_armed_keys.png"},
-                 {vm::input::InputKind::Gamepad, "txt_rotate_armed_pad.png"},
-                 {vm::input::InputKind::Touch, "txt_rotate_armed.png"}};
+    } hands[] = {{vm::input::InputKind::Keyboard, "txt_rotate_armed_keys_en.png"},
+                 {vm::input::InputKind::Gamepad, "txt_rotate_armed_pad_en.png"},
+                 {vm::input::InputKind::Touch, "txt_rotate_armed_en.png"}};
     for (const auto& h : hands) {
         vm::input::setLastInputKind(h.hands);
         step();

@@ -342,7 +342,7 @@ TEST_F(PackScreensTest, EveryDialogSpeaksThePlayersLanguageUnderATwoLanguageTitl
         tapButton(menu->getLayout(), "btnmodehelp");
         step(2);
         EXPECT_TRUE(drawnPictures().count(c.classicRule));
-        EXPECT_FALSE(drawnPictures().count("txt_guide_tip2.png")) << "the tutorial's two-language line";
+        EXPECT_FALSE(drawnPictures().count("txt_guide_tip2_en.png")) << "the tutorial's line";
         tap(vm::Vec2(100, 100));
 
         // The rating prompt.
