@@ -192,6 +192,16 @@ CheckOutcome RecordChecker::check(const std::string& record) const {
         }
     }
     ::kill(-pid, SIGKILL);  // nothing of the check outlives it
+    // The verdict is the child's last line, often written just before it
+    // exited: what it left in the pipe is read now, without waiting.
+    if (pipeOpen && ::fcntl(errPipe[0], F_SETFL, O_NONBLOCK) == 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(errPipe[0], buffer, sizeof buffer)) > 0) {
+            stderrText.append(buffer, static_cast<size_t>(n));
+            if (stderrText.size() > 2 * kStderrTailBytes) stderrText.erase(0, stderrText.size() - kStderrTailBytes);
+        }
+    }
     ::close(errPipe[0]);
 
     using V = CheckOutcome::Verdict;

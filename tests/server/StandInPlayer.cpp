@@ -5,7 +5,9 @@
 //   move lines are "FRAME POINTS"; the result line must give
 //   SCORE = the sum of POINTS and DROPS = the number of move lines.
 // Moves "FRAME crash", "FRAME hang", "FRAME spin" and "FRAME hog" make it
-// crash, sleep, burn CPU or eat memory, to try the service's limits.
+// crash, sleep, burn CPU or eat memory, to try the service's limits;
+// "FRAME chatter" (a move worth no points) logs 48 KiB first, as a real
+// game logs, so its verdict line comes after a pipe-full of text.
 #include <unistd.h>
 
 #include <cstdio>
@@ -78,7 +80,12 @@ int main(int argc, char** argv) {
         std::istringstream words(line);
         std::string first, second, rest;
         words >> first >> second;
-        if (isNumber(first)) {
+        if (isNumber(first) && second == "chatter") {
+            std::string noise;
+            for (int i = 0; i < 384; ++i) noise += std::string(127, '.') + "\n";
+            std::fwrite(noise.data(), 1, noise.size(), stderr);  // one write, as a buffered log flushes
+            ++moves;
+        } else if (isNumber(first)) {
             if (!isNumber(second)) misbehave(second);
             sum += std::stoull(second);
             ++moves;

@@ -34,6 +34,10 @@ TEST(RecordChecker, VerdictFollowsTheLaunchersExitCode) {
         {"unknown header", "velmora-record 1\nmode 0\nseed 1\ncheat 1\nresult 0 0 0 0\n", V::Refused,
          "record refused: unknown header key cheat"},
         {"crash", standInRecord(0, 1, {10}, "", -1, {"crash"}), V::Refused, "check crashed (signal 6)"},
+        // The verdict is the last line, after whatever the game logged: the
+        // pipe is read to its end once the child has exited.
+        {"changed score after a long log", standInRecord(0, 1, {10, 20, 30}, "", 61, {"chatter"}), V::Refused,
+         "replay differs: score differs: record 61, replay 60"},
     };
     for (const auto& c : cases) {
         const CheckOutcome out = play(c.record);
