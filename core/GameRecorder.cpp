@@ -128,9 +128,15 @@ bool& replayingFlag() {
     static bool on = false;
     return on;
 }
+bool& apartFlag() {
+    static bool on = false;
+    return on;
+}
 }  // namespace
 
 void setReplaying(bool on) { replayingFlag() = on; }
+void setWatchedApart(bool on) { apartFlag() = on; }
+bool watchedApart() { return apartFlag(); }
 bool replaying() { return replayingFlag(); }
 void markNextDaily(const Date& date) { recorder().markDaily(date); }
 long gameFrame() { return recorder().frame(); }

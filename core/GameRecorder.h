@@ -46,6 +46,11 @@ void hinted();
 // not kept and must not touch the player's saved game or bests.
 void setReplaying(bool on);
 bool replaying();
+// The record is watched in a store of its own (the launcher's --watch
+// without --data-dir, the web page's ?watch=): the device's bests are not
+// in it, so its game-over screen shows no best.
+void setWatchedApart(bool on);
+bool watchedApart();
 
 // The daily challenge's date goes on the record of the game that begins next.
 void markNextDaily(const Date& date);

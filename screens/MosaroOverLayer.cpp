@@ -7,6 +7,7 @@
 
 #include "core/BuildSettings.h"
 #include "core/GameLayerHooks.h"
+#include "core/GameRecorder.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/input/FocusNavigator.h"
@@ -119,6 +120,11 @@ void MosaroOverLayer::LoadLayout() {
     }
     setNumber(scoreLabel_, 0);
     setNumber(layout_->findByName("maxScore"), screens::bestScoreOfEndedGame(ownerKind_));
+    // A record watched apart from the player's store: its bests are not
+    // there, and "Best 0" would be no one's.
+    if (gamerecord::replaying() && gamerecord::watchedApart())
+        for (const char* name : {"besttitle", "maxScore"})
+            if (vm::Node* node = layout_->findByName(name)) node->setVisible(false);
 
     const int quotient = MosaroGameManager::TotalScore / 50;
     countStep_ = quotient > 8 ? quotient : 6;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/BuildSettings.h"
+#include "core/GameRecorder.h"
 #include "engine/input/KeyboardDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/store/KeyValueStore.h"
@@ -67,6 +68,36 @@ TEST_F(OverLayerTest, CountsUpFromZeroByTheStepOfTheFinalScoreAndStopsAtIt) {
         EXPECT_EQ(label("curscore"), std::to_string(c.total));
     }
     EXPECT_EQ(effectsPlayed("jiesuanshuzi.mp3"), 4);
+}
+
+// A watched game's screen shows the device's best for its mode where the
+// watch plays on the player's store (the leaderboard's "watch"); a record
+// watched in a store of its own (--watch, the page's ?watch=) shows no best
+// line rather than a best of 0 that is no one's.
+TEST_F(OverLayerTest, AWatchedGameShowsTheDevicesBestOrNoBestLine) {
+    struct Case {
+        bool watched, apart;
+        bool bestShown;
+    };
+    MosaroGameManager::eCurGameMode = 0;
+    MosaroGameManager::playerDataV2.comboMaxScore = 4321;
+    RecordingOwner owner;
+    for (const Case c : {Case{false, false, true}, Case{true, false, true}, Case{true, true, false}}) {
+        gamerecord::setReplaying(c.watched);
+        gamerecord::setWatchedApart(c.apart);
+        openOver(1200, &owner, 0);
+        finishCountUp();
+        // The pack's layout has a title over the number; this one has the number only.
+        vm::Node* best = over_->getLayout()->findByName("maxScore");
+        ASSERT_NE(best, nullptr);
+        EXPECT_EQ(best->isVisible(), c.bestShown) << "watched " << c.watched << " apart " << c.apart;
+        if (c.bestShown) {
+            EXPECT_EQ(label("maxScore"), "4321");
+        }
+        EXPECT_EQ(label("curscore"), "1200");
+    }
+    gamerecord::setReplaying(false);
+    gamerecord::setWatchedApart(false);
 }
 
 TEST_F(OverLayerTest, AFinalScoreOfZeroShowsZeroAndNeverPrompts) {
