@@ -1,5 +1,6 @@
 #include "core/records/RecordSoFar.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -35,12 +36,8 @@ void RecordSoFar::clear(int mode) { vm::KeyValueStore::instance().setString(stor
 
 std::string RecordSoFar::text() const {
     std::string out = "at " + std::to_string(frame) + "\n";
-    if (energy) {
-        // The shortest text that reads back as the same float.
-        char buf[32];
-        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *energy);
-        out += "energy " + std::string(buf, ec == std::errc() ? end : buf) + "\n";
-    }
+    // The float's own bits: exact, and read back the same on every platform.
+    if (energy) out += "energy " + std::to_string(std::bit_cast<uint32_t>(*energy)) + "\n";
     return out + gamerecord::writeRecord(record);
 }
 
@@ -55,11 +52,10 @@ bool RecordSoFar::parse(std::string_view text, RecordSoFar& out, std::string& er
     int recordStart = 2;
     if (text.substr(0, 7) == "energy ") {
         takeLine(text, line);
-        float e = 0;
-        const std::string_view word = line.substr(7);
-        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), e);
-        if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(e) || e < 0) {
-            error = "line 2: the energy is a number of 0 or more";
+        uint32_t bits = 0;
+        const float e = wholeNumber(line.substr(7), bits) ? std::bit_cast<float>(bits) : -1.0f;
+        if (!std::isfinite(e) || e < 0) {
+            error = "line 2: the energy is the bits of a float of 0 or more";
             return false;
         }
         r.energy = e;

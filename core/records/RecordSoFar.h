@@ -7,8 +7,9 @@
 // the saved game and its record never disagree.
 //
 // The value is text: "at FRAME" (the game's frame when it was saved), then
-// "energy E" when the classic bottle held E (its exact content: the classic
-// record keeps only its whole part), then the record as docs/records.md
+// "energy BITS" when the classic bottle held some (its exact content, the
+// float's 32 bits as a whole number: the classic record keeps only its whole
+// part), then the record as docs/records.md
 // writes it, its result line holding the result so far (score, lines,
 // drops, hints). A saved game without the key (an older store, or one saved
 // while a step of its turn was still under way) resumes unrecorded.

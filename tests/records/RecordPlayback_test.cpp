@@ -95,7 +95,7 @@ TEST_F(RecordPlaybackTest, EveryModesGamePlaysBackTheSameAtOtherWindowShapes) {
                                       path("records"), "--events", path("played.jsonl")},
                                      path("out"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    expectEachPlaysBack(path("records"), path("played.jsonl"), {0, 1, 3, 4}, {"1280x720", "1080x2340"});
+    expectEachPlaysBack(path("records"), path("played.jsonl"), {0, 1, 3, 4}, {"1280x720", "1080x2340", "1920x1080"});
 }
 
 // A bot's bomb games: clears, bombs, pauses; and its rotate game, which uses

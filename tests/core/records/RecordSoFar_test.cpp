@@ -49,8 +49,9 @@ TEST(RecordSoFarTest, DamagedTextIsRefusedWithOneLine) {
         {"at 07\n" + record, "line 1"},                       // a leading zero
         {"at 5184001\n" + record, "line 1"},                  // past a day of play
         {"at 700\nenergy x\n" + record, "line 2: the energy"},
-        {"at 700\nenergy -1\n" + record, "line 2: the energy"},
-        {"at 700\nenergy inf\n" + record, "line 2: the energy"},
+        {"at 700\nenergy 4294967296\n" + record, "line 2: the energy"},  // more than 32 bits
+        {"at 700\nenergy 3212836864\n" + record, "line 2: the energy"},  // -1.0f
+        {"at 700\nenergy 2139095040\n" + record, "line 2: the energy"},  // infinity
         {"at 700\n" + record.substr(0, record.size() - 20), "the record after line 1"},  // no result
         {"at 500\n" + record, "after the game's frame 500"},  // a move later than the save
     };
