@@ -46,9 +46,9 @@ void hinted();
 // not kept and must not touch the player's saved game or bests.
 void setReplaying(bool on);
 bool replaying();
-// The record is watched in a store of its own (the launcher's --watch
+// This run watches a record in a store of its own (the launcher's --watch
 // without --data-dir, the web page's ?watch=): the device's bests are not
-// in it, so its game-over screen shows no best.
+// in it, so a game-over screen shows no best.
 void setWatchedApart(bool on);
 bool watchedApart();
 

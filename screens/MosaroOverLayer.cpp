@@ -120,9 +120,10 @@ void MosaroOverLayer::LoadLayout() {
     }
     setNumber(scoreLabel_, 0);
     setNumber(layout_->findByName("maxScore"), screens::bestScoreOfEndedGame(ownerKind_));
-    // A record watched apart from the player's store: its bests are not
-    // there, and "Best 0" would be no one's.
-    if (gamerecord::replaying() && gamerecord::watchedApart())
+    // A run that watches a record apart from the player's store: their
+    // bests are not there, and "Best 0" would be no one's. (The watch itself
+    // has ended by the time its game-over screen opens.)
+    if (gamerecord::watchedApart())
         for (const char* name : {"besttitle", "maxScore"})
             if (vm::Node* node = layout_->findByName(name)) node->setVisible(false);
 

@@ -1,8 +1,8 @@
 #include "core/records/RecordSoFar.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "engine/store/KeyValueStore.h"
 
@@ -17,6 +17,18 @@ bool takeLine(std::string_view& text, std::string_view& line) {
     line = text.substr(0, end);
     text.remove_prefix(end + 1);
     return true;
+}
+
+// A float's 32 bits and back (memcpy: the web toolchain's library has no std::bit_cast).
+uint32_t floatBits(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+float bitsFloat(uint32_t bits) {
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
 }
 
 template <class T>
@@ -37,7 +49,7 @@ void RecordSoFar::clear(int mode) { vm::KeyValueStore::instance().setString(stor
 std::string RecordSoFar::text() const {
     std::string out = "at " + std::to_string(frame) + "\n";
     // The float's own bits: exact, and read back the same on every platform.
-    if (energy) out += "energy " + std::to_string(std::bit_cast<uint32_t>(*energy)) + "\n";
+    if (energy) out += "energy " + std::to_string(floatBits(*energy)) + "\n";
     return out + gamerecord::writeRecord(record);
 }
 
@@ -53,7 +65,7 @@ bool RecordSoFar::parse(std::string_view text, RecordSoFar& out, std::string& er
     if (text.substr(0, 7) == "energy ") {
         takeLine(text, line);
         uint32_t bits = 0;
-        const float e = wholeNumber(line.substr(7), bits) ? std::bit_cast<float>(bits) : -1.0f;
+        const float e = wholeNumber(line.substr(7), bits) ? bitsFloat(bits) : -1.0f;
         if (!std::isfinite(e) || e < 0) {
             error = "line 2: the energy is the bits of a float of 0 or more";
             return false;

@@ -82,7 +82,9 @@ TEST_F(OverLayerTest, AWatchedGameShowsTheDevicesBestOrNoBestLine) {
     MosaroGameManager::eCurGameMode = 0;
     MosaroGameManager::playerDataV2.comboMaxScore = 4321;
     RecordingOwner owner;
-    for (const Case c : {Case{false, false, true}, Case{true, false, true}, Case{true, true, false}}) {
+    // A watch's player has stopped by the time its game-over screen opens.
+    for (const Case c : {Case{false, false, true}, Case{true, false, true}, Case{true, true, false},
+                         Case{false, true, false}}) {
         gamerecord::setReplaying(c.watched);
         gamerecord::setWatchedApart(c.apart);
         openOver(1200, &owner, 0);

@@ -502,10 +502,10 @@ function gameLines(text) {
 const base64url = (text) => Buffer.from(text, 'utf8').toString('base64url');
 
 // Records the desktop launcher made at 720x1280 (tools/test-web.sh), played
-// fast-forward in a landscape and in a portrait page (the portrait one lays
-// the game out another way); then addresses that carry no record.
+// fast-forward in a landscape page and in a phone's taller than 16:9 (1080 x
+// 2340 pixels), each laid out another way; then addresses that carry no record.
 const WATCH_SPEED = 100;
-const WATCH_SHAPES = [{ width: 1280, height: 720 }, { width: 720, height: 1280 }];
+const WATCH_SHAPES = [{ width: 1280, height: 720, deviceScaleFactor: 1 }, { width: 540, height: 1170, deviceScaleFactor: 2 }];
 async function watchRecords(base) {
   const dir = process.env.VELMORA_WEB_RECORDS;
   if (!dir) {
@@ -518,9 +518,9 @@ async function watchRecords(base) {
   watch(page, 'watching records', lines);
   const records = fs.readdirSync(dir).filter((f) => f.endsWith('.vrec')).sort();
   if (!records.length) fail(`no records in ${dir}`);
-  for (const { width, height } of WATCH_SHAPES) {
-    await page.setViewport({ width, height, deviceScaleFactor: 1 });
-    const shape = `${width}x${height}`;
+  for (const viewport of WATCH_SHAPES) {
+    await page.setViewport(viewport);
+    const shape = `${viewport.width * viewport.deviceScaleFactor}x${viewport.height * viewport.deviceScaleFactor}`;
     for (const name of records) {
       const text = fs.readFileSync(path.join(dir, name), 'utf8');
       const desktop = gameLines(fs.readFileSync(path.join(dir, name.replace(/\.vrec$/, '.events')), 'utf8'));
