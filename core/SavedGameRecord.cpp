@@ -24,8 +24,8 @@ bool stage(const void* screen, int mode, int score, bool atRest, std::optional<f
         return !soFar;
     }
     soFar->energy = energy;
-    soFar->store(mode);
-    told().erase(mode);
+    // A record too long to be read back is not kept: that game resumes unrecorded.
+    if (soFar->store(mode)) told().erase(mode);
     return true;
 }
 

@@ -42,16 +42,23 @@ bool wholeNumber(std::string_view word, T& out) {
 
 std::string RecordSoFar::storeKey(int mode) { return "recordsofar" + std::to_string(mode); }
 
-void RecordSoFar::store(int mode) const { vm::KeyValueStore::instance().setString(storeKey(mode), text()); }
+bool RecordSoFar::store(int mode) const {
+    const std::string written = gamerecord::writeRecord(record);
+    const bool fits = written.size() <= gamerecord::kMaxRecordBytes;
+    vm::KeyValueStore::instance().setString(storeKey(mode), fits ? header() + written : std::string());
+    return fits;
+}
 
 void RecordSoFar::clear(int mode) { vm::KeyValueStore::instance().setString(storeKey(mode), ""); }
 
-std::string RecordSoFar::text() const {
+std::string RecordSoFar::header() const {
     std::string out = "at " + std::to_string(frame) + "\n";
     // The float's own bits: exact, and read back the same on every platform.
     if (energy) out += "energy " + std::to_string(floatBits(*energy)) + "\n";
-    return out + gamerecord::writeRecord(record);
+    return out;
 }
+
+std::string RecordSoFar::text() const { return header() + gamerecord::writeRecord(record); }
 
 bool RecordSoFar::parse(std::string_view text, RecordSoFar& out, std::string& error) {
     RecordSoFar r;

@@ -29,11 +29,14 @@ struct RecordSoFar {
     bool operator==(const RecordSoFar&) const = default;
 
     static std::string storeKey(int mode);
-    // Staged in the store; the next records save commits it.
-    void store(int mode) const;
+    // Staged in the store; the next records save commits it. A record past
+    // the reader's limit could not be read back: the key is cleared instead
+    // and the answer is false.
+    bool store(int mode) const;
     static void clear(int mode);
 
     std::string text() const;
+    std::string header() const;  // the lines before the record
     // False with a one-line reason on anything else.
     static bool parse(std::string_view text, RecordSoFar& out, std::string& error);
 

@@ -83,6 +83,10 @@ TEST_F(RecordStoreTest, EachModeKeepsItsRecordSoFarAndOnlyTheSavedGamesIsTaken) 
     EXPECT_NE(why.find("mode 0"), std::string::npos) << why;
     RecordSoFar::clear(0);
     EXPECT_EQ(RecordSoFar::load(0, r.record.seed, 590, out, why), RecordSoFar::Found::None);
+    // A record longer than a reader takes is not kept, rather than kept unreadable.
+    r.record.moves.assign(20000, Move{39, Move::Kind::Drop, 1, 2, 3, 0});
+    EXPECT_FALSE(r.store(0));
+    EXPECT_EQ(RecordSoFar::load(0, r.record.seed, 590, out, why), RecordSoFar::Found::None);
 }
 
 }  // namespace
