@@ -123,9 +123,15 @@ void MosaroOverLayer::LoadLayout() {
     // A run that watches a record apart from the player's store: their
     // bests are not there, and "Best 0" would be no one's. (The watch itself
     // has ended by the time its game-over screen opens.)
-    if (gamerecord::watchedApart())
-        for (const char* name : {"besttitle", "maxScore"})
-            if (vm::Node* node = layout_->findByName(name)) node->setVisible(false);
+    if (gamerecord::watchedApart()) {
+        vm::Node* title = layout_->findByName("besttitle");
+        vm::Node* best = layout_->findByName("maxScore");
+        for (vm::Node* node : {title, best})
+            if (node) node->setVisible(false);
+        // The hints line takes the best's place, between its title and number.
+        if (vm::Node* hints = getChildByName("hintline"); hints && title && best)
+            hints->setPosition((title->convertToWorldSpaceAR(vm::Vec2()) + best->convertToWorldSpaceAR(vm::Vec2())) * 0.5f);
+    }
 
     const int quotient = MosaroGameManager::TotalScore / 50;
     countStep_ = quotient > 8 ? quotient : 6;
