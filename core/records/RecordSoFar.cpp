@@ -70,9 +70,8 @@ bool RecordSoFar::parse(std::string_view text, RecordSoFar& out, std::string& er
     }
     int recordStart = 2;
     if (text.substr(0, 7) == "energy ") {
-        takeLine(text, line);
         uint32_t bits = 0;
-        const float e = wholeNumber(line.substr(7), bits) ? bitsFloat(bits) : -1.0f;
+        const float e = takeLine(text, line) && wholeNumber(line.substr(7), bits) ? bitsFloat(bits) : -1.0f;
         if (!std::isfinite(e) || e < 0) {
             error = "line 2: the energy is the bits of a float of 0 or more";
             return false;

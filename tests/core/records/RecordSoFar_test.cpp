@@ -49,6 +49,7 @@ TEST(RecordSoFarTest, DamagedTextIsRefusedWithOneLine) {
         {"at 07\n" + record, "line 1"},                       // a leading zero
         {"at 5184001\n" + record, "line 1"},                  // past a day of play
         {"at 700\nenergy x\n" + record, "line 2: the energy"},
+        {"at 700\nenergy 1103547583", "line 2: the energy"},  // no line end, nothing after
         {"at 700\nenergy 4294967296\n" + record, "line 2: the energy"},  // more than 32 bits
         {"at 700\nenergy 3212836864\n" + record, "line 2: the energy"},  // -1.0f
         {"at 700\nenergy 2139095040\n" + record, "line 2: the energy"},  // infinity
