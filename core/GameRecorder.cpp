@@ -24,7 +24,33 @@ public:
         r.daily = daily;
         live_ = std::move(r);
         frames_ = 0;
+        hintsBefore_ = 0;
         gameevents::subscribe(this);
+    }
+    void resume(const void* screen, const RecordSoFar& saved) {
+        abandon();
+        nextDaily_.reset();
+        screen_ = screen;
+        live_ = saved.record;
+        frames_ = saved.frame;
+        // The hints of the game before the save; the tally counts the rest.
+        hintsBefore_ = saved.record.result.hints;
+        live_->result.score = 0;
+        live_->result.hints = 0;
+        long pauses = 0;
+        for (const Move& m : live_->moves) pauses += m.kind == Move::Kind::Pause ? 1 : m.kind == Move::Kind::Resume ? -1 : 0;
+        // Saved under the pause dialog: the game goes on from here as its resume would.
+        if (pauses > 0) live_->moves.push_back({frames_, Move::Kind::Resume});
+        gameevents::subscribe(this);
+    }
+    std::optional<RecordSoFar> soFar(const void* screen, uint32_t score) const {
+        if (!live_ || screen != screen_) return std::nullopt;
+        RecordSoFar r;
+        r.frame = frames_;
+        r.record = *live_;
+        r.record.result.score = score;
+        r.record.result.hints = hintsBefore_ + static_cast<uint32_t>(hinttally::count());
+        return r;
     }
     void tick(const void* screen) {
         if (live_ && screen == screen_) ++frames_;
@@ -59,7 +85,7 @@ public:
         GameRecord done = std::move(*live_);
         abandon();
         done.result.score = static_cast<uint32_t>(e.score < 0 ? 0 : e.score);
-        done.result.hints = static_cast<uint32_t>(hinttally::count());
+        done.result.hints = hintsBefore_ + static_cast<uint32_t>(hinttally::count());
         // A listener may start the next game (watch again): copy the list first.
         const auto listeners = listeners_;
         for (const auto& [id, listener] : listeners) listener(done);
@@ -70,6 +96,7 @@ private:
     std::optional<Date> nextDaily_;
     const void* screen_ = nullptr;
     long frames_ = 0;
+    uint32_t hintsBefore_ = 0;
     std::map<int, FinishedListener> listeners_;
     int lastId_ = 0;
 };
@@ -86,6 +113,8 @@ void began(const void* screen, int mode, uint64_t seed, bool recordable) {
 }
 void tick(const void* screen) { recorder().tick(screen); }
 void abandoned() { recorder().abandon(); }
+std::optional<RecordSoFar> soFar(const void* screen, uint32_t score) { return recorder().soFar(screen, score); }
+void resumedFrom(const void* screen, const RecordSoFar& saved) { recorder().resume(screen, saved); }
 void dropped(int slot, int row, int col, int turns) {
     recorder().add({0, Move::Kind::Drop, slot, row, col, turns});
 }
@@ -99,9 +128,15 @@ bool& replayingFlag() {
     static bool on = false;
     return on;
 }
+bool& apartFlag() {
+    static bool on = false;
+    return on;
+}
 }  // namespace
 
 void setReplaying(bool on) { replayingFlag() = on; }
+void setWatchedApart(bool on) { apartFlag() = on; }
+bool watchedApart() { return apartFlag(); }
 bool replaying() { return replayingFlag(); }
 void markNextDaily(const Date& date) { recorder().markDaily(date); }
 long gameFrame() { return recorder().frame(); }

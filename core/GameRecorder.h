@@ -4,13 +4,17 @@
 // game's record to its listeners (--records, the leaderboard). The game
 // screens call the hooks below at those few points; the result (score,
 // lines, drops) comes from the game events, the hints from the hint tally.
-// A game that was resumed from a save or is the tutorial's is not recorded:
-// its beginning is not on the record.
+// The record so far goes into the store with each save of the game in
+// progress (core/records/RecordSoFar), so a game resumed from that save goes
+// on with it; a game resumed without one, or the tutorial's, is not
+// recorded: its beginning is not on the record.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "core/records/GameRecord.h"
+#include "core/records/RecordSoFar.h"
 
 namespace gamerecord {
 
@@ -23,6 +27,14 @@ void began(const void* screen, int mode, uint64_t seed, bool recordable = true);
 void tick(const void* screen);
 // The game on screen is not one to record (resumed, tutorial, screen gone).
 void abandoned();
+// The game on `screen` so far, to be saved with it: its record with the
+// result so far (`score` the screen's) and its frame. Nothing when the game
+// on that screen is not recorded.
+std::optional<RecordSoFar> soFar(const void* screen, uint32_t score);
+// The game on `screen` was resumed from a save that kept its record so far:
+// recording goes on from there, frames counting on from the saved one (a
+// pause it was saved under ends as it resumes).
+void resumedFrom(const void* screen, const RecordSoFar& saved);
 void dropped(int slot, int row, int col, int turns);
 void bottleUsed();
 void turned(int slot);
@@ -34,6 +46,11 @@ void hinted();
 // not kept and must not touch the player's saved game or bests.
 void setReplaying(bool on);
 bool replaying();
+// This run watches a record in a store of its own (the launcher's --watch
+// without --data-dir, the web page's ?watch=): the device's bests are not
+// in it, so a game-over screen shows no best.
+void setWatchedApart(bool on);
+bool watchedApart();
 
 // The daily challenge's date goes on the record of the game that begins next.
 void markNextDaily(const Date& date);

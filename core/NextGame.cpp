@@ -73,7 +73,7 @@ uint64_t beginGame(int mode) {
     return seed;
 }
 
-void resumed(int mode, uint64_t seed) { now() = {mode, seed, std::nullopt, std::nullopt}; }
+void resumed(int mode, uint64_t seed, std::optional<gamerecord::Date> daily) { now() = {mode, seed, daily, std::nullopt}; }
 
 static uint64_t pickSeed(int mode) {
     now() = {};

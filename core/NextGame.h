@@ -34,8 +34,9 @@ struct Current {
 // challenge seed, else the next of the source); `current()` then describes it.
 uint64_t beginGame(int mode);
 Current current();
-// A game resumed from a save: its seed, without the daily or challenge it may have been.
-void resumed(int mode, uint64_t seed);
+// A game resumed from a save: its seed, and the day of the daily challenge it
+// was when its record so far says so (a challenge's score to beat is not kept).
+void resumed(int mode, uint64_t seed, std::optional<gamerecord::Date> daily = std::nullopt);
 
 // Where an online game's seed comes from (the scores client's tickets).
 // Told of every new game but a watched one: with `wanted` it may answer a

@@ -188,6 +188,7 @@ private:
 
     TurnFlow turns_;
     GameDraws draws_;
+    bool saveAtRest_ = false;  // saved in the middle of a turn: again at its end
     MosaroPendingNode_Hex* makePiece(MosaroPendingTile_Hex* tile);
     velmora::hex::HexMask coveredCells(bool withMarks) const;
     int selectedColor() const;

@@ -143,6 +143,11 @@ void MosaroGameLayer_Hex::animScore(const vm::Vec2& p, int value) {
 
 void MosaroGameLayer_Hex::update(float) {
     gamerecord::tick(this);
+    // Saved in the middle of a turn: saved again once it is over, with its record.
+    if (saveAtRest_ && !bGameOver && turns_.settled()) {
+        saveAtRest_ = false;
+        saveMatrixData();
+    }
     if (shownScore < score) {
         if (scoreLabel && scoreLabel->getNumberOfRunningActions() == 0)
             scoreLabel->runAction(vm::Sequence::create({vm::ScaleTo::create(0.5f, 1.3f), vm::ScaleTo::create(0.5f, 1.0f)}));

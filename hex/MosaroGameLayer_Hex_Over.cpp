@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/GameRecorder.h"
+#include "core/SavedGameRecord.h"
 #include "core/GlobalEnv.h"
 #include "core/GameEvents.h"
 #include "core/MosaroGameManager.h"
@@ -151,6 +152,7 @@ void MosaroGameLayer_Hex::openGameOverScreen() {
 void MosaroGameLayer_Hex::saveMatrixData() {
     if (gamerecord::replaying()) return;
     draws_.stage(kOwnerKind);
+    saveAtRest_ = !savedrecord::stage(this, kOwnerKind, score, turns_.settled());
     SMatrixData& record = MosaroGameManager::playerHexMatrixData;
     for (int r = 0; r < hx::kGridSize; ++r)
         for (int c = 0; c < hx::kGridSize; ++c) {
@@ -188,11 +190,13 @@ void MosaroGameLayer_Hex::buildBoardCells(const int* storedColors) {
 }
 
 void MosaroGameLayer_Hex::restart() {
+    saveAtRest_ = false;
     beginNewGame();
     draws_.beginFresh(kOwnerKind);
     gamerecord::began(this, kOwnerKind, draws_.seed());
     if (!gamerecord::replaying()) {
         draws_.forget(kOwnerKind);
+        savedrecord::forget(kOwnerKind);
         clearHexRecord();
     }
     activeTouch = nullptr;
@@ -207,10 +211,12 @@ void MosaroGameLayer_Hex::restart() {
 }
 
 void MosaroGameLayer_Hex::loadFromArchieve() {
+    saveAtRest_ = false;
     beginNewGame();
     draws_.resume(kOwnerKind);
     gamerecord::abandoned();
     const SMatrixData& record = MosaroGameManager::playerHexMatrixData;
+    const std::optional<RecordSoFar> soFar = savedrecord::take(kOwnerKind, draws_.seed(), record.score);
     gameevents::score(hexevents::kHexMode, score, record.score);
     score = shownScore = record.score;
     if (scoreLabel) scoreLabel->setString(std::to_string(score));
@@ -219,6 +225,8 @@ void MosaroGameLayer_Hex::loadFromArchieve() {
         MosaroPendingTile_Hex* tile = shapes() ? shapes()->getTiles(record.tray[i].group, record.tray[i].index) : nullptr;
         return tile ? tile : randomShape();
     });
+    // Recording goes on once the board is back (putting it back is no move).
+    if (soFar) gamerecord::resumedFrom(this, *soFar);
     bGameOver = false;
     // A restored game may have no move left: the test decides it as after a turn.
     runAfter(0.4f, [this] { checkGameOver(); });

@@ -62,10 +62,22 @@ void MosaroComboLayer::writeSavedGame() {
 
 void MosaroComboLayer::readSavedGame() {
     const SComboMatrixData& record = classicRecord();
-    energy = std::clamp(static_cast<float>(record.barValue), 0.0f, kEnergyFull);
+    // The record so far keeps the bottle's exact content, the record its whole part.
+    const RecordSoFar* soFar = resumedRecord();
+    const float stored = soFar && soFar->energy ? *soFar->energy : static_cast<float>(record.barValue);
+    energy = std::clamp(stored, 0.0f, kEnergyFull);
     resetBottle();
     buildBoard(record.cells, false);
     buildStoredTray(record.tray);
+}
+
+bool MosaroComboLayer::extrasAtRest() const {
+    return energyParticles.empty() && comboStep == ComboStep::None && !bComboActive && !bEnergyWillFill;
+}
+
+std::optional<float> MosaroComboLayer::exactEnergy() const {
+    if (gameMode() != 0) return std::nullopt;
+    return energy;
 }
 
 void MosaroComboLayer::restartExtras() {

@@ -76,6 +76,8 @@ protected:
     void clearSavedGame() override;
     void writeSavedGame() override;
     void readSavedGame() override;
+    bool extrasAtRest() const override;
+    std::optional<float> exactEnergy() const override;
     int savedScore() const override;
     void buildExtras() override;
     void updateExtras(float dt) override;

@@ -102,6 +102,7 @@ protected:
     void clearSavedGame() override;
     void writeSavedGame() override;
     void readSavedGame() override;
+    bool extrasAtRest() const override { return energyParticles.empty(); }
     int savedScore() const override;
     void buildExtras() override;
     void updateExtras(float dt) override;

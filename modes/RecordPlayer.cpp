@@ -51,6 +51,9 @@ void RecordPlayer::stop() {
     if (record_) gamerecord::setReplaying(false);
     record_.reset();
     next_ = 0;
+    ticks_ = 0;
+    lastFrame_ = -1;
+    stillSince_ = 0;
     begun_ = false;
     pressed_ = false;
     waitingSince_ = -1;
@@ -88,11 +91,21 @@ void RecordPlayer::onFrame() {
         return;
     }
     const long frame = gamerecord::gameFrame();
+    ++ticks_;
+    if (frame != lastFrame_) {
+        lastFrame_ = frame;
+        stillSince_ = ticks_;
+    } else if (next_ < record_->moves.size() && ticks_ - stillSince_ > kMovePatience) {
+        // Held under a dialog no move of the record closes (a pause never resumed).
+        stalled_ = "the move of frame " + std::to_string(record_->moves[next_].frame) +
+                   " could not be played (the game stood still at frame " + std::to_string(frame) + ")";
+        return;
+    }
     while (next_ < record_->moves.size()) {
         const gamerecord::Move& move = record_->moves[next_];
         if (!playMove(move, frame)) {
-            if (waitingSince_ < 0 && frame >= move.frame) waitingSince_ = frame;
-            if (waitingSince_ >= 0 && frame - waitingSince_ > kMovePatience)
+            if (waitingSince_ < 0 && frame >= move.frame) waitingSince_ = ticks_;
+            if (waitingSince_ >= 0 && ticks_ - waitingSince_ > kMovePatience)
                 stalled_ = "the move of frame " + std::to_string(move.frame) + " could not be played";
             return;
         }

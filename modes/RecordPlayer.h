@@ -50,7 +50,14 @@ private:
     bool begun_ = false;
     bool pressed_ = false;
     bool moved_ = false;
+    // The frames of the watch since it began, and the one a due move began
+    // to wait at: counted whether or not the game's own frames run (a game
+    // held under its pause dialog counts none, and would wait for ever).
+    // The game's frame standing still that long with moves left stalls too.
+    long ticks_ = 0;
     long waitingSince_ = -1;
+    long lastFrame_ = -1;
+    long stillSince_ = 0;  // the tick the game's frame last moved at
     std::string stalled_;
     vm::Touch* touch_ = nullptr;
     vm::Node* layer_ = nullptr;

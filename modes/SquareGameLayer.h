@@ -19,12 +19,14 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/GameDraws.h"
 #include "core/GameLayerHooks.h"
 #include "core/SavedRecords.h"
+#include "core/records/RecordSoFar.h"
 #include "engine/scene/Layer.h"
 #include "modes/FishPond.h"
 #include "modes/TurnFlow.h"
@@ -246,6 +248,15 @@ protected:
     virtual void writeSavedGame() = 0;
     // Puts board and tray back from the mode's record (score already read).
     virtual void readSavedGame() = 0;
+    // Nothing of a turn is still on its way besides the board's steps (an
+    // energy flight, a combo): a save then holds the whole game, and the
+    // record so far is kept with it.
+    virtual bool extrasAtRest() const { return true; }
+    // The bottle's exact content where the record keeps only its whole part.
+    virtual std::optional<float> exactEnergy() const { return std::nullopt; }
+    // The record so far the game on screen was resumed with (while it is read back).
+    const RecordSoFar* resumedRecord() const { return resumedRecord_ ? &*resumedRecord_ : nullptr; }
+    bool atRest() const { return boardSettled() && extrasAtRest(); }
     virtual int savedScore() const = 0;
     virtual void buildExtras() {}
     virtual void updateExtras(float) {}
@@ -344,4 +355,6 @@ private:
 
     TurnFlow turns_;
     GameDraws draws_;
+    std::optional<RecordSoFar> resumedRecord_;
+    bool saveAtRest_ = false;  // saved in the middle of a turn: again at its end
 };

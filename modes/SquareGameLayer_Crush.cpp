@@ -159,6 +159,11 @@ void SquareGameLayer::update(float dt) {
     if (hasIdleShine()) idleShine(dt);
     updateExtras(dt);
     fishPond.update();
+    // Saved in the middle of a turn: saved again once it is over, with its record.
+    if (saveAtRest_ && !bGameOver && atRest()) {
+        saveAtRest_ = false;
+        saveMatrixData();
+    }
 }
 
 int SquareGameLayer::countUpStep(int gap) const { return std::max(gap / 30, 5); }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/GameRecorder.h"
+#include "core/SavedGameRecord.h"
 #include "core/GameEvents.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
@@ -171,6 +172,7 @@ void SquareGameLayer::saveMatrixData() {
     // overwrite the game they have in progress.
     if (guideLayer || gamerecord::replaying()) return;
     draws_.stage(ownerKind());
+    saveAtRest_ = !savedrecord::stage(this, ownerKind(), score, atRest(), exactEnergy());
     writeSavedGame();
 }
 
@@ -182,6 +184,7 @@ void SquareGameLayer::showGameData() {
 }
 
 void SquareGameLayer::loadFromArchieve() {
+    saveAtRest_ = false;
     gameevents::score(ownerKind(), score, savedScore());
     score = shownScore = savedScore();
     if (scoreLabel) scoreLabel->setString(std::to_string(score));
@@ -189,7 +192,11 @@ void SquareGameLayer::loadFromArchieve() {
     beginNewGame();
     draws_.resume(ownerKind());
     gamerecord::abandoned();
+    resumedRecord_ = savedrecord::take(ownerKind(), draws_.seed(), score);
     readSavedGame();
+    // Recording goes on once the board is back (putting it back is no move).
+    if (resumedRecord_) gamerecord::resumedFrom(this, *resumedRecord_);
+    resumedRecord_.reset();
     bGameOver = false;
     // A restored game may have no move left: the test decides it as after a turn.
     runAfter(0.4f, [this] { checkGameOver(); });
@@ -229,6 +236,7 @@ void SquareGameLayer::buildBoard(const int32_t* colors, bool dropIn) {
 }
 
 void SquareGameLayer::restart() {
+    saveAtRest_ = false;
     beginNewGame();
     draws_.beginFresh(ownerKind());
     // The tutorial button's game on this screen counts as no mode of its own.
@@ -236,6 +244,7 @@ void SquareGameLayer::restart() {
     bTouchEnabled = false;
     if (!gamerecord::replaying()) {
         draws_.forget(ownerKind());
+        savedrecord::forget(ownerKind());
         clearSavedGame();
     }
     activeTouch = nullptr;
@@ -250,6 +259,7 @@ void SquareGameLayer::restart() {
 }
 
 void SquareGameLayer::loadFromGuide() {
+    saveAtRest_ = false;
     beginNewGame();
     draws_.beginTutorial();
     gamerecord::abandoned();

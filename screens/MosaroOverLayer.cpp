@@ -7,6 +7,7 @@
 
 #include "core/BuildSettings.h"
 #include "core/GameLayerHooks.h"
+#include "core/GameRecorder.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
 #include "engine/input/FocusNavigator.h"
@@ -119,9 +120,22 @@ void MosaroOverLayer::LoadLayout() {
     }
     setNumber(scoreLabel_, 0);
     setNumber(layout_->findByName("maxScore"), screens::bestScoreOfEndedGame(ownerKind_));
+    // A run that watches a record apart from the player's store: their
+    // bests are not there, and "Best 0" would be no one's. (The watch itself
+    // has ended by the time its game-over screen opens.)
+    if (gamerecord::watchedApart()) {
+        vm::Node* title = layout_->findByName("besttitle");
+        vm::Node* best = layout_->findByName("maxScore");
+        for (vm::Node* node : {title, best})
+            if (node) node->setVisible(false);
+        // The hints line takes the best's place, between its title and number.
+        if (vm::Node* hints = getChildByName("hintline"); hints && title && best)
+            hints->setPosition((title->convertToWorldSpaceAR(vm::Vec2()) + best->convertToWorldSpaceAR(vm::Vec2())) * 0.5f);
+    }
     // The new-record banner has come and gone by now: the card keeps saying
-    // that this score is the new best.
-    if (MosaroGameManager::bNewRecord) addNewBestMark();
+    // that this score is the new best (not in a watch apart from the
+    // player's store, where every score beats an empty one).
+    if (MosaroGameManager::bNewRecord && !gamerecord::watchedApart()) addNewBestMark();
 
     const int quotient = MosaroGameManager::TotalScore / 50;
     countStep_ = quotient > 8 ? quotient : 6;

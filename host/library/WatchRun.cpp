@@ -109,6 +109,7 @@ bool WatchRun::read(const LauncherOptions& o, std::string& dataDir, std::string&
             return false;
         }
         dataDir = privateDir_;
+        gamerecord::setWatchedApart(true);
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/GameApplication.h"
+#include "core/GameRecorder.h"
 #include "core/GameSeed.h"
 #include "core/NextGame.h"
 #include "engine/backend/web/WebRunner.h"
@@ -113,6 +114,8 @@ int main() {
             if (!watch.read(options, folder, error)) {
                 std::printf("velmora: ignoring ?watch: %s\n", error.c_str());
                 options.watch.clear();
+            } else {
+                gamerecord::setWatchedApart(true);  // its store is not the player's
             }
         }
     }

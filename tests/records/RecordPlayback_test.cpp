@@ -95,7 +95,7 @@ TEST_F(RecordPlaybackTest, EveryModesGamePlaysBackTheSameAtOtherWindowShapes) {
                                       path("records"), "--events", path("played.jsonl")},
                                      path("out"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    expectEachPlaysBack(path("records"), path("played.jsonl"), {0, 1, 3, 4}, {"1280x720", "1080x2340"});
+    expectEachPlaysBack(path("records"), path("played.jsonl"), {0, 1, 3, 4}, {"1280x720", "1080x2340", "1920x1080"});
 }
 
 // A bot's bomb games: clears, bombs, pauses; and its rotate game, which uses
@@ -129,6 +129,18 @@ TEST_F(RecordPlaybackTest, AChangedResultExitsThreeNamingTheField) {
     EXPECT_EQ(w.exitCode, 3) << w.output;
     EXPECT_NE(w.output.find("the replayed game differs: score"), std::string::npos) << w.output;
     EXPECT_NE(w.output.find("(the record says 999999)"), std::string::npos) << w.output;
+}
+
+// A record whose game is paused and never resumed, then dropped on: the
+// game's frames stop under the pause dialog, and the watch still ends (as
+// differing) once the drop has waited its 30 s, rather than never.
+TEST_F(RecordPlaybackTest, AMoveThatWaitsUnderThePauseDialogEndsTheWatchAsDiffering) {
+    std::ofstream(path("paused.vrec")) << "velmora-record 1\nmode 3\nseed 5\n60 pause\n120 drop 0 4 4 0\nresult 20 0 1 0\n";
+    const Finished w = watch(path("paused.vrec"), "720x1280", path("e.jsonl"));
+    EXPECT_EQ(w.exitCode, 3) << w.output;
+    EXPECT_NE(w.output.find("the move of frame 120 could not be played (the game stood still at frame 60)"),
+              std::string::npos)
+        << w.output;
 }
 
 TEST_F(RecordPlaybackTest, ARefusedRecordOrFolderExitsTwoWithOneLine) {

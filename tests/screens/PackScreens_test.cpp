@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameApplication.h"
+#include "core/GameRecorder.h"
 
 #include <algorithm>
 #include <functional>
@@ -399,10 +400,13 @@ TEST_F(PackScreensTest, ANewBestKeepsItsMarkOnTheGameOverCard) {
     struct Case {
         bool newBest, chinese;
         const char* picture;
+        bool watchedApart = false;  // a watch in a store of its own beats an empty best
     };
     for (Case c : {Case{true, false, "anim_record_en.png"}, Case{true, true, "anim_record_cn.png"},
-                   Case{false, false, nullptr}}) {
-        SCOPED_TRACE(testing::Message() << (c.newBest ? "new best" : "no new best") << (c.chinese ? " zh" : " en"));
+                   Case{false, false, nullptr}, Case{true, false, nullptr, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.newBest ? "new best" : "no new best") << (c.chinese ? " zh" : " en")
+                                        << (c.watchedApart ? " watched apart" : ""));
+        gamerecord::setWatchedApart(c.watchedApart);
         MosaroGlobalPlatform::setHost(c.chinese ? std::unique_ptr<HostServices>(std::make_unique<ChineseHost>())
                                                 : std::make_unique<screentest::QuietHost>());
         MosaroGameManager::TotalScore = 900;
@@ -432,6 +436,7 @@ TEST_F(PackScreensTest, ANewBestKeepsItsMarkOnTheGameOverCard) {
             EXPECT_FALSE(overlap(box, worldBox(hints)));
         }
     }
+    gamerecord::setWatchedApart(false);
     MosaroGameManager::bNewRecord = false;
 }
 

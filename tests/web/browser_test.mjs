@@ -502,45 +502,49 @@ function gameLines(text) {
 const base64url = (text) => Buffer.from(text, 'utf8').toString('base64url');
 
 // Records the desktop launcher made at 720x1280 (tools/test-web.sh), played
-// fast-forward in a landscape page; then addresses that carry no record.
+// fast-forward in a landscape page and in a phone's taller than 16:9 (1080 x
+// 2340 pixels), each laid out another way; then addresses that carry no record.
 const WATCH_SPEED = 100;
+const WATCH_SHAPES = [{ width: 1280, height: 720, deviceScaleFactor: 1 }, { width: 540, height: 1170, deviceScaleFactor: 2 }];
 async function watchRecords(base) {
   const dir = process.env.VELMORA_WEB_RECORDS;
   if (!dir) {
     console.log('web: note: no VELMORA_WEB_RECORDS (run tools/test-web.sh): no record is played back');
     return;
   }
-  const viewport = { width: 1280, height: 720, deviceScaleFactor: 1 };
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport(viewport);
   const lines = [];
   watch(page, 'watching records', lines);
   const records = fs.readdirSync(dir).filter((f) => f.endsWith('.vrec')).sort();
   if (!records.length) fail(`no records in ${dir}`);
-  for (const name of records) {
-    const text = fs.readFileSync(path.join(dir, name), 'utf8');
-    const desktop = gameLines(fs.readFileSync(path.join(dir, name.replace(/\.vrec$/, '.events')), 'utf8'));
-    lines.length = 0;
-    // In the fragment: a long record is more than a server takes in a query.
-    await page.goto('about:blank');
-    await page.goto(`${base}?mute&watch-speed=${WATCH_SPEED}#watch=${base64url(text)}`, { waitUntil: 'load' });
-    const start = Date.now();
-    let verdict = null;
-    while (!verdict) {
-      verdict = lines.find((l) => /^velmora: (watch|--watch):/.test(l));
-      if (!verdict && Date.now() - start > 5 * STEP_TIMEOUT_MS) fail(`${name}: the watched game did not end`);
-      await sleep(200);
+  for (const viewport of WATCH_SHAPES) {
+    await page.setViewport(viewport);
+    const shape = `${viewport.width * viewport.deviceScaleFactor}x${viewport.height * viewport.deviceScaleFactor}`;
+    for (const name of records) {
+      const text = fs.readFileSync(path.join(dir, name), 'utf8');
+      const desktop = gameLines(fs.readFileSync(path.join(dir, name.replace(/\.vrec$/, '.events')), 'utf8'));
+      lines.length = 0;
+      // In the fragment: a long record is more than a server takes in a query.
+      await page.goto('about:blank');
+      await page.goto(`${base}?mute&watch-speed=${WATCH_SPEED}#watch=${base64url(text)}`, { waitUntil: 'load' });
+      const start = Date.now();
+      let verdict = null;
+      while (!verdict) {
+        verdict = lines.find((l) => /^velmora: (watch|--watch):/.test(l));
+        if (!verdict && Date.now() - start > 5 * STEP_TIMEOUT_MS) fail(`${name} at ${shape}: the watched game did not end`);
+        await sleep(200);
+      }
+      if (!/matches the record/.test(verdict)) fail(`${name} at ${shape}: ${verdict}`);
+      if (shots) await page.screenshot({ path: path.join(shots, `watched-${name.replace(/\.vrec$/, '')}-${shape}.png`) });
+      const web = gameLines(await look(page, 'Module.UTF8ToString(Module._velmora_web_watch_events())'));
+      if (web.length !== desktop.length || web.some((l, i) => l !== desktop[i])) {
+        const at = web.findIndex((l, i) => l !== desktop[i]);
+        fail(`${name} at ${shape}: the page's events differ from the desktop's at line ${at}: ${web[at]} against ${desktop[at]}`);
+      }
+      const drops = web.filter((l) => l.startsWith('{"ev":"drop"')).length;
+      ok(`${name} (720x1280 on the desktop) plays back at ${shape} in the page: ${web.length} equal event lines, ${drops} drops`);
     }
-    if (!/matches the record/.test(verdict)) fail(`${name}: ${verdict}`);
-    if (shots) await page.screenshot({ path: path.join(shots, `watched-${name.replace(/\.vrec$/, '')}.png`) });
-    const web = gameLines(await look(page, 'Module.UTF8ToString(Module._velmora_web_watch_events())'));
-    if (web.length !== desktop.length || web.some((l, i) => l !== desktop[i])) {
-      const at = web.findIndex((l, i) => l !== desktop[i]);
-      fail(`${name}: the page's events differ from the desktop's at line ${at}: ${web[at]} against ${desktop[at]}`);
-    }
-    const drops = web.filter((l) => l.startsWith('{"ev":"drop"')).length;
-    ok(`${name} (720x1280 on the desktop) plays back at 1280x720 in the page: ${web.length} equal event lines, ${drops} drops`);
   }
 
   const refused = [['?watch=not*base64', 'a character'], [`#watch=${base64url('velmora-record 2\n')}`, 'not a game record'], [`?watch=${base64url('velmora-record 1\nmode 9\n')}`, 'not a game record'],
