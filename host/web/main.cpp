@@ -24,6 +24,7 @@
 #include "host/library/LauncherOptions.h"
 #include "host/library/WatchRun.h"
 #include "host/web/PageOptions.h"
+#include "host/web/PageScores.h"
 #include "host/web/PauseOnReturn.h"
 #include "host/web/WatchAddress.h"
 #include "host/web/WebHost.h"
@@ -127,8 +128,11 @@ int main() {
     static vm::desktop::RunOptions run;
     run.mute = options.mute;
     std::optional<long> seed = options.seed;
-    run.afterLaunch = [seed] {
+    const bool watching = !options.watch.empty();
+    run.afterLaunch = [seed, watching] {
         if (seed) gameseed::seedProcess(*seed);
+        // A watched record is only shown: nothing of it goes to the service.
+        if (!watching) pagescores::start();
         if (options.gameSeed) gameseed::setNext(*options.gameSeed);  // ?game-seed=S
         // ?daily and ?challenge=CODE (a bad code: one line, the ordinary menu).
         nextgame::applyLaunchOptions(options.daily, options.challenge);
