@@ -21,6 +21,17 @@ Armed& armed() {
     return a;
 }
 
+TicketSeeds& ticketSeeds() {
+    static TicketSeeds source;
+    return source;
+}
+
+// A ticket's seed for this game, when the scores client has one.
+std::optional<uint64_t> ticketSeed(int mode, bool daily, uint64_t dailySeed, bool wanted) {
+    if (!ticketSeeds()) return std::nullopt;
+    return ticketSeeds()(mode, daily, dailySeed, wanted);
+}
+
 Current& now() {
     static Current c;
     return c;
@@ -73,6 +84,7 @@ static uint64_t pickSeed(int mode) {
         const challengecode::Challenge c = *a.challenge;
         a.challenge.reset();
         now().scoreToBeat = c.score;
+        (void)ticketSeed(mode, false, 0, false);
         (void)gameseed::take();  // a seed set for this game gives way to the challenge
         return c.seed;
     }
@@ -82,12 +94,19 @@ static uint64_t pickSeed(int mode) {
         now().daily = d;
         gamerecord::markNextDaily(d);
         (void)gameseed::take();
-        return gamerecord::dailySeed(d, mode);
+        const uint64_t seed = gamerecord::dailySeed(d, mode);
+        return ticketSeed(mode, true, seed, true).value_or(seed);
     }
-    return gameseed::take();
+    // A seed given for this game (--game-seed, a watch) is its own.
+    const bool given = gameseed::pendingNext().has_value();
+    const uint64_t local = gameseed::take();
+    if (std::optional<uint64_t> ticketed = ticketSeed(mode, false, 0, !given)) return *ticketed;
+    return local;
 }
 
 Current current() { return now(); }
+
+void setTicketSeeds(TicketSeeds source) { ticketSeeds() = std::move(source); }
 
 void applyLaunchOptions(bool daily, const std::string& code) {
     if (daily) armDaily();

@@ -4,6 +4,7 @@
 // for the seed of each new game here.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,14 @@ uint64_t beginGame(int mode);
 Current current();
 // A game resumed from a save: its seed, without the daily or challenge it may have been.
 void resumed(int mode, uint64_t seed);
+
+// Where an online game's seed comes from (the scores client's tickets).
+// Told of every new game but a watched one: with `wanted` it may answer a
+// ticket's seed, which becomes the game's (a daily one only when its seed is
+// `dailySeed`); without, the game has a seed of its own (a challenge, a
+// given seed) and takes none. Unset: every game keeps its local seed.
+using TicketSeeds = std::function<std::optional<uint64_t>(int mode, bool daily, uint64_t dailySeed, bool wanted)>;
+void setTicketSeeds(TicketSeeds source);
 
 // The launcher's --daily and --challenge CODE (the page's ?daily and
 // ?challenge=CODE), applied once the game has launched.

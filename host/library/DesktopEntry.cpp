@@ -9,9 +9,12 @@
 #include "core/GameSeed.h"
 #include "core/NextGame.h"
 #include "core/platform/DesktopHost.h"
+#include "core/scores/OnlineScores.h"
+#include "core/scores/ScoresClient.h"
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/net/native/NativeHttpClient.h"
 #include "engine/store/FolderLock.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/StoreLocation.h"
@@ -21,6 +24,7 @@
 #include "host/library/LauncherExtras.h"
 #include "host/library/LauncherOptions.h"
 #include "host/library/WatchRun.h"
+#include "server/parse/PlayerName.h"
 
 namespace {
 
@@ -89,6 +93,25 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
         return watchrun::kWatchRefused;
     }
 
+    // --scores and --player-name are checked before anything is opened; a
+    // watch plays offline whatever was given.
+    std::unique_ptr<HttpClient> scoresHttp;
+    if (!options.scores.empty() && options.watch.empty()) {
+        scoresHttp = vm::net::NativeHttpClient::make(options.scores, error);
+        if (!scoresHttp) {
+            std::fprintf(stderr, "velmora: --scores %s: %s\n", quoteArgument(options.scores).c_str(), error.c_str());
+            return 2;
+        }
+    }
+    if (!options.playerName.empty()) {
+        const std::string why = velmora::scores::checkPlayerName(options.playerName);
+        if (!why.empty()) {
+            std::fprintf(stderr, "velmora: --player-name %s: %s\n", quoteArgument(options.playerName).c_str(),
+                         why.c_str());
+            return 2;
+        }
+    }
+
     DesktopHost::install(options.chinese);
 
     vm::desktop::RunOptions run;
@@ -109,10 +132,14 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     std::optional<long> seed = options.seed;
     std::optional<uint64_t> gameSeed = options.gameSeed;
     // The launch handler seeds from the clock; a fixed seed replaces it.
-    run.afterLaunch = [seed, gameSeed, daily = options.daily, challenge = options.challenge] {
+    // The run below is inside this function: the transport outlives the call.
+    run.afterLaunch = [seed, gameSeed, daily = options.daily, challenge = options.challenge, &scoresHttp,
+                       name = options.playerName] {
         if (seed) gameseed::seedProcess(*seed);
         if (gameSeed) gameseed::setNext(*gameSeed);
         nextgame::applyLaunchOptions(daily, challenge);
+        if (!name.empty()) vm::KeyValueStore::instance().setString(ScoresClient::kNameKey, name);
+        if (scoresHttp) onlinescores::install(std::move(scoresHttp));
     };
     // Every option and file is checked before the data folder is touched:
     // a launch that is refused leaves the player's store as it was.
@@ -138,5 +165,9 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     }
 
     GameApplication* app = velmoraNativeStart();
-    return extras.finish(watch.finish(scripted.finish(vm::desktop::run(*app, run))));
+    const int runCode = vm::desktop::run(*app, run);
+    // A game that ended as the window closed is still sent (or kept in the outbox).
+    onlinescores::settleBeforeExit(3.0);
+    onlinescores::uninstall();
+    return extras.finish(watch.finish(scripted.finish(runCode)));
 }

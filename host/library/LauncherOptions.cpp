@@ -242,6 +242,20 @@ const std::vector<LauncherOption>& launcherOptionTable() {
         {"--watch", "FILE", "play a game record and exit: 0 same result, 3 it differs, 2 refused", readWatch},
         {"--events", "FILE", "write the game events (screens, drops, clears, scores, sounds, ...) as JSON lines",
          readEvents},
+        {"--scores", "URL",
+         "the scores service (http:// or https://): games start from its tickets, finished ones are submitted and "
+         "checked, and the leaderboard shows its global board",
+         [](LauncherOptions& o, const std::string& v, std::string& error) {
+             if (v.empty()) error = "--scores wants the service's address (http://HOST:PORT)";
+             o.scores = v;
+             return !v.empty();
+         }},
+        {"--player-name", "NAME", "your name on the global boards, 1 to 16 characters (kept for later runs)",
+         [](LauncherOptions& o, const std::string& v, std::string& error) {
+             if (v.empty()) error = "--player-name wants a name";
+             o.playerName = v;
+             return !v.empty();
+         }},
         {"--strict-assets", nullptr,
          "play the whole flow headless and fail listing every missing asset, widget, movement or frame event",
          [](LauncherOptions& o, const std::string&, std::string&) { return o.strictAssets = true; }},

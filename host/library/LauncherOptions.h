@@ -32,6 +32,8 @@ struct LauncherOptions {
     std::string records;            // empty: finished games' records are not written
     std::string watch;              // empty: no record to play
     bool strictAssets = false;
+    std::string scores;             // the scores service's address; empty: local boards only
+    std::string playerName;         // the name on the global boards (kept); empty: as stored
 };
 
 struct LauncherOption {
