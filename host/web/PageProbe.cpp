@@ -1,7 +1,8 @@
 // PageProbe: what the running screen shows, for the page's own tests in a
 // real browser: which screen is up, where its buttons are, where a finger
-// picks up a tray piece and lets go so it lands on the board, the board and
-// the score. Positions are in the page's CSS pixels, so the test touches
+// picks up a tray piece and lets go so it lands on the board (the bot's
+// choice, and a careless player's, whose game ends soon), the board
+// and the score. Positions are in the page's CSS pixels, so the test touches
 // the page exactly as a finger would; it never touches the game itself.
 #include <emscripten.h>
 
@@ -67,7 +68,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_probe() {
         json += ",\"mode\":" + std::to_string(game.mode) + ",\"board\":" + quoted(autoplay::boardText(game)) +
                 ",\"score\":" + std::to_string(autoplay::scoreOf(game)) +
                 ",\"tutorial\":" + (autoplay::tutorialRunning(game) ? "true" : "false") +
-                ",\"paused\":" + (autoplay::pauseLayerOf(game) ? "true" : "false");
+                ",\"paused\":" + (autoplay::pauseLayerOf(game) ? "true" : "false") +
+                ",\"over\":" + (autoplay::overLayerOf(game) ? "true" : "false");
         // What the game is: its seed (a string: 64 bits), the daily day, the score to beat.
         const nextgame::Current now = nextgame::current();
         if (now.mode == game.mode) {
@@ -84,6 +86,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_probe() {
         if (ready && !autoplay::overLayerOf(game) && !autoplay::pauseLayerOf(game)) {
             if (auto plan = autoplay::planDrop(game))
                 json += ",\"drop\":{\"from\":" + cssPoint(plan->from) + ",\"to\":" + cssPoint(plan->to) + "}";
+            if (auto plan = autoplay::carelessDrop(game))
+                json += ",\"careless\":{\"from\":" + cssPoint(plan->from) + ",\"to\":" + cssPoint(plan->to) + "}";
         }
     }
     json += "}";

@@ -5,9 +5,12 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/scores/OnlineScores.h"
+#include "core/scores/ScoresClient.h"
 #include "engine/scene/Director.h"
 #include "host/web/ScoresDiscovery.h"
 
@@ -41,6 +44,8 @@ void decide(const HttpResponse& response) {
     const bool use = scoresdiscovery::useService(verdict, velmora_scores_found_before() == 1);
     std::puts(scoresdiscovery::describe(verdict, response, use).c_str());
     gState = use ? "on" : "off";
+    // The game's client gets a transport of its own (it polls it itself).
+    if (use) onlinescores::install(std::make_unique<vm::web::FetchHttpClient>());
 }
 
 }  // namespace
@@ -62,7 +67,25 @@ void start() {
 
 // For the page's tests in a real browser: whether the scores client runs,
 // and requests through the page's own HttpClient, answered through its poll.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_scores_state() { return pagescores::gState; }
+// As JSON: {"state": "unknown"|"on"|"off"} and, once on, the tickets in
+// hand by mode, the outbox and what became of the games sent.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_scores_state() {
+    static std::string out;
+    nlohmann::json state = {{"state", pagescores::gState}};
+    if (const ScoresClient* client = onlinescores::client()) {
+        nlohmann::json tickets = nlohmann::json::object();
+        for (int mode : ScoresClient::kModes) tickets[std::to_string(mode)] = client->hasTicket(mode, false);
+        nlohmann::json sent = nlohmann::json::array();
+        for (const ScoresClient::Sent& s : client->sent())
+            sent.push_back({{"mode", s.mode}, {"score", s.score}, {"status", s.status}, {"reason", s.reason}});
+        state["tickets"] = tickets;
+        state["outbox"] = client->outboxSize();
+        state["sent"] = sent;
+        state["name"] = client->playerName();
+    }
+    out = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return out.c_str();
+}
 
 namespace {
 std::map<int, std::string> gTestAnswers;  // by the test's request number: the answer as JSON

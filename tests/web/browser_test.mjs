@@ -684,6 +684,52 @@ async function scoresService(base, viewport) {
   await context.close();
 }
 
+// A classic game played to its end by a careless player (the probe's
+// drop that clears nothing and leaves the least room: quick to lose); answers the game-over probe and the
+// number of drops.
+async function playToTheEnd(page) {
+  let drops = 0;
+  for (;;) {
+    const p = await until(page, `turn ${drops + 1} or the game-over screen`, (q) => (q.careless && q.turnReady) || (q.over && q.buttons.btnreplay));
+    if (p.over) return { over: p, drops };
+    await drag(page, p.careless.from, p.careless.to);
+    drops += 1;
+    await until(page, 'the drop to land', (q) => q.board !== p.board || q.over);
+  }
+}
+
+const scoresOf = (page) => look(page, 'Module.UTF8ToString(Module._velmora_web_scores_state())').then(JSON.parse);
+
+// Served by velmora-scores, a game takes its seed from a ticket fetched
+// ahead, is played to its end, submitted under the player's name, played
+// again by the service and accepted: on the service's board and on the
+// page's global board.
+async function scoredGame(base, viewport) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  const lines = [];
+  watch(page, 'a scored game', lines);
+  await page.goto(`${base}?mute&player-name=WebTester`, { waitUntil: 'load' });
+  await untilLook(page, 'a classic ticket in hand', 'Module.calledRun && Module._velmora_web_scores_state ? Module.UTF8ToString(Module._velmora_web_scores_state()) : "{}"',
+    (v) => { const st = JSON.parse(v); return st.tickets && st.tickets['0']; });
+  const begun = await classicGameBegun(page);
+  const t0 = Date.now();
+  const { over, drops } = await playToTheEnd(page);
+  console.log(`web: a careless classic game of seed ${begun.seed} ended after ${drops} drops in ${Date.now() - t0} ms`);
+  const start = Date.now();
+  let st = await scoresOf(page);
+  while (!(st.sent && st.sent[0] && ['accepted', 'refused'].includes(st.sent[0].status))) {
+    if (Date.now() - start > STEP_TIMEOUT_MS) fail(`the game's submission did not settle: ${JSON.stringify(st)}`);
+    await sleep(200);
+    st = await scoresOf(page);
+  }
+  console.log(`web: ${JSON.stringify(st)} ${JSON.stringify(over)}`);
+  const board = await (await fetch(`${base}api/leaderboard/0?limit=10`)).json();
+  console.log(`web: ${JSON.stringify(board)}`);
+  await context.close();
+}
+
 async function main() {
   if (!fs.existsSync(path.join(site, 'index.html'))) fail(`no ${site}/index.html: run tools/build-web.sh`);
   if (shots) fs.mkdirSync(shots, { recursive: true });
