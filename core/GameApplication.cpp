@@ -14,6 +14,7 @@
 #include "core/GlobalEnv.h"
 #include "core/MosaroGameManager.h"
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "core/scores/OnlineScores.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -24,6 +25,7 @@
 #include "hex/shapes/MosaroPendingTileManager_Hex.h"
 #include "screens/LeaderboardDialog.h"
 #include "screens/MosaroLoadingLayer.h"
+#include "screens/PlayerNameDialog.h"
 #include "square/shapes/PendingTileManager.h"
 
 namespace {
@@ -95,6 +97,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     // open the game's own leaderboard screen.
     leaderboardkeeper::install();
     leaderboardkeeper::setOpener([] { LeaderboardDialog::openOverRunningScene(); });
+    // Online (a host installed the scores client), the name is asked for once.
+    onlinescores::setNameAsker([] { PlayerNameDialog::openOverRunningScene(); });
 
     int mode = vm::KeyValueStore::instance().getInt("curGameMode", 0);
     MosaroGameManager::eCurGameMode = (mode >= 0 && mode <= 4) ? mode : 0;

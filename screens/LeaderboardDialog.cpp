@@ -8,6 +8,7 @@
 #include "core/MosaroGameManager.h"
 #include "core/NextGame.h"
 #include "core/platform/MosaroGlobalPlatform.h"
+#include "core/scores/OnlineScores.h"
 #include "engine/input/ControllerDispatcher.h"
 #include "engine/input/FocusNavigator.h"
 #include "engine/input/KeyboardDispatcher.h"
@@ -18,7 +19,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "screens/DialogParts.h"
+#include "screens/PlayerNameDialog.h"
 #include "screens/RecordWatch.h"
+#include "screens/TextButton.h"
 
 namespace {
 
@@ -155,6 +158,22 @@ void LeaderboardDialog::buildFrame() {
         addChild(tab, kPanelZ + 1);
         tabs_.push_back(tab);
     }
+    // The views: this device's best, the global board, the last games.
+    {
+        const char* names[] = {"viewdevice", "viewglobal", "viewlast"};
+        const std::string labels[] = {zh_ ? "本机" : "This device", zh_ ? "全球" : "Global", zh_ ? "最近" : "Last games"};
+        const View views[] = {View::Device, View::Global, View::Last};
+        const float w = std::min(200.0f, (panelW_ - 80) / 3);
+        for (int i = 0; i < 3; ++i) {
+            const View v = views[i];
+            vm::Button* b = screens::addTextButton(this, names[i], labels[i],
+                                                   vm::Vec2(centre_.x + static_cast<float>(i - 1) * (w + 12), top - 205),
+                                                   vm::Size(w, 46), kPanelZ + 1, [this, v] { showView(v); }, 24);
+            if (b) views_.push_back(b);
+        }
+    }
+    rowsTop_ = top - 272;
+    rowsBottom_ = centre_.y - panelH_ / 2 + 160;
     if (vm::Button* shut = vm::Button::create("ui_btn_close.png", "ui_btn_close_p.png", "ui_btn_close_d.png")) {
         shut->setName("btnclose");
         shut->setScale(0.8f);
@@ -169,6 +188,40 @@ void LeaderboardDialog::buildFrame() {
 void LeaderboardDialog::clearRows() {
     for (vm::Node* n : rowNodes_) n->removeFromParent();
     rowNodes_.clear();
+    ++*shown_;  // answers asked for what was shown before do nothing
+    unschedule("globalwait");
+}
+
+std::function<bool()> LeaderboardDialog::stillShown() {
+    std::weak_ptr<unsigned> weak = shown_;
+    const unsigned now = *shown_;
+    return [weak, now] {
+        const std::shared_ptr<unsigned> live = weak.lock();
+        return live && *live == now;
+    };
+}
+
+vm::Node* LeaderboardDialog::addLine(const std::string& text, float size, const vm::Color3B& color, vm::Vec2 at,
+                                     float maxWidth) {
+    vm::Text* t = addText(this, text, size, color, at, maxWidth);
+    if (t) rowNodes_.push_back(t);
+    return t;
+}
+
+void LeaderboardDialog::addWatchButton(const std::string& name, float y, std::function<void()> watch) {
+    const float pitch = (rowsTop_ - rowsBottom_) / static_cast<float>(leaderboard::kKept);
+    const float watchSide = std::min(64.0f, pitch - 6);
+    vm::Button* button = vm::Button::create("ui_btn_play.png", "ui_btn_play_p.png");
+    if (!button) return;
+    button->setName(name);
+    const float side = button->getContentSize().width;
+    if (side > 0) button->setScale(watchSide / side);
+    button->setPosition(vm::Vec2(centre_.x + panelW_ / 2 - 40 - watchSide / 2, y));
+    button->addTouchEventListener([watch = std::move(watch)](vm::Ref*, int phase) {
+        if (screens::isEnded(phase)) watch();
+    });
+    addChild(button, kPanelZ + 1);
+    rowNodes_.push_back(button);
 }
 
 void LeaderboardDialog::showMode(int mode) {
@@ -177,44 +230,51 @@ void LeaderboardDialog::showMode(int mode) {
         const bool lit = kModes[i] == mode;
         screens::setButtonImages(tabs_[i], kTabImages[i][lit ? 1 : 0], kTabImages[i][lit ? 0 : 1]);
     }
+    globalLoaded_ = false;
+    render();
+}
+
+void LeaderboardDialog::showView(View view) {
+    view_ = view;
+    render();
+}
+
+void LeaderboardDialog::render() {
+    static const View kViews[] = {View::Device, View::Global, View::Last};
+    for (size_t i = 0; i < views_.size(); ++i)
+        if (vm::Text* label = screens::textButtonLabel(views_[i])) label->setTextColor(kViews[i] == view_ ? kGold : kDim);
     clearRows();
+    rows_.clear();
+    switch (view_) {
+        case View::Device: renderDevice(); break;
+        case View::Global: renderGlobal(); break;
+        case View::Last: renderLast(); break;
+    }
+}
+
+void LeaderboardDialog::renderDevice() {
+    const int mode = mode_;
     rows_ = leaderboard::best(mode);
     const leaderboardkeeper::LastGame just = leaderboardkeeper::lastGame();
     const bool justHere = just.mode == mode;
     const float top = centre_.y + panelH_ / 2;
-    const float rowsTop = top - 215, rowsBottom = centre_.y - panelH_ / 2 + 160;
-    auto keep = [this](vm::Node* n) {
-        if (n) rowNodes_.push_back(n);
-    };
-    keep(addText(this, modeName(mode, zh_) + (zh_ ? " · 本机最佳十局" : " · ten best on this device"), 28, kCream,
-                 vm::Vec2(centre_.x, top - 200 + 8), panelW_ - 60));
-    if (rows_.empty()) {
-        keep(addText(this, zh_ ? "还没有玩完的游戏" : "No finished games yet", 30, kDim, vm::Vec2(centre_.x, centre_.y),
-                     panelW_ - 60));
-    }
-    const float pitch = (rowsTop - rowsBottom) / static_cast<float>(leaderboard::kKept);
+    addLine(modeName(mode, zh_) + (zh_ ? " · 本机最佳十局" : " · ten best on this device"), 28, kCream,
+            vm::Vec2(centre_.x, top - 250), panelW_ - 60);
+    if (rows_.empty())
+        addLine(zh_ ? "还没有玩完的游戏" : "No finished games yet", 30, kDim, vm::Vec2(centre_.x, centre_.y), panelW_ - 60);
+    const float pitch = (rowsTop_ - rowsBottom_) / static_cast<float>(leaderboard::kKept);
     const float watchSide = std::min(64.0f, pitch - 6);
+    const float font = std::min(26.0f, pitch - 2);
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const float y = rowsTop - pitch * (static_cast<float>(i) + 0.5f) - 10;
+        const float y = rowsTop_ - pitch * (static_cast<float>(i) + 0.5f);
         const leaderboard::Entry& e = rows_[i];
         const bool mine = justHere && just.rank == static_cast<int>(i) + 1 && e.when == just.when;
-        vm::Text* line = addText(this, rowText(static_cast<int>(i) + 1, e, zh_), 26, mine ? kGold : kCream,
-                                 vm::Vec2(centre_.x - watchSide / 2 - 10, y), panelW_ - watchSide - 90);
-        if (line) line->setName("row" + std::to_string(i));
-        keep(line);
+        if (vm::Node* line = addLine(rowText(static_cast<int>(i) + 1, e, zh_), font, mine ? kGold : kCream,
+                                     vm::Vec2(centre_.x - watchSide / 2 - 10, y), panelW_ - watchSide - 90))
+            line->setName("row" + std::to_string(i));
         if (!e.watchable) continue;
-        vm::Button* watch = vm::Button::create("ui_btn_play.png", "ui_btn_play_p.png");
-        if (!watch) continue;
-        watch->setName("watch" + std::to_string(i));
-        const float side = watch->getContentSize().width;
-        if (side > 0) watch->setScale(watchSide / side);
-        watch->setPosition(vm::Vec2(centre_.x + panelW_ / 2 - 40 - watchSide / 2, y));
         const int row = static_cast<int>(i);
-        watch->addTouchEventListener([this, row](vm::Ref*, int phase) {
-            if (screens::isEnded(phase)) watchRow(row);
-        });
-        addChild(watch, kPanelZ + 1);
-        keep(watch);
+        addWatchButton("watch" + std::to_string(i), y, [this, row] { watchRow(row); });
     }
     // This mode's daily challenge: today's best, else the last day played.
     {
@@ -228,9 +288,7 @@ void LeaderboardDialog::showMode(int mode) {
         else
             s = zh_ ? "今日挑战（" + gamerecord::dateText(today) + "）：还没玩"
                     : "Today's challenge (" + gamerecord::dateText(today) + "): not played yet";
-        vm::Text* t = addText(this, s, 24, kDim, vm::Vec2(centre_.x, rowsBottom - 50), panelW_ - 60);
-        if (t) t->setName("dailybest");
-        keep(t);
+        if (vm::Node* t = addLine(s, 24, kDim, vm::Vec2(centre_.x, rowsBottom_ - 50), panelW_ - 60)) t->setName("dailybest");
     }
     // Where the game just played stands.
     if (justHere) {
@@ -240,10 +298,151 @@ void LeaderboardDialog::showMode(int mode) {
         else
             s = zh_ ? "刚才这局（" + std::to_string(just.score) + " 分）未进前十"
                     : "The game you just played (" + std::to_string(just.score) + ") is not in the ten best";
-        vm::Text* t = addText(this, s, 26, kGold, vm::Vec2(centre_.x, rowsBottom - 10), panelW_ - 60);
-        if (t) t->setName("juststands");
-        keep(t);
+        if (vm::Node* t = addLine(s, 26, kGold, vm::Vec2(centre_.x, rowsBottom_ - 10), panelW_ - 60)) t->setName("juststands");
     }
+}
+
+std::string LeaderboardDialog::globalRowText(int rank, const ScoresClient::BoardEntry& e) {
+    return std::to_string(rank) + ".  " + e.name + "   " + std::to_string(e.score) + "   " + e.date.substr(0, 10);
+}
+
+void LeaderboardDialog::renderGlobal() {
+    const float top = centre_.y + panelH_ / 2;
+    addLine(modeName(mode_, zh_) + (zh_ ? " · 全球排行榜" : " · global board"), 28, kCream, vm::Vec2(centre_.x, top - 250),
+            panelW_ - 60);
+    ScoresClient* client = onlinescores::client();
+    auto stateLine = [this](const std::string& s) {
+        globalLine_ = s;
+        if (vm::Node* t = addLine(s, 28, kDim, vm::Vec2(centre_.x, centre_.y), panelW_ - 60)) t->setName("globalline");
+    };
+    if (!client) {
+        globalRows_.clear();
+        stateLine(zh_ ? "全球排行榜未开启：没有连接成绩服务" : "The global board is off: no scores service is set");
+        return;
+    }
+    // The player's name, and what became of the last game sent.
+    {
+        const std::string name = client->playerName();
+        const std::string who = zh_ ? "你的名字：" + (name.empty() ? std::string("（未设）") : name)
+                                    : "Your name: " + (name.empty() ? std::string("(not chosen)") : name);
+        if (vm::Node* t = addLine(who, 24, kCream, vm::Vec2(centre_.x - 70, rowsBottom_ - 24), panelW_ - 240))
+            t->setName("globalname");
+        if (vm::Button* change = screens::addTextButton(this, "btnname", zh_ ? "改名" : "Change",
+                                                        vm::Vec2(centre_.x + panelW_ / 2 - 110, rowsBottom_ - 24),
+                                                        vm::Size(140, 44), kPanelZ + 1, [this] {
+                                                            if (PlayerNameDialog* d = PlayerNameDialog::openOverRunningScene())
+                                                                d->setOnClosed([alive = stillShown(), this] {
+                                                                    if (alive()) render();
+                                                                });
+                                                        })) {
+            rowNodes_.push_back(change);
+            if (vm::Text* label = screens::textButtonLabel(change)) rowNodes_.push_back(label);
+        }
+        const std::vector<ScoresClient::Sent> sent = client->sent();
+        if (!sent.empty()) {
+            const ScoresClient::Sent& last = sent.front();
+            std::string status = last.status;
+            if (zh_) {
+                status = last.status == "accepted" ? "已通过" : last.status == "refused" ? "被拒绝" :
+                         last.status == "waiting" ? "等待发送" : last.status == "pending" ? "核对中" : "发送中";
+            }
+            std::string s = (zh_ ? "上一局提交（" : "Last game sent (") + std::to_string(last.score) + (zh_ ? " 分）：" : "): ") + status;
+            if (!last.reason.empty()) s += " (" + last.reason + ")";
+            if (vm::Node* t = addLine(s, 22, kDim, vm::Vec2(centre_.x, rowsBottom_ - 62), panelW_ - 60)) t->setName("globalsent");
+        }
+    }
+    if (!globalLoaded_) {
+        globalRows_.clear();
+        stateLine(zh_ ? "正在读取全球排行榜……" : "Loading the global board...");
+        auto alive = stillShown();
+        const int mode = mode_;
+        client->fetchBoard(mode, "all", leaderboard::kKept, [this, alive](const ScoresClient::Board& board) {
+            if (!alive()) return;
+            globalLoaded_ = true;
+            globalRows_ = board.ok ? board.entries : std::vector<ScoresClient::BoardEntry>{};
+            globalLine_ = board.ok ? "" : board.error;
+            render();
+        });
+        // The transport answers within its timeouts; this line never waits longer.
+        scheduleOnce([this](float) {
+            globalLoaded_ = true;
+            globalRows_.clear();
+            globalLine_ = "no answer";
+            render();
+        }, 20.0f, "globalwait");
+        return;
+    }
+    if (!globalLine_.empty()) {
+        const std::string why = globalLine_;
+        stateLine((zh_ ? "离线：读不到全球排行榜（" : "Offline: the global board cannot be reached (") + why + (zh_ ? "）" : ")"));
+        globalLine_ = why;
+        return;
+    }
+    if (globalRows_.empty()) {
+        stateLine(zh_ ? "全球排行榜上还没有游戏" : "No games on the global board yet");
+        globalLine_.clear();
+        return;
+    }
+    const std::string me = client->playerName();
+    const float pitch = (rowsTop_ - rowsBottom_) / static_cast<float>(leaderboard::kKept);
+    const float watchSide = std::min(64.0f, pitch - 6);
+    const float font = std::min(26.0f, pitch - 2);
+    for (size_t i = 0; i < globalRows_.size() && i < static_cast<size_t>(leaderboard::kKept); ++i) {
+        const float y = rowsTop_ - pitch * (static_cast<float>(i) + 0.5f);
+        const ScoresClient::BoardEntry& e = globalRows_[i];
+        if (vm::Node* line = addLine(globalRowText(static_cast<int>(i) + 1, e), font, e.name == me ? kGold : kCream,
+                                     vm::Vec2(centre_.x - watchSide / 2 - 10, y), panelW_ - watchSide - 90))
+            line->setName("globalrow" + std::to_string(i));
+        const int row = static_cast<int>(i);
+        addWatchButton("globalwatch" + std::to_string(i), y, [this, row] { watchGlobalRow(row); });
+    }
+}
+
+void LeaderboardDialog::renderLast() {
+    const float top = centre_.y + panelH_ / 2;
+    rows_ = leaderboard::last();
+    addLine(zh_ ? "本机最近十局（所有模式）" : "The last ten games on this device (every mode)", 28, kCream,
+            vm::Vec2(centre_.x, top - 250), panelW_ - 60);
+    if (rows_.empty())
+        addLine(zh_ ? "还没有玩完的游戏" : "No finished games yet", 30, kDim, vm::Vec2(centre_.x, centre_.y), panelW_ - 60);
+    const float pitch = (rowsTop_ - rowsBottom_) / static_cast<float>(leaderboard::kKept);
+    const float watchSide = std::min(64.0f, pitch - 6);
+    const float font = std::min(26.0f, pitch - 2);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const float y = rowsTop_ - pitch * (static_cast<float>(i) + 0.5f);
+        const leaderboard::Entry& e = rows_[i];
+        const auto& r = e.record.result;
+        const std::string text = modeName(e.record.mode, zh_) + "   " + std::to_string(r.score) + "   " + dateOf(e.when) +
+                                 "   " + std::to_string(r.lines) + (zh_ ? " 行" : r.lines == 1 ? " line" : " lines");
+        if (vm::Node* line = addLine(text, font, kCream, vm::Vec2(centre_.x - watchSide / 2 - 10, y), panelW_ - watchSide - 90))
+            line->setName("lastrow" + std::to_string(i));
+        if (!e.watchable) continue;
+        const int row = static_cast<int>(i);
+        addWatchButton("lastwatch" + std::to_string(i), y, [this, row] { watchRow(row); });
+    }
+}
+
+void LeaderboardDialog::watchGlobalRow(int row) {
+    ScoresClient* client = onlinescores::client();
+    if (!client || row < 0 || row >= static_cast<int>(globalRows_.size())) return;
+    MosaroGameManager::playSoundEffect("anniu.mp3");
+    const std::string id = globalRows_[static_cast<size_t>(row)].id;
+    if (vm::Node* old = getChildByName("globalfetch")) old->removeFromParent();
+    vm::Node* note = addLine(zh_ ? "正在取这局……" : "Fetching the game...", 24, kGold,
+                             vm::Vec2(centre_.x, rowsTop_ + 8), panelW_ - 60);
+    if (note) note->setName("globalfetch");
+    auto alive = stillShown();
+    client->fetchRecord(id, [this, alive](bool ok, const gamerecord::GameRecord& record, const std::string& why) {
+        if (!alive()) return;
+        if (!ok) {
+            if (auto* t = dynamic_cast<vm::Text*>(getChildByName("globalfetch")))
+                t->setString((zh_ ? "取不到这局：" : "Could not fetch that game: ") + why);
+            return;
+        }
+        const gamerecord::GameRecord watched = record;
+        removeFromParent();
+        screens::watchRecord(watched);
+    });
 }
 
 void LeaderboardDialog::close() {
@@ -253,6 +452,7 @@ void LeaderboardDialog::close() {
 }
 
 void LeaderboardDialog::watchRow(int row) {
+    // The rows of the view shown: this device's best or its last games.
     if (row < 0 || row >= static_cast<int>(rows_.size()) || !rows_[static_cast<size_t>(row)].watchable) return;
     MosaroGameManager::playSoundEffect("anniu.mp3");
     const gamerecord::GameRecord record = rows_[static_cast<size_t>(row)].record;

@@ -80,6 +80,11 @@ void FocusNavigator::removeScope(Node* scope) {
     groupsChanged_ = true;
 }
 
+void FocusNavigator::setTyping(Node* scope, bool typing) {
+    for (Scope& s : scopes_)
+        if (s.node == scope) s.typing = typing;
+}
+
 void FocusNavigator::forget(Node* node) {
     if (node == ringTarget_) setRingTarget(nullptr);
     removeScope(node);
@@ -210,6 +215,7 @@ bool FocusNavigator::takeKey(int code, bool pressed) {
     using namespace keycode;
     if (code != kLeft && code != kRight && code != kUp && code != kDown && code != kReturn && code != kSpace)
         return false;
+    if (code == kSpace && active() && active()->typing) return false;
     // Moves on the press (held arrows repeat); a press on the release, as a tap ends.
     if (code == kReturn || code == kSpace) {
         if (!pressed) press();

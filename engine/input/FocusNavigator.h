@@ -26,6 +26,9 @@ public:
     // one); adding a group again only sets a default it names.
     void addScope(Node* scope, const std::string& defaultName = "");
     void removeScope(Node* scope);
+    // A group that takes typing (a name field): while it is active, Space
+    // reaches the key listeners as a typed space instead of pressing the focus.
+    void setTyping(Node* scope, bool typing);
     bool isScope(const Node* node) const;
     // The front-most group that is running and shown, or null.
     Node* activeScope() const;
@@ -60,6 +63,7 @@ private:
     struct Scope {
         Node* node;
         std::string defaultName;
+        bool typing = false;
     };
     Focusable* defaultTarget(const std::vector<Focusable*>& all, const Scope& scope) const;
     const Scope* active() const;

@@ -14,7 +14,9 @@
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#if VELMORA_HAVE_NATIVE_HTTP
 #include "engine/net/native/NativeHttpClient.h"
+#endif
 #include "engine/store/FolderLock.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/StoreLocation.h"
@@ -97,7 +99,11 @@ extern "C" __attribute__((visibility("default"))) int velmora_desktop_main(int a
     // watch plays offline whatever was given.
     std::unique_ptr<HttpClient> scoresHttp;
     if (!options.scores.empty() && options.watch.empty()) {
+#if VELMORA_HAVE_NATIVE_HTTP
         scoresHttp = vm::net::NativeHttpClient::make(options.scores, error);
+#else
+        error = "this build has no network client";
+#endif
         if (!scoresHttp) {
             std::fprintf(stderr, "velmora: --scores %s: %s\n", quoteArgument(options.scores).c_str(), error.c_str());
             return 2;

@@ -27,7 +27,9 @@ std::string screenshotDir(const std::string& fallback) {
     return dir;
 }
 
-bool run(std::vector<Step> script, const Launch& launch) {
+bool run(std::vector<Step> script, const Launch& launch) { return run(std::move(script), launch, {}); }
+
+bool run(std::vector<Step> script, const Launch& launch, const std::vector<std::string>& extraArgs) {
     size_t next = 0;
     int waited = 0;
     vm::Director* director = vm::Director::getInstance();
@@ -45,6 +47,7 @@ bool run(std::vector<Step> script, const Launch& launch) {
     if (launch.lang) args.insert(args.end(), {"--lang", launch.lang});
     args.insert(args.end(), {"--size", std::to_string(launch.width) + "x" + std::to_string(launch.height), "--data-dir",
                              launch.dataDir, "--frames", std::to_string(launch.frames)});
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     const int code = velmora_desktop_main(int(argv.size()), argv.data());

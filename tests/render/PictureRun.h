@@ -35,6 +35,8 @@ struct Launch {
 // window; false when there is no window or drawing context (nothing ran).
 // A run that fails or stops short of the script's end fails the test.
 bool run(std::vector<Step> script, const Launch& launch);
+// The same with more launcher options (--scores URL).
+bool run(std::vector<Step> script, const Launch& launch, const std::vector<std::string>& extraArgs);
 
 // The back key (Escape) pressed and released, as the window's events.
 void pushEscape();

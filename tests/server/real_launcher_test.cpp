@@ -25,6 +25,7 @@
 #include <sstream>
 
 #include "ScoresHarness.h"
+#include "ScoresProcess.h"
 #include "tests/replay/LauncherProcess.h"
 
 using namespace velmora::scores;
@@ -35,27 +36,8 @@ extern char** environ;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 constexpr uint64_t kShortGameSeed = 80;
 const std::string kSecretHex = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string hexToBytes(const std::string& hex) {
     std::string out;
@@ -82,56 +64,6 @@ std::string withSeed(const std::string& token, uint64_t seed) {
 }
 
 // velmora-scores on a free port of 127.0.0.1, its output in a file.
-class ScoresProcess {
-public:
-    ScoresProcess(std::vector<std::string> args, const std::filesystem::path& log) : log_(log) {
-        args.insert(args.begin(), VELMORA_SCORES_BINARY);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
-            const std::string text = output();
-            const size_t at = text.find("http://127.0.0.1:");
-            if (at != std::string::npos && text.find('/', at + 17) != std::string::npos) {
-                port = std::stoi(text.substr(at + 17));
-                return;
-            }
-            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    ~ScoresProcess() {
-        if (pid_ <= 0) return;
-        // Not SIGTERM: a stop waits for the checks under way; these die with it.
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    std::string output() const { return readAll(log_); }
-    httplib::Client client() const {
-        httplib::Client c("127.0.0.1", port);
-        c.set_connection_timeout(10);
-        c.set_read_timeout(30);
-        return c;
-    }
-
-    int port = 0;
-
-private:
-    std::filesystem::path log_;
-    pid_t pid_ = -1;
-};
-
 // The record of one game the bot plays to its end with `seed`.
 std::string botGameRecord(const std::filesystem::path& work, uint64_t seed) {
     const auto records = work / "records";
