@@ -14,6 +14,7 @@
 #include "engine/backend/sdl/DesktopRunner.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
 #if VELMORA_HAVE_NATIVE_HTTP
 #include "engine/net/native/NativeHttpClient.h"
 #endif

@@ -613,7 +613,7 @@ function stopScoresService() {
 }
 
 const scoresState = (page) => untilLook(page, 'the page to learn whether the scores service is there',
-  'Module.calledRun && Module._velmora_web_scores_state ? Module.UTF8ToString(Module._velmora_web_scores_state()) : "unknown"',
+  'Module.calledRun && Module._velmora_web_scores_state ? JSON.parse(Module.UTF8ToString(Module._velmora_web_scores_state())).state : "unknown"',
   (v) => v !== 'unknown');
 
 // A request through the page's own HttpClient; its answer (handed out by
@@ -700,33 +700,91 @@ async function playToTheEnd(page) {
 
 const scoresOf = (page) => look(page, 'Module.UTF8ToString(Module._velmora_web_scores_state())').then(JSON.parse);
 
+// Opens the leaderboard dialog (the screen's leaderboard button; on the
+// menu it sits in the panel the settings button shows, and answers once
+// fully shown, so it is tapped again until the dialog is up), shows its
+// global view and answers the probe once `shown` holds for the global board.
+async function openGlobalBoard(page, shown) {
+  const start = Date.now();
+  let p = await probe(page);
+  let panel = false;
+  while (!(p && p.leaderboard)) {
+    if (Date.now() - start > STEP_TIMEOUT_MS) fail(`the leaderboard dialog did not open (${JSON.stringify(p)})`);
+    if (p && p.screen === 'menu' && p.buttons.btnset && !panel) {
+      panel = true;
+      await tap(page, p.buttons.btnset);
+      await sleep(800);
+    } else if (p && p.buttons && p.buttons.btnleaderboard) {
+      await tap(page, p.buttons.btnleaderboard);
+      await sleep(400);
+    } else {
+      await sleep(100);
+    }
+    p = await probe(page);
+  }
+  const dialog = await until(page, 'the global view button', (q) => q.leaderboard && q.buttons.viewglobal);
+  await tap(page, dialog.buttons.viewglobal);
+  return until(page, 'the global board', (q) => q.leaderboard && q.leaderboard.view === 'global' && shown(q.leaderboard));
+}
+
+async function closeBoard(page) {
+  const p = await until(page, 'the dialog\'s close button', (q) => q.leaderboard && q.buttons.btnclose);
+  await tap(page, p.buttons.btnclose);
+  await until(page, 'the dialog to close', (q) => !q.leaderboard);
+}
+
+const NAME = 'WebTester';
+
 // Served by velmora-scores, a game takes its seed from a ticket fetched
 // ahead, is played to its end, submitted under the player's name, played
-// again by the service and accepted: on the service's board and on the
-// page's global board.
+// again by the service with the launcher and accepted: on the service's
+// board and on the page's global board (the game-over screen's
+// leaderboard), at a phone's size, and in landscape in Chinese.
 async function scoredGame(base, viewport) {
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  let page = await context.newPage();
   await page.setViewport(viewport);
-  const lines = [];
-  watch(page, 'a scored game', lines);
-  await page.goto(`${base}?mute&player-name=WebTester`, { waitUntil: 'load' });
-  await untilLook(page, 'a classic ticket in hand', 'Module.calledRun && Module._velmora_web_scores_state ? Module.UTF8ToString(Module._velmora_web_scores_state()) : "{}"',
+  watch(page, 'a scored game');
+  await page.goto(`${base}?mute&player-name=${NAME}`, { waitUntil: 'load' });
+  await untilLook(page, 'a classic ticket in hand',
+    'Module.calledRun && Module._velmora_web_scores_state ? Module.UTF8ToString(Module._velmora_web_scores_state()) : "{}"',
     (v) => { const st = JSON.parse(v); return st.tickets && st.tickets['0']; });
   const begun = await classicGameBegun(page);
   const t0 = Date.now();
   const { over, drops } = await playToTheEnd(page);
-  console.log(`web: a careless classic game of seed ${begun.seed} ended after ${drops} drops in ${Date.now() - t0} ms`);
-  const start = Date.now();
+  const playMs = Date.now() - t0;
   let st = await scoresOf(page);
+  const start = Date.now();
   while (!(st.sent && st.sent[0] && ['accepted', 'refused'].includes(st.sent[0].status))) {
     if (Date.now() - start > STEP_TIMEOUT_MS) fail(`the game's submission did not settle: ${JSON.stringify(st)}`);
     await sleep(200);
     st = await scoresOf(page);
   }
-  console.log(`web: ${JSON.stringify(st)} ${JSON.stringify(over)}`);
-  const board = await (await fetch(`${base}api/leaderboard/0?limit=10`)).json();
-  console.log(`web: ${JSON.stringify(board)}`);
+  if (st.sent[0].status !== 'accepted' || st.sent[0].score !== over.score || st.outbox !== 0)
+    fail(`the game (score ${over.score}) was not accepted: ${JSON.stringify(st)}`);
+  const board = await (await fetch(`${base}api/leaderboard/0?limit=100`)).json();
+  const entry = board.entries.find((e) => e.name === NAME);
+  if (!entry || entry.score !== over.score) fail(`the game is not on GET /api/leaderboard/0: ${JSON.stringify(board)}`);
+  ok(`a careless classic game (seed ${begun.seed} from a ticket, ${drops} drops in ${(playMs / 1000).toFixed(1)} s, `
+    + `score ${over.score}) was submitted, accepted and is on GET /api/leaderboard/0 as ${entry.id}`);
+
+  const row = `1.  ${NAME}   ${over.score}   ${entry.date.slice(0, 10)}`;
+  await openGlobalBoard(page, (b) => b.rows.includes(row));
+  await sleep(300);  // the rows fade in
+  if (shots) await page.screenshot({ path: path.join(shots, 'leaderboard-global-phone.png') });
+  ok(`the game-over screen's leaderboard shows the global board with "${row}"`);
+
+  // Landscape, in Chinese, from the menu.
+  await page.close();
+  page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+  watch(page, 'the global board in landscape');
+  await page.goto(`${base}?mute&lang=zh`, { waitUntil: 'load' });
+  await until(page, 'the menu in landscape', (p) => p.screen === 'menu' && p.buttons.btnset);
+  await openGlobalBoard(page, (b) => b.rows.includes(row));
+  await sleep(300);
+  if (shots) await page.screenshot({ path: path.join(shots, 'leaderboard-global-landscape-zh.png') });
+  ok('the menu\'s leaderboard shows the same global board in landscape (in Chinese)');
   await context.close();
 }
 
@@ -751,7 +809,9 @@ async function main() {
   await dailyAndChallenge(base, viewport);
   await watchRecords(base);
   if (process.env.VELMORA_SCORES_SERVICE) {
-    await scoresService(await startScoresService(), viewport);
+    const scoresBase = await startScoresService();
+    await scoresService(scoresBase, viewport);
+    await scoredGame(scoresBase, viewport);
     stopScoresService();
   } else {
     console.log('web: note: no VELMORA_SCORES_SERVICE (run tools/test-web.sh): the page is not tested with the scores service');
@@ -775,7 +835,11 @@ async function main() {
   ok(`the menu draws its play button (${button.map(Math.round)} over ${water.map(Math.round)})`);
   // A plain static server: the page keeps its local boards and shows nothing of it.
   if (await scoresState(page) !== 'off' || await messageShown(page)) fail(`from a static server the scores client is ${await scoresState(page)}, the page shows ${await messageShown(page)}`);
-  ok('from a plain static server the page keeps its local boards (no scores client, nothing shown)');
+  const local = await openGlobalBoard(page, (b) => b.line !== '');
+  if (!/no scores service/.test(local.leaderboard.line) || await messageShown(page)) fail(`from a static server the global view says ${JSON.stringify(local.leaderboard)}`);
+  if (shots) await page.screenshot({ path: path.join(shots, 'leaderboard-global-static.png') });
+  await closeBoard(page);
+  ok(`from a plain static server the page keeps its local boards: no scores client, nothing shown, the global view says "${local.leaderboard.line}"`);
 
   // --- a piece dragged by touch lands on the board
   let game = await openGame(page);
