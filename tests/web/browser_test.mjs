@@ -7,14 +7,20 @@
 // board, a game hidden comes back under its pause dialog, a game saved when
 // the page hides comes back after a reload or after the hidden tab is
 // killed, two tabs share one game, and the page starts again with its
-// server gone (service worker). A page error, a console error or a missing
-// file fails the run at once (except where a failure is the point).
+// server gone (service worker). Served by velmora-scores (started here on
+// 127.0.0.1 with a fresh data folder) the page's HttpClient meets the real
+// service, and a game from a ticket is played to its end, accepted and
+// shown on the global board; from the static server the page keeps its
+// local boards. A page error, a console error or a missing file fails the
+// run at once (except where a failure is the point).
 //
 // The page is read through the DevTools protocol with userGesture: false
 // (puppeteer's own evaluate grants the page a user activation, which would
 // let sound start without a real gesture).
 //
 //   node browser_test.mjs SITE_DIR [SHOTS_DIR]
+// (VELMORA_SCORES_SERVICE names velmora-scores, VELMORA_SCORES_LAUNCHER the
+// launcher it checks games with; tools/test-web.sh sets both.)
 // Prints a few figures (start-up time, frame rate) as "web: ..." lines.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
