@@ -72,7 +72,9 @@ struct NativeHttpClient::Connection {
         client.set_connection_timeout(t.connectSeconds, 0);
         client.set_read_timeout(t.readSeconds, 0);
         client.set_write_timeout(t.writeSeconds, 0);
-        client.set_keep_alive(true);
+        // A connection per request: the requests are few, and an idle
+        // kept-alive connection would hold one of the service's threads.
+        client.set_keep_alive(false);
     }
     httplib::Client client;
 };
