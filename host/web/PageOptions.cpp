@@ -90,7 +90,8 @@ PageOptions readPageOptions(const std::string& query) {
             continue;
         }
         if (name == "--scores") {  // never another address (host/web/PageScores.h)
-            page.notes.push_back("velmora: ignoring " + shown(p) + ": the page uses the scores service at its own address");
+            page.notes.push_back("velmora: ignoring " + shown(p) +
+                                 ": the page uses the scores service at its own address");
             continue;
         }
         if (desktopOnly(name)) {

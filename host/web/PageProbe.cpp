@@ -58,8 +58,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_probe() {
     json += ",\"screen\":\"" + std::string(kind) + "\",\"buttons\":{";
     bool first = true;
     const char* classic = autoplay::modeButtonName(0);
-    for (const char* name : {classic, "btnplay", "btn_jump", "btnno", "btnreplay", "btnset", "btnleaderboard", "viewglobal",
-                             "btnclose"}) {
+    for (const char* name :
+         {classic, "btnplay", "btn_jump", "btnno", "btnreplay", "btnset", "btnleaderboard", "viewglobal", "btnclose"}) {
         if (!name || !screen) continue;
         if (vm::Button* b = autoplay::visibleButton(name)) {
             json += std::string(first ? "" : ",") + quoted(name == classic ? "classic" : name) + ":" +
@@ -70,7 +70,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_probe() {
     json += "}";
     // The leaderboard dialog over the screen: its view and the global board's rows as shown.
     const vm::Scene* scene = d->getRunningScene();
-    if (auto* board = scene ? dynamic_cast<LeaderboardDialog*>(scene->getChildByName(LeaderboardDialog::kName)) : nullptr) {
+    vm::Node* dialog = scene ? scene->getChildByName(LeaderboardDialog::kName) : nullptr;
+    if (auto* board = dynamic_cast<LeaderboardDialog*>(dialog)) {
         const char* view = board->shownView() == LeaderboardDialog::View::Global ? "global"
                            : board->shownView() == LeaderboardDialog::View::Last ? "last" : "device";
         json += ",\"leaderboard\":{\"mode\":" + std::to_string(board->shownMode()) + ",\"view\":\"" + view +
