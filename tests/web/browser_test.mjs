@@ -609,13 +609,22 @@ async function startScoresService() {
   });
 }
 
-function stopScoresService() {
-  if (!scoresProcess) return;
-  scoresProcess.removeAllListeners('exit');
-  scoresProcess.kill('SIGTERM');
+// Answers once the service has ended (SIGKILL after 10 s) and its data folder is gone.
+async function stopScoresService() {
+  const proc = scoresProcess;
+  const data = scoresData;
   scoresProcess = null;
-  if (scoresData) fs.rmSync(scoresData, { recursive: true, force: true });
   scoresData = null;
+  if (proc) {
+    proc.removeAllListeners('exit');
+    const ended = proc.exitCode !== null || proc.signalCode !== null ? Promise.resolve()
+      : new Promise((resolve) => proc.once('exit', resolve));
+    proc.kill('SIGTERM');
+    const killer = setTimeout(() => proc.kill('SIGKILL'), 10000);
+    await ended;
+    clearTimeout(killer);
+  }
+  if (data) fs.rmSync(data, { recursive: true, force: true });
 }
 
 const scoresState = (page) => untilLook(page, 'the page to learn whether the scores service is there',
@@ -791,6 +800,24 @@ async function scoredGame(base, viewport) {
   await sleep(300);
   if (shots) await page.screenshot({ path: path.join(shots, 'leaderboard-global-landscape-zh.png') });
   ok('the menu\'s leaderboard shows the same global board in landscape (in Chinese)');
+
+  // The service gone, the page starts from its offline copy and keeps what
+  // its last visit found: the client stays on, so games wait in the outbox.
+  await untilLook(page, 'the service worker to hold the page', 'navigator.serviceWorker.controller !== null');
+  await stopScoresService();
+  await page.close();
+  page = await context.newPage();
+  await page.setViewport(viewport);
+  const lines = [];
+  // Its requests to the service fail, as they must.
+  watch(page, 'offline after velmora-scores', lines, (url) => new URL(url).pathname.startsWith('/api/'));
+  await page.goto(`${base}?mute`, { waitUntil: 'load' });
+  await until(page, 'the menu offline', (p) => p.screen === 'menu' && p.buttons.btnplay);
+  const offline = await scoresState(page);
+  const said = lines.find((l) => /scores service did not answer/.test(l));
+  if (offline !== 'on' || !/records wait in the outbox/.test(said || '') || await messageShown(page))
+    fail(`offline, the page served by velmora-scores before has its client ${offline}: ${said}`);
+  ok(`offline, the page keeps its scores client on as its last visit found ("${said}")`);
   await context.close();
 }
 
@@ -818,7 +845,7 @@ async function main() {
     const scoresBase = await startScoresService();
     await scoresService(scoresBase, viewport);
     await scoredGame(scoresBase, viewport);
-    stopScoresService();
+    await stopScoresService();
   } else {
     console.log('web: note: no VELMORA_SCORES_SERVICE (run tools/test-web.sh): the page is not tested with the scores service');
   }
