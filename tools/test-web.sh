@@ -4,7 +4,9 @@
 # (from npm, into tests/web/node_modules; it downloads no browser). Screenshots
 # of the menu and a classic game land in build/web/shots/. Game records for
 # the page to play back are made first by the desktop launcher at 720x1280
-# (VELMORA_LAUNCHER, else the debug preset's, built when missing).
+# (VELMORA_LAUNCHER, else the debug preset's, built when missing); the page
+# is also served by velmora-scores (VELMORA_SCORES_SERVICE, else the debug
+# preset's), which plays its games with that launcher.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v chromium >/dev/null || { echo "test-web: chromium is missing (run tools/install-deps.sh)" >&2; exit 1; }
@@ -13,13 +15,14 @@ if [ ! -d tests/web/node_modules/puppeteer-core ]; then
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
 launcher=${VELMORA_LAUNCHER:+$(realpath "$VELMORA_LAUNCHER")}
-if [ -z "$launcher" ]; then
-  launcher=build/debug/host/velmora
-  if [ ! -x "$launcher" ]; then
-    cores=$(nproc 2>/dev/null || echo 2)
-    cmake --preset debug >/dev/null
-    cmake --build --preset debug -j "$(( cores < 6 ? cores : 6 ))" --target velmora_launcher >/dev/null
-  fi
+scores=${VELMORA_SCORES_SERVICE:+$(realpath "$VELMORA_SCORES_SERVICE")}
+targets=()
+[ -n "$launcher" ] || { launcher=$PWD/build/debug/host/velmora; [ -x "$launcher" ] || targets+=(velmora_launcher); }
+[ -n "$scores" ] || { scores=$PWD/build/debug/host/velmora-scores; [ -x "$scores" ] || targets+=(velmora_scores); }
+if [ ${#targets[@]} -gt 0 ]; then
+  cores=$(nproc 2>/dev/null || echo 2)
+  cmake --preset debug >/dev/null
+  cmake --build --preset debug -j "$(( cores < 6 ? cores : 6 ))" --target "${targets[@]}" >/dev/null
 fi
 records=$(mktemp -d /tmp/velmora-web-records.XXXXXX)
 trap 'rm -rf "$records"' EXIT
@@ -38,4 +41,6 @@ for game in $games; do
   mode=${game%%:*}
   mv "$records/m$mode"/*.vrec "$records/mode$mode.vrec"
 done
-VELMORA_WEB_RECORDS=$records node tests/web/browser_test.mjs build/web/site build/web/shots
+# The page is also served by the scores service, which checks its games with the launcher.
+VELMORA_WEB_RECORDS=$records VELMORA_SCORES_SERVICE=$scores VELMORA_SCORES_LAUNCHER=$launcher \
+  node tests/web/browser_test.mjs build/web/site build/web/shots

@@ -26,6 +26,9 @@
 #include "square/MosaroPendingElement.h"
 #include "square/MosaroPendingNode.h"
 #include "square/SquareBoard.h"
+#include "square/rules/SquareAdvisor.h"
+#include "square/rules/SquareFit.h"
+#include "square/rules/SquareMove.h"
 
 namespace autoplay {
 
@@ -188,6 +191,29 @@ std::optional<PlannedDrop> planDrop(const LiveGame& game) {
         return plan;
     }
     return std::nullopt;
+}
+
+std::optional<PlannedDrop> carelessDrop(const LiveGame& game) {
+    SquareGameLayer* l = game.square;
+    if (!l) return std::nullopt;
+    const sq::SquareBoard board = sq::occupancyOf(*l);
+    std::optional<PlannedDrop> worst;
+    long worstValue = 0;
+    for (size_t slot = 0; slot < l->pendingNodes.size(); ++slot) {
+        const sq::SquareShape shape = l->pendingNodes[slot]->plainShape();
+        sq::fitAnchors(board, shape).forEach([&](int bit) {
+            sq::SquareBoard after = board;
+            const int row = bit / sq::kBoardSize, col = bit % sq::kBoardSize;
+            const long value = long(sq::playMove(after, shape, row, col).lines.count()) * 1000 + sq::openSpace(after);
+            if (!worst || value < worstValue) {
+                worst = PlannedDrop{};
+                worst->drop = {static_cast<int>(slot), row, col};
+                worstValue = value;
+            }
+        });
+    }
+    if (worst) aimFinger(*l, *l->pendingNodes[static_cast<size_t>(worst->drop.slot)], *worst);
+    return worst;
 }
 
 vm::Button* visibleButton(const std::string& name, vm::Node* root) {

@@ -67,6 +67,11 @@ struct PlannedDrop {
 // The bot's choice on the screen's own cells and tray, in canvas points.
 std::optional<PlannedDrop> planDrop(const LiveGame& game);
 
+// A careless player's drop on a square board: lines cleared as rarely as
+// it can, and the least room left for big pieces (the 3 x 3 square, the bars
+// of five), so the game ends soon; the page's tests finish games with it.
+std::optional<PlannedDrop> carelessDrop(const LiveGame& game);
+
 // The front-most button called `name` that a player can see and press,
 // under `root` (the running scene when null).
 vm::Button* visibleButton(const std::string& name, vm::Node* root = nullptr);

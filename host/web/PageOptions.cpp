@@ -51,7 +51,7 @@ std::string pageUsage() {
     std::string text = "velmora: the page takes";
     for (const LauncherOption& option : launcherOptionTable()) {
         const std::string name = option.name;
-        if (desktopOnly(name) || name == "--help") continue;
+        if (desktopOnly(name) || name == "--help" || name == "--scores") continue;
         if (name == "--watch") {
             text += " ?watch=RECORD_BASE64URL ?watch-speed=1-" + std::to_string(kMaxWatchSpeed);
             continue;
@@ -87,6 +87,11 @@ PageOptions readPageOptions(const std::string& query) {
         if (name == "--watch") {  // the record itself, never a file name (main.cpp reads it)
             if (p.value.empty()) page.notes.push_back("velmora: ignoring ?watch: it needs a record (base64url)");
             else page.watch = p.value;
+            continue;
+        }
+        if (name == "--scores") {  // never another address (host/web/PageScores.h)
+            page.notes.push_back("velmora: ignoring " + shown(p) +
+                                 ": the page uses the scores service at its own address");
             continue;
         }
         if (desktopOnly(name)) {

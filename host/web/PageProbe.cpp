@@ -1,8 +1,10 @@
 // PageProbe: what the running screen shows, for the page's own tests in a
 // real browser: which screen is up, where its buttons are, where a finger
-// picks up a tray piece and lets go so it lands on the board, the board and
-// the score. Positions are in the page's CSS pixels, so the test touches
-// the page exactly as a finger would; it never touches the game itself.
+// picks up a tray piece and lets go so it lands on the board (the bot's
+// choice, and a careless player's, whose game ends soon), the board, the
+// score and the leaderboard dialog's global board. Positions are in the
+// page's CSS pixels, so the test touches the page exactly as a finger
+// would; it never touches the game itself.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -10,7 +12,9 @@
 
 #include "core/NextGame.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "host/library/AutoplayScreen.h"
+#include "screens/LeaderboardDialog.h"
 
 namespace {
 
@@ -54,7 +58,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_probe() {
     json += ",\"screen\":\"" + std::string(kind) + "\",\"buttons\":{";
     bool first = true;
     const char* classic = autoplay::modeButtonName(0);
-    for (const char* name : {classic, "btnplay", "btn_jump", "btnno", "btnreplay"}) {
+    for (const char* name :
+         {classic, "btnplay", "btn_jump", "btnno", "btnreplay", "btnset", "btnleaderboard", "viewglobal", "btnclose"}) {
         if (!name || !screen) continue;
         if (vm::Button* b = autoplay::visibleButton(name)) {
             json += std::string(first ? "" : ",") + quoted(name == classic ? "classic" : name) + ":" +
@@ -63,11 +68,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_probe() {
         }
     }
     json += "}";
+    // The leaderboard dialog over the screen: its view and the global board's rows as shown.
+    const vm::Scene* scene = d->getRunningScene();
+    vm::Node* dialog = scene ? scene->getChildByName(LeaderboardDialog::kName) : nullptr;
+    if (auto* board = dynamic_cast<LeaderboardDialog*>(dialog)) {
+        const char* view = board->shownView() == LeaderboardDialog::View::Global ? "global"
+                           : board->shownView() == LeaderboardDialog::View::Last ? "last" : "device";
+        json += ",\"leaderboard\":{\"mode\":" + std::to_string(board->shownMode()) + ",\"view\":\"" + view +
+                "\",\"line\":" + quoted(board->globalLine()) + ",\"rows\":[";
+        for (size_t i = 0; i < board->globalRows().size(); ++i)
+            json += (i ? "," : "") + quoted(LeaderboardDialog::globalRowText(int(i) + 1, board->globalRows()[i]));
+        json += "]}";
+    }
     if (game) {
         json += ",\"mode\":" + std::to_string(game.mode) + ",\"board\":" + quoted(autoplay::boardText(game)) +
                 ",\"score\":" + std::to_string(autoplay::scoreOf(game)) +
                 ",\"tutorial\":" + (autoplay::tutorialRunning(game) ? "true" : "false") +
-                ",\"paused\":" + (autoplay::pauseLayerOf(game) ? "true" : "false");
+                ",\"paused\":" + (autoplay::pauseLayerOf(game) ? "true" : "false") +
+                ",\"over\":" + (autoplay::overLayerOf(game) ? "true" : "false");
         // What the game is: its seed (a string: 64 bits), the daily day, the score to beat.
         const nextgame::Current now = nextgame::current();
         if (now.mode == game.mode) {
@@ -84,6 +102,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_probe() {
         if (ready && !autoplay::overLayerOf(game) && !autoplay::pauseLayerOf(game)) {
             if (auto plan = autoplay::planDrop(game))
                 json += ",\"drop\":{\"from\":" + cssPoint(plan->from) + ",\"to\":" + cssPoint(plan->to) + "}";
+            if (auto plan = autoplay::carelessDrop(game))
+                json += ",\"careless\":{\"from\":" + cssPoint(plan->from) + ",\"to\":" + cssPoint(plan->to) + "}";
         }
     }
     json += "}";

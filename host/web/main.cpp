@@ -16,6 +16,7 @@
 #include "core/GameRecorder.h"
 #include "core/GameSeed.h"
 #include "core/NextGame.h"
+#include "core/scores/ScoresClient.h"
 #include "engine/backend/web/WebRunner.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -25,9 +26,11 @@
 #include "host/library/LauncherOptions.h"
 #include "host/library/WatchRun.h"
 #include "host/web/PageOptions.h"
+#include "host/web/PageScores.h"
 #include "host/web/PauseOnReturn.h"
 #include "host/web/WatchAddress.h"
 #include "host/web/WebHost.h"
+#include "server/parse/PlayerName.h"
 
 namespace {
 
@@ -130,8 +133,17 @@ int main() {
     static vm::desktop::RunOptions run;
     run.mute = options.mute;
     std::optional<long> seed = options.seed;
-    run.afterLaunch = [seed] {
+    const bool watching = !options.watch.empty();
+    run.afterLaunch = [seed, watching] {
         if (seed) gameseed::seedProcess(*seed);
+        // A watched record is only shown: nothing of it goes to the service.
+        if (!watching) pagescores::start();
+        // ?player-name=NAME: the player's name on the global boards (kept).
+        if (!options.playerName.empty()) {
+            const std::string why = velmora::scores::checkPlayerName(options.playerName);
+            if (!why.empty()) std::printf("velmora: ignoring ?player-name: %s\n", why.c_str());
+            else vm::KeyValueStore::instance().setString(ScoresClient::kNameKey, options.playerName);
+        }
         if (options.gameSeed) gameseed::setNext(*options.gameSeed);  // ?game-seed=S
         // ?daily and ?challenge=CODE (a bad code: one line, the ordinary menu).
         nextgame::applyLaunchOptions(options.daily, options.challenge);

@@ -22,6 +22,8 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  // The scores service's answers are never kept: they go to the network as asked.
+  if (request.url.startsWith(new URL('api/', self.registration.scope).href)) return;
   // The page's options ride in its query string (?seed=5): any of them is the same page.
   const ignoreSearch = request.mode === 'navigate';
   const late = new URL(request.url).pathname.includes(LATE);

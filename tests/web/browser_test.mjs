@@ -7,14 +7,20 @@
 // board, a game hidden comes back under its pause dialog, a game saved when
 // the page hides comes back after a reload or after the hidden tab is
 // killed, two tabs share one game, and the page starts again with its
-// server gone (service worker). A page error, a console error or a missing
-// file fails the run at once (except where a failure is the point).
+// server gone (service worker). Served by velmora-scores (started here on
+// 127.0.0.1 with a fresh data folder) the page's HttpClient meets the real
+// service, and a game from a ticket is played to its end, accepted and
+// shown on the global board; from the static server the page keeps its
+// local boards. A page error, a console error or a missing file fails the
+// run at once (except where a failure is the point).
 //
 // The page is read through the DevTools protocol with userGesture: false
 // (puppeteer's own evaluate grants the page a user activation, which would
 // let sound start without a real gesture).
 //
 //   node browser_test.mjs SITE_DIR [SHOTS_DIR]
+// (VELMORA_SCORES_SERVICE names velmora-scores, VELMORA_SCORES_LAUNCHER the
+// launcher it checks games with; tools/test-web.sh sets both.)
 // Prints a few figures (start-up time, frame rate) as "web: ..." lines.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -41,6 +47,7 @@ const served = [];  // [path, bytes] of every body the server sent
 function cleanUp() {
   if (serverProcess) serverProcess.kill('SIGTERM');
   serverProcess = null;
+  stopScoresService();
   if (browser) browser.process()?.kill('SIGKILL');
 }
 
@@ -95,21 +102,36 @@ function stopServer() {
   serverProcess = null;
 }
 
-// Fails the run on anything a player would see go wrong.
-function watch(page, phase, lines = null) {
+// The page asks once whether the scores service answers at its address: a
+// static server's 404 for it (or no answer offline) is no fault.
+const SCORES_QUESTION = '/api/leaderboard/0?limit=1';
+const isScoresQuestion = (url) => {
+  try {
+    const u = new URL(url);
+    return u.pathname + u.search === SCORES_QUESTION;
+  } catch (e) {
+    return false;
+  }
+};
+
+// Fails the run on anything a player would see go wrong; `expected(url)`
+// names requests whose failure a case asks for.
+function watch(page, phase, lines = null, expected = isScoresQuestion) {
   page.on('pageerror', (e) => fail(`${phase}: page error: ${e.message}`));
   page.on('console', (m) => {
     const text = m.text();
     if (lines) lines.push(text);
+    // The browser's own line for a failed request names its address.
+    if (m.type() === 'error' && /^Failed to load resource/.test(text) && expected(m.location()?.url || '')) return;
     if (m.type() === 'error') fail(`${phase}: console error: ${text}`);
     if (process.env.VELMORA_WEB_VERBOSE || /warning|cannot|missing|could not/i.test(text)) console.log(`web: page says: ${text}`);
   });
   page.on('response', (r) => {
-    if (r.status() >= 400) fail(`${phase}: ${r.status()} for ${r.url()}`);
+    if (r.status() >= 400 && !expected(r.url())) fail(`${phase}: ${r.status()} for ${r.url()}`);
   });
   page.on('requestfailed', (r) => {
     // A reload cancels what was still on its way; that is no missing file.
-    if (r.failure()?.errorText === 'net::ERR_ABORTED') return;
+    if (r.failure()?.errorText === 'net::ERR_ABORTED' || expected(r.url())) return;
     fail(`${phase}: request failed: ${r.url()} (${r.failure()?.errorText})`);
   });
 }
@@ -561,6 +583,248 @@ async function watchRecords(base) {
   await context.close();
 }
 
+// --- the scores service: velmora-scores serving the site and its API
+
+let scoresProcess = null;
+let scoresData = null;
+
+// velmora-scores (VELMORA_SCORES_SERVICE) on 127.0.0.1 with a fresh data
+// folder, serving the site; its address comes from its first line.
+async function startScoresService() {
+  const program = process.env.VELMORA_SCORES_SERVICE;
+  scoresData = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-scores-web-'));
+  const launcher = process.env.VELMORA_SCORES_LAUNCHER ? ['--launcher', process.env.VELMORA_SCORES_LAUNCHER] : [];
+  scoresProcess = spawn(program, ['--data', scoresData, '--site', site, '--listen', '127.0.0.1:0', '--workers', '2', ...launcher],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  let said = '';
+  scoresProcess.stderr.on('data', (chunk) => { said += chunk; });
+  return new Promise((resolve) => {
+    let rest = '';
+    const timer = setTimeout(() => fail(`velmora-scores did not start: ${said}`), STEP_TIMEOUT_MS);
+    scoresProcess.on('exit', (code) => fail(`velmora-scores ended (${code}): ${said}`));
+    scoresProcess.stdout.on('data', (chunk) => {
+      rest += chunk;
+      const m = /listening on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(rest);
+      if (m) {
+        clearTimeout(timer);
+        resolve(m[1]);
+      }
+    });
+  });
+}
+
+// Answers once the service has ended (SIGKILL after 10 s) and its data folder is gone.
+async function stopScoresService() {
+  const proc = scoresProcess;
+  const data = scoresData;
+  scoresProcess = null;
+  scoresData = null;
+  if (proc) {
+    proc.removeAllListeners('exit');
+    const ended = proc.exitCode !== null || proc.signalCode !== null ? Promise.resolve()
+      : new Promise((resolve) => proc.once('exit', resolve));
+    proc.kill('SIGTERM');
+    const killer = setTimeout(() => proc.kill('SIGKILL'), 10000);
+    await ended;
+    clearTimeout(killer);
+  }
+  if (data) fs.rmSync(data, { recursive: true, force: true });
+}
+
+const scoresState = (page) => untilLook(page, 'the page to learn whether the scores service is there',
+  'Module.calledRun && Module._velmora_web_scores_state ? JSON.parse(Module.UTF8ToString(Module._velmora_web_scores_state())).state : "unknown"',
+  (v) => v !== 'unknown');
+
+// A request through the page's own HttpClient; its answer (handed out by
+// the client's poll on the game's frame) as {status, body, retryAfter, error}.
+async function pageRequest(page, method, where, body = '') {
+  const n = await look(page, `(() => {
+    const text = (t) => { const n = Module.lengthBytesUTF8(t) + 1; const p = Module._malloc(n); Module.stringToUTF8(t, p, n); return p; };
+    const args = [${JSON.stringify(method)}, ${JSON.stringify(where)}, ${JSON.stringify(body)}].map(text);
+    const id = Module._velmora_web_http_send(args[0], args[1], args[2]);
+    args.forEach((p) => Module._free(p));
+    return id;
+  })()`);
+  return JSON.parse(await untilLook(page, `the answer to ${method} ${where}`,
+    `Module.UTF8ToString(Module._velmora_web_http_answer(${n}))`));
+}
+
+// The page served by velmora-scores: its HttpClient against the real
+// service (a board, a ticket, an error answer) and against answers the
+// service gives only under load or when it is gone (429 and 503 with
+// Retry-After as seconds or as a date, a refused connection); a path to
+// another address is refused without a request.
+async function scoresService(base, viewport) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  const lines = [];
+  const made = (pathname) => (url) => new URL(url).pathname === pathname;
+  const expectedFailures = ['/api/scores/1', '/api/busy', '/api/later', '/api/gone'].map(made);
+  watch(page, 'scores service', lines, (url) => expectedFailures.some((f) => f(url)));
+  await page.goto(`${base}?mute`, { waitUntil: 'load' });
+  await until(page, 'the menu served by velmora-scores', (p) => p.screen === 'menu' && p.buttons.btnplay);
+  const state = await scoresState(page);
+  if (state !== 'on' || !lines.some((l) => /scores service answers at this address/.test(l)))
+    fail(`served by velmora-scores the scores client is ${state}: ${lines.filter((l) => /scores/.test(l))}`);
+  ok('served by velmora-scores, the page finds the service at its own address and turns its scores client on');
+
+  const board = await pageRequest(page, 'GET', '/api/leaderboard/0?limit=5');
+  if (board.status !== 200 || !Array.isArray(JSON.parse(board.body).entries) || board.retryAfter !== -1 || board.error)
+    fail(`GET a board through the page's client: ${JSON.stringify(board)}`);
+  const ticket = await pageRequest(page, 'POST', '/api/tickets', '{"mode": 0}');
+  const t = ticket.status === 200 ? JSON.parse(ticket.body) : {};
+  if (!t.ticket || !/^\d+$/.test(t.seed || '') || t.mode !== 0) fail(`POST a ticket through the page's client: ${JSON.stringify(ticket)}`);
+  const missing = await pageRequest(page, 'GET', '/api/scores/1');
+  if (missing.status !== 404 || !JSON.parse(missing.body).error) fail(`an unknown submission: ${JSON.stringify(missing)}`);
+  ok(`the page's HttpClient reads a board, gets a ticket (seed ${t.seed}) and passes a 404 with its reason`);
+
+  const inAMinute = new Date(Date.now() + 60000).toUTCString();
+  await page.setRequestInterception(true);
+  const asked = [];
+  page.on('request', (r) => {
+    const u = new URL(r.url());
+    asked.push(u.href);
+    if (u.pathname === '/api/busy') r.respond({ status: 429, headers: { 'Retry-After': '7' }, contentType: 'application/json', body: '{"error":"slow down"}' });
+    else if (u.pathname === '/api/later') r.respond({ status: 503, headers: { 'Retry-After': inAMinute }, contentType: 'application/json', body: '{"error":"queue full"}' });
+    else if (u.pathname === '/api/gone') r.abort('connectionrefused');
+    else r.continue();
+  });
+  const busy = await pageRequest(page, 'POST', '/api/busy', '{}');
+  const later = await pageRequest(page, 'GET', '/api/later');
+  const gone = await pageRequest(page, 'GET', '/api/gone');
+  const away = await pageRequest(page, 'GET', '//127.0.0.1:9/api/tickets');
+  if (busy.status !== 429 || busy.retryAfter !== 7 || !/slow down/.test(busy.body)) fail(`a 429: ${JSON.stringify(busy)}`);
+  if (later.status !== 503 || later.retryAfter < 50 || later.retryAfter > 61) fail(`a 503 with a date: ${JSON.stringify(later)}`);
+  if (gone.status !== 0 || !gone.error) fail(`a refused connection: ${JSON.stringify(gone)}`);
+  if (away.status !== 0 || !/own address/.test(away.error) || asked.some((u) => u.includes(':9/'))) fail(`another address: ${JSON.stringify(away)}`);
+  ok(`429 and 503 come with Retry-After (${busy.retryAfter} s, a date: ${later.retryAfter} s), a refused connection is status 0 (${gone.error}), another address is never asked`);
+  await page.setRequestInterception(false);
+  await context.close();
+}
+
+// A classic game played to its end by a careless player (the probe's
+// drop that clears nothing and leaves the least room: quick to lose); answers the game-over probe and the
+// number of drops.
+async function playToTheEnd(page) {
+  let drops = 0;
+  for (;;) {
+    const p = await until(page, `turn ${drops + 1} or the game-over screen`, (q) => (q.careless && q.turnReady) || (q.over && q.buttons.btnreplay));
+    if (p.over) return { over: p, drops };
+    await drag(page, p.careless.from, p.careless.to);
+    drops += 1;
+    await until(page, 'the drop to land', (q) => q.board !== p.board || q.over);
+  }
+}
+
+const scoresOf = (page) => look(page, 'Module.UTF8ToString(Module._velmora_web_scores_state())').then(JSON.parse);
+
+// Opens the leaderboard dialog (the screen's leaderboard button; on the
+// menu it sits in the panel the settings button shows, and answers once
+// fully shown, so it is tapped again until the dialog is up), shows its
+// global view and answers the probe once `shown` holds for the global board.
+async function openGlobalBoard(page, shown) {
+  const start = Date.now();
+  let p = await probe(page);
+  let panel = false;
+  while (!(p && p.leaderboard)) {
+    if (Date.now() - start > STEP_TIMEOUT_MS) fail(`the leaderboard dialog did not open (${JSON.stringify(p)})`);
+    if (p && p.screen === 'menu' && p.buttons.btnset && !panel) {
+      panel = true;
+      await tap(page, p.buttons.btnset);
+      await sleep(800);
+    } else if (p && p.buttons && p.buttons.btnleaderboard) {
+      await tap(page, p.buttons.btnleaderboard);
+      await sleep(400);
+    } else {
+      await sleep(100);
+    }
+    p = await probe(page);
+  }
+  const dialog = await until(page, 'the global view button', (q) => q.leaderboard && q.buttons.viewglobal);
+  await tap(page, dialog.buttons.viewglobal);
+  return until(page, 'the global board', (q) => q.leaderboard && q.leaderboard.view === 'global' && shown(q.leaderboard));
+}
+
+async function closeBoard(page) {
+  const p = await until(page, 'the dialog\'s close button', (q) => q.leaderboard && q.buttons.btnclose);
+  await tap(page, p.buttons.btnclose);
+  await until(page, 'the dialog to close', (q) => !q.leaderboard);
+}
+
+const NAME = 'WebTester';
+
+// Served by velmora-scores, a game takes its seed from a ticket fetched
+// ahead, is played to its end, submitted under the player's name, played
+// again by the service with the launcher and accepted: on the service's
+// board and on the page's global board (the game-over screen's
+// leaderboard), at a phone's size, and in landscape in Chinese.
+async function scoredGame(base, viewport) {
+  const context = await browser.createBrowserContext();
+  let page = await context.newPage();
+  await page.setViewport(viewport);
+  watch(page, 'a scored game');
+  await page.goto(`${base}?mute&player-name=${NAME}`, { waitUntil: 'load' });
+  await untilLook(page, 'a classic ticket in hand',
+    'Module.calledRun && Module._velmora_web_scores_state ? Module.UTF8ToString(Module._velmora_web_scores_state()) : "{}"',
+    (v) => { const st = JSON.parse(v); return st.tickets && st.tickets['0']; });
+  const begun = await classicGameBegun(page);
+  const t0 = Date.now();
+  const { over, drops } = await playToTheEnd(page);
+  const playMs = Date.now() - t0;
+  let st = await scoresOf(page);
+  const start = Date.now();
+  while (!(st.sent && st.sent[0] && ['accepted', 'refused'].includes(st.sent[0].status))) {
+    if (Date.now() - start > STEP_TIMEOUT_MS) fail(`the game's submission did not settle: ${JSON.stringify(st)}`);
+    await sleep(200);
+    st = await scoresOf(page);
+  }
+  if (st.sent[0].status !== 'accepted' || st.sent[0].score !== over.score || st.outbox !== 0)
+    fail(`the game (score ${over.score}) was not accepted: ${JSON.stringify(st)}`);
+  const board = await (await fetch(`${base}api/leaderboard/0?limit=100`)).json();
+  const entry = board.entries.find((e) => e.name === NAME);
+  if (!entry || entry.score !== over.score) fail(`the game is not on GET /api/leaderboard/0: ${JSON.stringify(board)}`);
+  ok(`a careless classic game (seed ${begun.seed} from a ticket, ${drops} drops in ${(playMs / 1000).toFixed(1)} s, `
+    + `score ${over.score}) was submitted, accepted and is on GET /api/leaderboard/0 as ${entry.id}`);
+
+  const row = `1.  ${NAME}   ${over.score}   ${entry.date.slice(0, 10)}`;
+  await openGlobalBoard(page, (b) => b.rows.includes(row));
+  await sleep(300);  // the rows fade in
+  if (shots) await page.screenshot({ path: path.join(shots, 'leaderboard-global-phone.png') });
+  ok(`the game-over screen's leaderboard shows the global board with "${row}"`);
+
+  // Landscape, in Chinese, from the menu.
+  await page.close();
+  page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+  watch(page, 'the global board in landscape');
+  await page.goto(`${base}?mute&lang=zh`, { waitUntil: 'load' });
+  await until(page, 'the menu in landscape', (p) => p.screen === 'menu' && p.buttons.btnset);
+  await openGlobalBoard(page, (b) => b.rows.includes(row));
+  await sleep(300);
+  if (shots) await page.screenshot({ path: path.join(shots, 'leaderboard-global-landscape-zh.png') });
+  ok('the menu\'s leaderboard shows the same global board in landscape (in Chinese)');
+
+  // The service gone, the page starts from its offline copy and keeps what
+  // its last visit found: the client stays on, so games wait in the outbox.
+  await untilLook(page, 'the service worker to hold the page', 'navigator.serviceWorker.controller !== null');
+  await stopScoresService();
+  await page.close();
+  page = await context.newPage();
+  await page.setViewport(viewport);
+  const lines = [];
+  // Its requests to the service fail, as they must.
+  watch(page, 'offline after velmora-scores', lines, (url) => new URL(url).pathname.startsWith('/api/'));
+  await page.goto(`${base}?mute`, { waitUntil: 'load' });
+  await until(page, 'the menu offline', (p) => p.screen === 'menu' && p.buttons.btnplay);
+  const offline = await scoresState(page);
+  const said = lines.find((l) => /scores service did not answer/.test(l));
+  if (offline !== 'on' || !/records wait in the outbox/.test(said || '') || await messageShown(page))
+    fail(`offline, the page served by velmora-scores before has its client ${offline}: ${said}`);
+  ok(`offline, the page keeps its scores client on as its last visit found ("${said}")`);
+  await context.close();
+}
+
 async function main() {
   if (!fs.existsSync(path.join(site, 'index.html'))) fail(`no ${site}/index.html: run tools/build-web.sh`);
   if (shots) fs.mkdirSync(shots, { recursive: true });
@@ -581,6 +845,14 @@ async function main() {
   await oddAddresses(base, viewport);
   await dailyAndChallenge(base, viewport);
   await watchRecords(base);
+  if (process.env.VELMORA_SCORES_SERVICE) {
+    const scoresBase = await startScoresService();
+    await scoresService(scoresBase, viewport);
+    await scoredGame(scoresBase, viewport);
+    await stopScoresService();
+  } else {
+    console.log('web: note: no VELMORA_SCORES_SERVICE (run tools/test-web.sh): the page is not tested with the scores service');
+  }
   // Measured before the game's tab opens: another tab in front would hide it.
   const blankRate = await blankWebglRate(viewport);
   let page = await browser.newPage();
@@ -598,6 +870,13 @@ async function main() {
   if (distance(button, water) < 40) fail(`the play button is not drawn: ${button} against the background ${water}`);
   if (shots) await page.screenshot({ path: path.join(shots, 'menu.png') });
   ok(`the menu draws its play button (${button.map(Math.round)} over ${water.map(Math.round)})`);
+  // A plain static server: the page keeps its local boards and shows nothing of it.
+  if (await scoresState(page) !== 'off' || await messageShown(page)) fail(`from a static server the scores client is ${await scoresState(page)}, the page shows ${await messageShown(page)}`);
+  const local = await openGlobalBoard(page, (b) => b.line !== '');
+  if (!/no scores service/.test(local.leaderboard.line) || await messageShown(page)) fail(`from a static server the global view says ${JSON.stringify(local.leaderboard)}`);
+  if (shots) await page.screenshot({ path: path.join(shots, 'leaderboard-global-static.png') });
+  await closeBoard(page);
+  ok(`from a plain static server the page keeps its local boards: no scores client, nothing shown, the global view says "${local.leaderboard.line}"`);
 
   // --- a piece dragged by touch lands on the board
   let game = await openGame(page);

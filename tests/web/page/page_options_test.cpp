@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"?shot-at-rest", -1, -1, false, 1, "\"?shot-at-rest\": it means nothing"},
         AddressCase{"?headless&screenshot=a.png&data-dir=/tmp&record=r&replay=r&events=e&autoplay=3", -1, -1,
                     false, 7, "?headless"},
+        AddressCase{"?scores=http://elsewhere.example", -1, -1, false, 1, "at its own address"},
         AddressCase{"?a&b&c&d&e&f&g&h&i&j", -1, -1, false, 1, "and 2 more"},
         AddressCase{longQuery(), 3, -1, false, 1, "more"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
