@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <cctype>
+#include <chrono>
 #include <charconv>
 
 namespace vm::net {
@@ -97,7 +98,13 @@ NativeHttpClient::~NativeHttpClient() {
         jobs_.clear();  // never answered: their game is over
     }
     wake_.notify_all();
-    connection_->client.stop();  // a request under way ends now
+    // A request under way ends now. A stop lands only on an open socket: one
+    // that the worker is still opening would run on to its read timeout, so
+    // the stop is repeated until the worker has gone.
+    while (!workerDone_) {
+        connection_->client.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     worker_.join();
 }
 
@@ -137,6 +144,10 @@ int retryAfter(const httplib::Result& r) {
 }  // namespace
 
 void NativeHttpClient::work() {
+    struct Done {
+        std::atomic<bool>& flag;
+        ~Done() { flag = true; }
+    } done{workerDone_};
     for (;;) {
         Job job;
         {

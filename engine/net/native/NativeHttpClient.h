@@ -4,6 +4,7 @@
 // main thread's poll(). http:// always; https:// when the library was built
 // with OpenSSL (Debian's is).
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -63,6 +64,7 @@ private:
     std::deque<Job> jobs_;
     std::vector<Answer> answers_;
     bool stopping_ = false;
+    std::atomic<bool> workerDone_{false};
     struct Connection;
     std::unique_ptr<Connection> connection_;  // the worker's own
     std::thread worker_;
