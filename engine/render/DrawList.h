@@ -19,10 +19,19 @@
 //   is the same in any order (saturating 8-bit sums do not depend on order).
 // What remains is batched: a new draw call whenever texture, blend mode or
 // program change, or a clip bracket starts, switches to its content or ends.
+// - an upright picture is trimmed to where its texels show (alpha above
+//   0, taken half a texel and a hair out, where filtering could still read
+//   one): the pixels outside would add nothing;
+// - a small picture hides where filtering reads only opaque texels, as a
+//   few bands one above the other (so rounded corners hide more than an
+//   evenly shrunk middle would).
 // A batch whose quads are all opaque (opaque texture or solid colour, full
 // alpha, normal blending, default program) may be drawn with blending off,
 // and so is the opaque middle of a large upright picture, as a batch of its
-// own (its rim blends).
+// own (its rim blends). The opaque middle of any other upright picture that
+// nothing drawn before it overlaps (what was under it is cut away) moves to
+// the front of the frame: the middles of one texture are one batch drawn
+// first without blending, and the picture itself draws only its rim.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -118,6 +127,11 @@ private:
         Vertex corners[4];
         Box box;               // bounds (exact when upright)
         Box hides;
+        Box more[4];           // further opaque boxes beside `hides`, disjoint from it
+        int moreCount = 0;
+        bool invisible = false;  // no texel it reads shows: adds nothing
+        bool frontCore = false;  // its opaque middle is drawn at the front
+        int firstCore = -1, coreCount = 0;  // into cores_
         int firstPiece = -1, pieceCount = 0;  // into pieces_ when cut
         int batch = -1, middleBatch = -1;     // where it was drawn (its opaque middle apart)
         double pixels = 0, middlePixels = 0;
@@ -135,7 +149,12 @@ private:
     bool outsideCanvas(const Quad& q) const;
     double pixelArea(const Vertex (&corners)[4]) const;
     double boxArea(const Box& box) const;
-    bool findHiddenBox(const Quad& q, Box& hides) const;
+    bool findHiddenBoxes(Quad& q) const;
+    bool canvasBox(const Quad& q, float u0, float v0, float u1, float v1, Box& out) const;
+    void trim(Quad& q) const;  // to where its texels show
+    void findFrontCores(const std::vector<int>& order);
+    void emitFrontCores();
+    void drawnBoxes(const Quad& q, std::vector<Box>& out) const;
     void cutHiddenParts(const std::vector<int>& depth);
     void cut(Quad& q, const std::vector<const Box*>& above, int mostPieces);
     void pieceCorners(const Quad& q, const Box& piece, Vertex (&out)[4]) const;
@@ -154,6 +173,10 @@ private:
     float pixelsPerUnitX_ = 1, pixelsPerUnitY_ = 1;
     std::vector<Quad> quads_;
     std::vector<Box> pieces_;
+    std::vector<Box> cores_;     // front middles, by quad
+    std::vector<int> depth_;     // clip nesting at each entry
+    std::vector<Box> drawnScratch_, rimScratch_, rimNext_;
+    std::vector<std::vector<std::pair<int, Box>>> drawnGrid_;  // (order position, drawn box) by grid cell
     std::vector<Box> cutParts_, cutNext_;
     std::vector<std::vector<int>> hiderGrid_;  // entries that hide, by grid cell
     std::vector<Entry> entries_;
