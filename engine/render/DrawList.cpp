@@ -443,11 +443,14 @@ void DrawList::cutHiddenParts(const std::vector<int>& depth) {
     }
     std::vector<int> found;
     std::vector<const Box*> above;
+    std::vector<int> owners;  // the entry each box of `above` is of
+    coreBlocked_.assign(entries_.size(), 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (!e.keep || e.op != Op::Draw) continue;
         Quad& q = quads_[size_t(e.quad)];
-        if (q.mask || q.program || outsideCanvas(q)) continue;
+        // (a stencil quad paints no colour)
+        if (q.mask || outsideCanvas(q)) continue;
         int r[4];
         cellRange(q.box, r);
         found.clear();
@@ -465,25 +468,47 @@ void DrawList::cutHiddenParts(const std::vector<int>& depth) {
         if (found.empty()) continue;
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
+        if (q.program) {
+            // Drawn whole, in its place: what hides part of it cannot be
+            // drawn before it.
+            for (int j : found) coreBlocked_[size_t(j)] = 1;
+            continue;
+        }
         above.clear();
+        owners.clear();
         for (int j : found) {
             const Quad& h = quads_[size_t(entries_[size_t(j)].quad)];
             above.push_back(&h.hides);
-            for (int m = 0; m < h.moreCount; ++m) above.push_back(&h.more[m]);
+            owners.push_back(j);
+            for (int m = 0; m < h.moreCount; ++m) {
+                above.push_back(&h.more[m]);
+                owners.push_back(j);
+            }
         }
         const bool largeQuad = q.upright && isLarge(q.box);
         cut(q, above, largeQuad ? kMostLargePieces : kMostPieces);
-        if (q.firstPiece >= 0 && q.pieceCount == 0) e.keep = false;
+        if (q.firstPiece >= 0 && q.pieceCount == 0) {
+            e.keep = false;
+            continue;
+        }
+        // A hidden box that some of it still draws under (not cut: too
+        // many pieces, a turned quad, uneven corners) keeps its picture's
+        // middle in its place.
+        for (size_t b = 0; b < above.size(); ++b)
+            if (cutSkipped_[b]) coreBlocked_[size_t(owners[b])] = 1;
     }
 }
 
 void DrawList::cut(Quad& q, const std::vector<const Box*>& above, int mostPieces) {
+    // Which boxes still have some of it drawn under them: all, unless cut.
+    cutSkipped_.assign(above.size(), 1);
     if (!q.upright) {
         // Only dropped whole, when some picture hides all of it.
         for (const Box* h : above)
             if (q.box.x0 >= h->x0 && q.box.x1 <= h->x1 && q.box.y0 >= h->y0 && q.box.y1 <= h->y1) {
                 q.firstPiece = int(pieces_.size());
                 q.pieceCount = 0;
+                cutSkipped_.assign(above.size(), 0);
                 return;
             }
         return;
@@ -492,7 +517,8 @@ void DrawList::cut(Quad& q, const std::vector<const Box*>& above, int mostPieces
     std::vector<Box>& next = cutNext_;
     parts.assign(1, q.box);
     bool changed = false;
-    for (const Box* h : above) {
+    for (size_t b = 0; b < above.size(); ++b) {
+        const Box* h = above[b];
         next.clear();
         bool hit = false;
         for (const Box& p : parts) {
@@ -504,14 +530,21 @@ void DrawList::cut(Quad& q, const std::vector<const Box*>& above, int mostPieces
             subtract(p, *h, next);
         }
         // Past the most pieces, this one is painted over instead.
-        if (!hit || next.size() > size_t(mostPieces)) continue;
+        if (hit && next.size() > size_t(mostPieces)) continue;
+        cutSkipped_[b] = 0;  // nothing of it left under this box
+        if (!hit) continue;
         parts.swap(next);
         changed = true;
-        if (parts.empty()) break;
+        if (parts.empty()) {
+            cutSkipped_.assign(above.size(), 0);
+            break;
+        }
     }
     if (!changed) return;
-    if (!parts.empty() && (!oneColour(q.corners) || !evenTexCoords(q.corners)))
+    if (!parts.empty() && (!oneColour(q.corners) || !evenTexCoords(q.corners))) {
+        cutSkipped_.assign(above.size(), 1);
         return;  // drawn whole: corners that do not cut evenly
+    }
     q.firstPiece = int(pieces_.size());
     q.pieceCount = int(parts.size());
     pieces_.insert(pieces_.end(), parts.begin(), parts.end());
@@ -754,71 +787,31 @@ void DrawList::drawnBoxes(const Quad& q, std::vector<Box>& out) const {
 }
 
 void DrawList::findFrontCores(const std::vector<int>& order) {
-    // Everything drawn, filed by grid cell with its place in the order, so
-    // a middle can tell whether anything drawn before it overlaps it.
-    const float cellW = (vx1_ - vx0_) / kGridCells, cellH = (vy1_ - vy0_) / kGridCells;
-    auto cellRange = [&](const Box& b, int (&r)[4]) {
-        auto clampCell = [](float v) { return std::clamp(int(std::floor(v)), 0, kGridCells - 1); };
-        r[0] = clampCell((b.x0 - vx0_) / cellW);
-        r[1] = clampCell((b.y0 - vy0_) / cellH);
-        r[2] = clampCell((b.x1 - vx0_) / cellW);
-        r[3] = clampCell((b.y1 - vy0_) / cellH);
-    };
-    auto& grid = drawnGrid_;
-    grid.resize(size_t(kGridCells) * kGridCells);
-    for (auto& cell : grid) cell.clear();
+    // A middle may go first when nothing drawn before it lies under it:
+    // everything before it was cut round its hidden boxes (cutHiddenParts
+    // marked those where something was not).
     std::vector<Box>& drawn = drawnScratch_;
-    bool anyCandidate = false;
-    for (size_t k = 0; k < order.size(); ++k) {
-        const Entry& e = entries_[size_t(order[k])];
-        if (e.op != Op::Draw) continue;
-        const Quad& q = quads_[size_t(e.quad)];
-        drawnBoxes(q, drawn);
-        for (const Box& b : drawn) {
-            int r[4];
-            cellRange(b, r);
-            for (int y = r[1]; y <= r[3]; ++y)
-                for (int x = r[0]; x <= r[2]; ++x) grid[size_t(y) * kGridCells + size_t(x)].emplace_back(int(k), b);
-        }
-        anyCandidate = anyCandidate || (q.occludes && !q.opaque);
-    }
-    if (!anyCandidate) return;
-    for (size_t k = 0; k < order.size(); ++k) {
-        const int index = order[k];
+    for (const int index : order) {
         const Entry& e = entries_[size_t(index)];
-        if (e.op != Op::Draw || depth_[size_t(index)] != 0) continue;
+        if (e.op != Op::Draw || depth_[size_t(index)] != 0 || coreBlocked_[size_t(index)]) continue;
         Quad& q = quads_[size_t(e.quad)];
         if (!q.occludes || q.opaque || q.mask || q.program || q.blend != BlendMode::Normal || !oneColour(q.corners) ||
             !evenTexCoords(q.corners))
             continue;
         const size_t first = cores_.size();
         double area = 0;
-        drawnBoxes(q, drawn);
         // Its largest opaque box only: the rest of what it hides is drawn
         // with its rim (an opaque texel blends to itself), so the rim stays
         // a few pieces.
         const Box& hide = q.hides;
+        drawnBoxes(q, drawn);
         for (const Box& d : drawn) {
             const Box m{std::max(d.x0, hide.x0), std::max(d.y0, hide.y0), std::min(d.x1, hide.x1), std::min(d.y1, hide.y1)};
             if (m.empty()) continue;
             cores_.push_back(m);
             area += boxArea(m);
         }
-        bool free = area >= kSmallestFrontCore;
-        for (size_t c = first; c < cores_.size() && free; ++c) {
-            int r[4];
-            cellRange(cores_[c], r);
-            for (int y = r[1]; y <= r[3] && free; ++y)
-                for (int x = r[0]; x <= r[2] && free; ++x)
-                    for (const auto& [at, b] : grid[size_t(y) * kGridCells + size_t(x)]) {
-                        if (size_t(at) >= k) break;  // filed in order
-                        if (overlaps(b, cores_[c])) {
-                            free = false;
-                            break;
-                        }
-                    }
-        }
-        if (!free) {
+        if (area < kSmallestFrontCore) {
             cores_.resize(first);
             continue;
         }

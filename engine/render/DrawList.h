@@ -176,7 +176,8 @@ private:
     std::vector<Box> cores_;     // front middles, by quad
     std::vector<int> depth_;     // clip nesting at each entry
     std::vector<Box> drawnScratch_, rimScratch_, rimNext_;
-    std::vector<std::vector<std::pair<int, Box>>> drawnGrid_;  // (order position, drawn box) by grid cell
+    std::vector<char> cutSkipped_;   // by box of the last cut: some of the quad still under it
+    std::vector<char> coreBlocked_;  // by entry: something drawn before it lies under what it hides
     std::vector<Box> cutParts_, cutNext_;
     std::vector<std::vector<int>> hiderGrid_;  // entries that hide, by grid cell
     std::vector<Entry> entries_;

@@ -419,4 +419,76 @@ TEST_F(DrawListTest, EveryLaterPictureOverAQuadCutsIt) {
     EXPECT_LT(list.quadPixels(0), kSide * kSide - 9 * 28 * 28 + 1);
 }
 
+// A picture is drawn only where its texels show; one that shows nothing
+// where it is drawn is left out.
+TEST_F(DrawListTest, TrimsAPictureToWhereItsTexelsShow) {
+    // `framed` shows 4..36 of its 40 texels: drawn 40 x 40 at (30, 30),
+    // filtering reads them from 33.5 to 66.5, and a hair beyond.
+    run([&](DrawList& l) { l.add(quad(30, 30, 40, 40, kHalf, framed)); });
+    const double side = 33 + 2 * kHair;
+    EXPECT_NEAR(double(list.coveredPixels()), side * side, 1);
+    ASSERT_EQ(list.vertices().size(), 6u);
+    EXPECT_FLOAT_EQ(list.vertices()[0].x, float(33.5 - kHair));
+    EXPECT_FLOAT_EQ(list.vertices()[0].u, float((3.5 - kHair) / 40));
+    // Only the see-through rim of it: nothing to draw.
+    run([&](DrawList& l) {
+        vm::QuadCommand rim = quad(10, 10, 2, 40, kHalf, framed);
+        for (vm::Vertex& v : rim.corners) v.u *= 0.05f;  // texels 0..2
+        l.add(rim);
+    });
+    EXPECT_FALSE(list.quadDrawn(0));
+    EXPECT_EQ(list.coveredPixels(), 0);
+    // A stencil quad is drawn whole: it writes the mask.
+    run([&](DrawList& l) {
+        l.beginClip({});
+        l.add(quad(30, 30, 40, 40, kWhite, framed));
+        l.beginClippedContent();
+        l.add(quad(0, 0, 10, 10));
+        l.endClip();
+    });
+    EXPECT_EQ(list.coveredPixels(), 40 * 40 + 100);
+}
+
+// Blocks over their shadows: the opaque middle of every block is drawn
+// first, all in one draw call without blending, and each block then draws
+// only its rim; a middle with something drawn before it under it stays.
+// Middles too small together to pay for a draw call stay too.
+TEST_F(DrawListTest, DrawsOpaqueMiddlesFirstInOneBatch) {
+    constexpr int scale = 3;  // window pixels per unit
+    constexpr double h0 = 4.5 + kHair / scale, h1 = 35.5 - kHair / scale;  // framed's hidden box, from its corner
+    auto board = [&](DrawList& l) {
+        for (int i = 0; i < 4; ++i) {
+            const float x = float(i % 2) * 45, y = float(i / 2) * 45;
+            l.add(quad(x + 2, y - 2, 40, 40, kHalf));  // the shadow
+            l.add(quad(x, y, 40, 40, kWhite, framed));
+        }
+    };
+    run(board, scale);
+    ASSERT_GE(list.batches().size(), 2u);
+    EXPECT_TRUE(list.batches()[0].opaque);
+    EXPECT_EQ(list.batches()[0].texture, framed);
+    EXPECT_EQ(list.batches()[0].vertexCount, 4 * 6) << "the four middles";
+    const double middle = (h1 - h0) * (h1 - h0) * scale * scale;
+    EXPECT_NEAR(double(list.coveredPixels() - list.blendedPixels()), 4 * middle, 1);
+    EXPECT_EQ(list.drawCalls(), 1 + 8) << "the middles' call, then shadows and rims in order";
+    run(board, 1);
+    EXPECT_FALSE(list.batches()[0].opaque) << "a call for 4 x 31 x 31 pixels does not pay";
+    EXPECT_EQ(list.drawCalls(), 8);
+    // A turned quad (never cut) under one middle: that one stays a part
+    // of its picture, drawn blending; the others still go first.
+    run([&](DrawList& l) {
+        for (int i = 0; i < 4; ++i) {
+            const float x = float(i % 2) * 45, y = float(i / 2) * 45;
+            if (i == 3) {
+                vm::QuadCommand turned = quad(x + 30, y + 10, 12, 12, kHalf);
+                turned.corners[3].x += 3;
+                l.add(turned);
+            }
+            l.add(quad(x, y, 40, 40, kWhite, framed));
+        }
+    }, scale);
+    EXPECT_TRUE(list.batches()[0].opaque);
+    EXPECT_EQ(list.batches()[0].vertexCount, 3 * 6);
+}
+
 }  // namespace
