@@ -8,30 +8,29 @@
 // - the part of an upright quad under the opaque middle of any later
 //   upright picture is cut away: what remains is drawn as smaller quads with
 //   the same texture coordinates (up to a few, or many for a large
-//   picture), and the picture on top paints those pixels anyway (its opaque
-//   middle is taken a texel and a pixel in from where filtering could blend
-//   in its edge);
+//   picture), and the picture on top paints those pixels anyway;
 // - quads with every corner colour zero add nothing (default program only;
 //   stencil quads are kept: they write the mask whatever their colour);
 // - quads wholly outside the canvas;
 // - clip brackets left with nothing to show;
 // - runs of additive quads are grouped by texture and program, since adding
 //   is the same in any order (saturating 8-bit sums do not depend on order).
-// What remains is batched: a new draw call whenever texture, blend mode or
-// program change, or a clip bracket starts, switches to its content or ends.
 // - an upright picture is trimmed to where its texels show (alpha above
 //   0, taken half a texel and a hair out, where filtering could still read
 //   one): the pixels outside would add nothing;
-// - a small picture hides where filtering reads only opaque texels, as a
-//   few bands one above the other (so rounded corners hide more than an
-//   evenly shrunk middle would).
+// - a picture hides where filtering reads only opaque texels (half a texel
+//   in from them and a hair): its largest such rectangle, or a few of them
+//   one above the other (kMostBands).
+// What remains is batched: a new draw call whenever texture, blend mode or
+// program change, or a clip bracket starts, switches to its content or ends.
 // A batch whose quads are all opaque (opaque texture or solid colour, full
 // alpha, normal blending, default program) may be drawn with blending off,
 // and so is the opaque middle of a large upright picture, as a batch of its
 // own (its rim blends). The opaque middle of any other upright picture that
 // nothing drawn before it overlaps (what was under it is cut away) moves to
 // the front of the frame: the middles of one texture are one batch drawn
-// first without blending, and the picture itself draws only its rim.
+// first without blending (when together at least a large picture's size),
+// and the picture itself draws only its rim.
 #pragma once
 #include <array>
 #include <cstdint>
