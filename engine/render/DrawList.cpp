@@ -58,9 +58,6 @@ constexpr int kMostPieces = 48;
 // small ones too (the board's blocks over its panel), into at most this many
 // pieces: each piece is six vertices in the same draw call.
 constexpr int kMostLargePieces = 1024;
-// An opaque middle smaller than this (pixels) stays with its picture: the
-// rim around it would cost more vertices than blending saves.
-constexpr double kSmallestFrontCore = 24.0 * 24.0;
 constexpr int kGridCells = 16;  // per side, for finding what overlaps what
 // A picture hides in up to this many bands, one above the other. More
 // bands hide more of a rounded picture (five: 1.59 screens covered in the
@@ -118,7 +115,6 @@ void DrawList::begin(const FrameInfo& info) {
     pixelsPerUnitY_ = h / ch;
     quads_.clear();
     pieces_.clear();
-    cores_.clear();
     entries_.clear();
     recordingMask_.clear();
     recordingThreshold_.clear();
@@ -443,14 +439,11 @@ void DrawList::cutHiddenParts(const std::vector<int>& depth) {
     }
     std::vector<int> found;
     std::vector<const Box*> above;
-    std::vector<int> owners;  // the entry each box of `above` is of
-    coreBlocked_.assign(entries_.size(), 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (!e.keep || e.op != Op::Draw) continue;
         Quad& q = quads_[size_t(e.quad)];
-        // (a stencil quad paints no colour)
-        if (q.mask || outsideCanvas(q)) continue;
+        if (q.mask || q.program || outsideCanvas(q)) continue;
         int r[4];
         cellRange(q.box, r);
         found.clear();
@@ -468,47 +461,25 @@ void DrawList::cutHiddenParts(const std::vector<int>& depth) {
         if (found.empty()) continue;
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
-        if (q.program) {
-            // Drawn whole, in its place: what hides part of it cannot be
-            // drawn before it.
-            for (int j : found) coreBlocked_[size_t(j)] = 1;
-            continue;
-        }
         above.clear();
-        owners.clear();
         for (int j : found) {
             const Quad& h = quads_[size_t(entries_[size_t(j)].quad)];
             above.push_back(&h.hides);
-            owners.push_back(j);
-            for (int m = 0; m < h.moreCount; ++m) {
-                above.push_back(&h.more[m]);
-                owners.push_back(j);
-            }
+            for (int m = 0; m < h.moreCount; ++m) above.push_back(&h.more[m]);
         }
         const bool largeQuad = q.upright && isLarge(q.box);
         cut(q, above, largeQuad ? kMostLargePieces : kMostPieces);
-        if (q.firstPiece >= 0 && q.pieceCount == 0) {
-            e.keep = false;
-            continue;
-        }
-        // A hidden box that some of it still draws under (not cut: too
-        // many pieces, a turned quad, uneven corners) keeps its picture's
-        // middle in its place.
-        for (size_t b = 0; b < above.size(); ++b)
-            if (cutSkipped_[b]) coreBlocked_[size_t(owners[b])] = 1;
+        if (q.firstPiece >= 0 && q.pieceCount == 0) e.keep = false;
     }
 }
 
 void DrawList::cut(Quad& q, const std::vector<const Box*>& above, int mostPieces) {
-    // Which boxes still have some of it drawn under them: all, unless cut.
-    cutSkipped_.assign(above.size(), 1);
     if (!q.upright) {
         // Only dropped whole, when some picture hides all of it.
         for (const Box* h : above)
             if (q.box.x0 >= h->x0 && q.box.x1 <= h->x1 && q.box.y0 >= h->y0 && q.box.y1 <= h->y1) {
                 q.firstPiece = int(pieces_.size());
                 q.pieceCount = 0;
-                cutSkipped_.assign(above.size(), 0);
                 return;
             }
         return;
@@ -517,8 +488,7 @@ void DrawList::cut(Quad& q, const std::vector<const Box*>& above, int mostPieces
     std::vector<Box>& next = cutNext_;
     parts.assign(1, q.box);
     bool changed = false;
-    for (size_t b = 0; b < above.size(); ++b) {
-        const Box* h = above[b];
+    for (const Box* h : above) {
         next.clear();
         bool hit = false;
         for (const Box& p : parts) {
@@ -530,21 +500,14 @@ void DrawList::cut(Quad& q, const std::vector<const Box*>& above, int mostPieces
             subtract(p, *h, next);
         }
         // Past the most pieces, this one is painted over instead.
-        if (hit && next.size() > size_t(mostPieces)) continue;
-        cutSkipped_[b] = 0;  // nothing of it left under this box
-        if (!hit) continue;
+        if (!hit || next.size() > size_t(mostPieces)) continue;
         parts.swap(next);
         changed = true;
-        if (parts.empty()) {
-            cutSkipped_.assign(above.size(), 0);
-            break;
-        }
+        if (parts.empty()) break;
     }
     if (!changed) return;
-    if (!parts.empty() && (!oneColour(q.corners) || !evenTexCoords(q.corners))) {
-        cutSkipped_.assign(above.size(), 1);
+    if (!parts.empty() && (!oneColour(q.corners) || !evenTexCoords(q.corners)))
         return;  // drawn whole: corners that do not cut evenly
-    }
     q.firstPiece = int(pieces_.size());
     q.pieceCount = int(parts.size());
     pieces_.insert(pieces_.end(), parts.begin(), parts.end());
@@ -665,34 +628,6 @@ void DrawList::emitQuad(Quad& q) {
         ++quadsDrawn_;
         return;
     }
-    if (q.frontCore) {
-        // Its middle is drawn at the front: the rest of it, round that.
-        std::vector<Box>& rims = rimScratch_;
-        std::vector<Box>& next = rimNext_;
-        drawnBoxes(q, rims);
-        for (int c = 0; c < q.coreCount; ++c) {
-            const Box& core = cores_[size_t(q.firstCore + c)];
-            next.clear();
-            for (const Box& r : rims) {
-                if (overlaps(r, core)) subtract(r, core, next);
-                else next.push_back(r);
-            }
-            rims.swap(next);
-        }
-        if (!rims.empty()) {
-            Batch& edge = batchFor(q, false);
-            edge.opaque = false;
-            for (const Box& r : rims)
-                if (!r.empty()) {
-                    appendBox(q, r, edge);
-                    q.pixels += boxArea(r);
-                }
-            edge.pixels += q.pixels;
-            q.batch = int(batches_.size()) - 1;
-        }
-        ++quadsDrawn_;
-        return;
-    }
     if (q.firstPiece < 0 && !q.opaque && q.occludes && isLarge(q.hides) && oneColour(q.corners) &&
         evenTexCoords(q.corners)) {
         const Box& h = q.hides;
@@ -780,90 +715,6 @@ void DrawList::emitQuad(Quad& q) {
     ++quadsDrawn_;
 }
 
-void DrawList::drawnBoxes(const Quad& q, std::vector<Box>& out) const {
-    out.clear();
-    if (q.firstPiece < 0) out.push_back(q.box);
-    else out.insert(out.end(), pieces_.begin() + q.firstPiece, pieces_.begin() + q.firstPiece + q.pieceCount);
-}
-
-void DrawList::findFrontCores(const std::vector<int>& order) {
-    // A middle may go first when nothing drawn before it lies under it:
-    // everything before it was cut round its hidden boxes (cutHiddenParts
-    // marked those where something was not).
-    std::vector<Box>& drawn = drawnScratch_;
-    for (const int index : order) {
-        const Entry& e = entries_[size_t(index)];
-        if (e.op != Op::Draw || depth_[size_t(index)] != 0 || coreBlocked_[size_t(index)]) continue;
-        Quad& q = quads_[size_t(e.quad)];
-        if (!q.occludes || q.opaque || q.mask || q.program || q.blend != BlendMode::Normal || !oneColour(q.corners) ||
-            !evenTexCoords(q.corners))
-            continue;
-        const size_t first = cores_.size();
-        double area = 0;
-        // Its largest opaque box only: the rest of what it hides is drawn
-        // with its rim (an opaque texel blends to itself), so the rim stays
-        // a few pieces.
-        const Box& hide = q.hides;
-        drawnBoxes(q, drawn);
-        for (const Box& d : drawn) {
-            const Box m{std::max(d.x0, hide.x0), std::max(d.y0, hide.y0), std::min(d.x1, hide.x1), std::min(d.y1, hide.y1)};
-            if (m.empty()) continue;
-            cores_.push_back(m);
-            area += boxArea(m);
-        }
-        if (area < kSmallestFrontCore) {
-            cores_.resize(first);
-            continue;
-        }
-        q.frontCore = true;
-        q.firstCore = int(first);
-        q.coreCount = int(cores_.size() - first);
-    }
-}
-
-void DrawList::emitFrontCores() {
-    // One batch per texture, in the order the textures first come, drawn
-    // before everything else and without blending; worth its draw call
-    // only when its middles are as large as a large picture's.
-    std::vector<std::pair<const Texture*, double>> textures;
-    for (const Quad& q : quads_) {
-        if (!q.keep || !q.frontCore) continue;
-        double area = 0;
-        for (int c = 0; c < q.coreCount; ++c) area += boxArea(cores_[size_t(q.firstCore + c)]);
-        auto it = std::find_if(textures.begin(), textures.end(), [&](const auto& t) { return t.first == q.texture; });
-        if (it == textures.end()) textures.emplace_back(q.texture, area);
-        else it->second += area;
-    }
-    for (const auto& [t, area] : textures) {
-        if (area >= kLargeHider) continue;
-        for (Quad& q : quads_)
-            if (q.frontCore && q.texture == t) {
-                q.frontCore = false;
-                q.firstCore = -1;
-                q.coreCount = 0;
-            }
-    }
-    for (const auto& [t, area] : textures) {
-        if (area < kLargeHider) continue;
-        Batch* middle = nullptr;
-        for (Quad& q : quads_) {
-            if (!q.keep || !q.frontCore || q.texture != t) continue;
-            if (!middle) {
-                middle = &batchFor(q, true);
-                middle->opaque = true;
-                middle->sealed = true;
-            }
-            for (int c = 0; c < q.coreCount; ++c) {
-                const Box& core = cores_[size_t(q.firstCore + c)];
-                appendBox(q, core, *middle);
-                q.middlePixels += boxArea(core);
-            }
-            middle->pixels += q.middlePixels;
-            q.middleBatch = int(batches_.size()) - 1;
-        }
-    }
-}
-
 DrawList::Batch& DrawList::batchFor(const Quad& q, bool alone) {
     const bool extend = !alone && !batches_.empty() && batches_.back().op == Op::Draw && !batches_.back().sealed &&
                         batches_.back().texture == q.texture && batches_.back().blend == q.blend &&
@@ -915,17 +766,11 @@ void DrawList::finish() {
         if (!q.analysed) analyse(q);
         q.pixels = q.middlePixels = 0;
         q.batch = q.middleBatch = -1;
-        q.frontCore = false;
-        q.firstCore = -1;
-        q.coreCount = 0;
     }
-    cores_.clear();
     std::vector<int> order;
     if (leavingOut_) {
         cull();
         order = drawOrder();
-        findFrontCores(order);
-        emitFrontCores();
     } else {
         for (size_t i = 0; i < entries_.size(); ++i) order.push_back(int(i));
     }

@@ -26,11 +26,7 @@
 // A batch whose quads are all opaque (opaque texture or solid colour, full
 // alpha, normal blending, default program) may be drawn with blending off,
 // and so is the opaque middle of a large upright picture, as a batch of its
-// own (its rim blends). The opaque middle of any other upright picture that
-// nothing drawn before it overlaps (what was under it is cut away) moves to
-// the front of the frame: the middles of one texture are one batch drawn
-// first without blending (when together at least a large picture's size),
-// and the picture itself draws only its rim.
+// own (its rim blends).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -129,8 +125,6 @@ private:
         Box more[4];           // further opaque boxes beside `hides`, disjoint from it
         int moreCount = 0;
         bool invisible = false;  // no texel it reads shows: adds nothing
-        bool frontCore = false;  // its opaque middle is drawn at the front
-        int firstCore = -1, coreCount = 0;  // into cores_
         int firstPiece = -1, pieceCount = 0;  // into pieces_ when cut
         int batch = -1, middleBatch = -1;     // where it was drawn (its opaque middle apart)
         double pixels = 0, middlePixels = 0;
@@ -151,9 +145,7 @@ private:
     bool findHiddenBoxes(Quad& q) const;
     bool canvasBox(const Quad& q, float u0, float v0, float u1, float v1, Box& out) const;
     void trim(Quad& q) const;  // to where its texels show
-    void findFrontCores(const std::vector<int>& order);
-    void emitFrontCores();
-    void drawnBoxes(const Quad& q, std::vector<Box>& out) const;
+
     void cutHiddenParts(const std::vector<int>& depth);
     void cut(Quad& q, const std::vector<const Box*>& above, int mostPieces);
     void pieceCorners(const Quad& q, const Box& piece, Vertex (&out)[4]) const;
@@ -172,11 +164,7 @@ private:
     float pixelsPerUnitX_ = 1, pixelsPerUnitY_ = 1;
     std::vector<Quad> quads_;
     std::vector<Box> pieces_;
-    std::vector<Box> cores_;     // front middles, by quad
     std::vector<int> depth_;     // clip nesting at each entry
-    std::vector<Box> drawnScratch_, rimScratch_, rimNext_;
-    std::vector<char> cutSkipped_;   // by box of the last cut: some of the quad still under it
-    std::vector<char> coreBlocked_;  // by entry: something drawn before it lies under what it hides
     std::vector<Box> cutParts_, cutNext_;
     std::vector<std::vector<int>> hiderGrid_;  // entries that hide, by grid cell
     std::vector<Entry> entries_;

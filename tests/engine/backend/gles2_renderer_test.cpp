@@ -435,13 +435,12 @@ vm::Texture* roundedTexture(const char* name, int side, int margin, int radius, 
     return t;
 }
 
-// Trimmed to where their texels show, their opaque middles drawn first
-// without blending, what lies under those middles cut away: not one
-// channel of one pixel differs from drawing every quad whole, in order,
-// blending; at 1:1, scaled and off the pixel grid, a picture beside another
-// in one sheet, tinted, and with a turned quad under a middle (which stays
-// in its place).
-TEST_F(Gles2Renderer, TrimmedPicturesAndMiddlesDrawnFirstChangeNoPixel) {
+// Trimmed to where their texels show, what lies under their opaque middles
+// (where filtering reads opaque texels only) cut away: not one channel of
+// one pixel differs from drawing every quad whole, in order, blending; at
+// 1:1, scaled and off the pixel grid, a picture beside another in one
+// sheet, tinted, and with a turned quad (never cut) in between.
+TEST_F(Gles2Renderer, TrimmedAndCutPicturesChangeNoPixel) {
     vm::Texture* ground = patternTexture("ground", 64, 0, 40);
     vm::Texture* block = roundedTexture("block", 24, 2, 5, 255);
     vm::Texture* shadow = roundedTexture("shadow", 30, 3, 6, 70);
@@ -479,9 +478,9 @@ TEST_F(Gles2Renderer, TrimmedPicturesAndMiddlesDrawnFirstChangeNoPixel) {
     begin();
     scene(gl());
     end();
-    EXPECT_LT(gl().coveredPixelCount(), allPixels);
-    EXPECT_LT(gl().blendedPixelCount(), allBlended / 2) << "the middles draw without blending";
-    EXPECT_LE(gl().drawCallCount(), allCalls + 1) << "the middles of one picture are one draw call";
+    EXPECT_LT(gl().coveredPixelCount(), allPixels * 4 / 5);
+    EXPECT_LT(gl().blendedPixelCount(), allBlended);
+    EXPECT_LE(gl().drawCallCount(), allCalls);
     ASSERT_EQ(pixels_.size(), everything.size());
     int differing = 0;
     for (size_t i = 0; i < pixels_.size(); ++i)

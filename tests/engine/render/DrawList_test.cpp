@@ -255,42 +255,27 @@ TEST_F(DrawListTest, OnlyBatchesOfOpaqueQuadsMaySkipBlending) {
     EXPECT_FALSE(list.batches()[2].opaque);
 
     // A large picture with an opaque middle: the rim blends, the middle
-    // (a texel and a pixel in from its opaque part) is a batch of its own,
-    // drawn first (nothing before it lies under it).
+    // (where filtering reads opaque texels only) is a batch of its own.
     vm::Texture* panel = picture("panel", 200, 10, 100);
     run([&](DrawList& l) {
         l.add(quad(0, 0, 100, 100, kWhite, panel));
         l.add(quad(0, 0, 10, 10, kHalf, panel));
     }, 2);
-    ASSERT_EQ(list.batches().size(), 2u);
-    EXPECT_TRUE(list.batches()[0].opaque);
-    ASSERT_EQ(list.batches()[0].vertexCount, 6);
-    const vm::Vertex& corner = list.vertices()[size_t(list.batches()[0].firstVertex)];
+    ASSERT_EQ(list.batches().size(), 3u);
+    EXPECT_FALSE(list.batches()[0].opaque);
+    EXPECT_EQ(list.batches()[0].vertexCount, 4 * 6);
+    EXPECT_TRUE(list.batches()[1].opaque);
+    ASSERT_EQ(list.batches()[1].vertexCount, 6);
+    const vm::Vertex& corner = list.vertices()[size_t(list.batches()[1].firstVertex)];
     // Filtering reads opaque texels only from 10.5 texels in (5.25 units);
     // a hair (an eighth of a pixel, 0.0625 units) more. The far side: the
     // large picture is looked at in squares of two texels, 188 of 200.
     EXPECT_FLOAT_EQ(corner.x, 5.3125f);
     EXPECT_FLOAT_EQ(corner.u, 10.625f / 200);
-    EXPECT_FALSE(list.batches()[1].opaque);
-    EXPECT_EQ(list.batches()[1].vertexCount, 4 * 6 + 6) << "the rim, and the next quad with it";
+    EXPECT_FALSE(list.batches()[2].opaque) << "the next quad does not join the middle";
     EXPECT_EQ(list.coveredPixels(), 4 * (100 * 100 + 10 * 10));
     const double middle = 2 * (94.25 - 0.0625 - 5.3125);
     EXPECT_NEAR(double(list.blendedPixels()), 4 * (100 * 100 + 10 * 10) - middle * middle, 1);
-    // Something drawn before it partly under its middle (a turned quad,
-    // never cut): the middle stays in its place, a batch of its own.
-    run([&](DrawList& l) {
-        vm::QuadCommand turned = quad(88, 40, 10, 10, kHalf);
-        turned.corners[3].x += 3;
-        l.add(turned);
-        l.add(quad(0, 0, 100, 100, kWhite, panel));
-        l.add(quad(0, 0, 10, 10, kHalf, panel));
-    }, 2);
-    ASSERT_EQ(list.batches().size(), 4u);
-    EXPECT_FALSE(list.batches()[0].opaque);
-    EXPECT_FALSE(list.batches()[1].opaque);
-    EXPECT_EQ(list.batches()[1].vertexCount, 4 * 6);
-    EXPECT_TRUE(list.batches()[2].opaque);
-    EXPECT_FALSE(list.batches()[3].opaque) << "the next quad does not join the middle";
     panel->release();
 }
 
@@ -447,48 +432,6 @@ TEST_F(DrawListTest, TrimsAPictureToWhereItsTexelsShow) {
         l.endClip();
     });
     EXPECT_EQ(list.coveredPixels(), 40 * 40 + 100);
-}
-
-// Blocks over their shadows: the opaque middle of every block is drawn
-// first, all in one draw call without blending, and each block then draws
-// only its rim; a middle with something drawn before it under it stays.
-// Middles too small together to pay for a draw call stay too.
-TEST_F(DrawListTest, DrawsOpaqueMiddlesFirstInOneBatch) {
-    constexpr int scale = 3;  // window pixels per unit
-    constexpr double h0 = 4.5 + kHair / scale, h1 = 35.5 - kHair / scale;  // framed's hidden box, from its corner
-    auto board = [&](DrawList& l) {
-        for (int i = 0; i < 4; ++i) {
-            const float x = float(i % 2) * 45, y = float(i / 2) * 45;
-            l.add(quad(x + 2, y - 2, 40, 40, kHalf));  // the shadow
-            l.add(quad(x, y, 40, 40, kWhite, framed));
-        }
-    };
-    run(board, scale);
-    ASSERT_GE(list.batches().size(), 2u);
-    EXPECT_TRUE(list.batches()[0].opaque);
-    EXPECT_EQ(list.batches()[0].texture, framed);
-    EXPECT_EQ(list.batches()[0].vertexCount, 4 * 6) << "the four middles";
-    const double middle = (h1 - h0) * (h1 - h0) * scale * scale;
-    EXPECT_NEAR(double(list.coveredPixels() - list.blendedPixels()), 4 * middle, 1);
-    EXPECT_EQ(list.drawCalls(), 1 + 8) << "the middles' call, then shadows and rims in order";
-    run(board, 1);
-    EXPECT_FALSE(list.batches()[0].opaque) << "a call for 4 x 31 x 31 pixels does not pay";
-    EXPECT_EQ(list.drawCalls(), 8);
-    // A turned quad (never cut) under one middle: that one stays a part
-    // of its picture, drawn blending; the others still go first.
-    run([&](DrawList& l) {
-        for (int i = 0; i < 4; ++i) {
-            const float x = float(i % 2) * 45, y = float(i / 2) * 45;
-            if (i == 3) {
-                vm::QuadCommand turned = quad(x + 30, y + 10, 12, 12, kHalf);
-                turned.corners[3].x += 3;
-                l.add(turned);
-            }
-            l.add(quad(x, y, 40, 40, kWhite, framed));
-        }
-    }, scale);
-    EXPECT_TRUE(list.batches()[0].opaque);
-    EXPECT_EQ(list.batches()[0].vertexCount, 3 * 6);
 }
 
 }  // namespace
