@@ -3,6 +3,7 @@
 // each picture covers as drawn and of those the ones drawn blending, in
 // screens (a screen: every pixel of the window once).
 //   velmora_frame_coverage [WxH]     (720x1280 when not given)
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -18,6 +19,11 @@ namespace {
 void report(const char* what) {
     auto* r = dynamic_cast<vm::HeadlessRenderer*>(vm::Director::getInstance()->getRenderer());
     if (!r) return;
+    // The first question makes the renderer cull and batch the frame: the
+    // time the GPU renderer spends on it every frame, before drawing.
+    const auto start = std::chrono::steady_clock::now();
+    r->drawCallCount();
+    const double finishUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     const vm::FrameInfo& info = r->lastFrameInfo();
     const double screen = double(info.windowWidth) * double(info.windowHeight);
     struct Sum {
@@ -37,9 +43,9 @@ void report(const char* what) {
         s.blended += q.blendedPixels;
         ++s.quads;
     }
-    std::printf("%s: %.3f screens covered, %.3f blended, %d draw calls, %d still pictures drawn again\n", what,
-                double(r->coveredPixelCount()) / screen, double(r->blendedPixelCount()) / screen, r->drawCallCount(),
-                r->targetsDrawn());
+    std::printf("%s: %.3f screens covered, %.3f blended, %d draw calls, %d still pictures drawn again; culled and batched in %.0f us\n",
+                what, double(r->coveredPixelCount()) / screen, double(r->blendedPixelCount()) / screen, r->drawCallCount(),
+                r->targetsDrawn(), finishUs);
     for (const auto& [name, s] : by)
         if (s.covered / screen >= 0.002)
             std::printf("  %-34s %6.3f covered %6.3f blended  (%d quads)\n", name.c_str(), s.covered / screen,

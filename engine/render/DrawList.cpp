@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include "engine/render/Texture.h"
 
@@ -57,6 +58,28 @@ constexpr int kMostPieces = 48;
 // small ones too (the board's blocks over its panel), into at most this many
 // pieces: each piece is six vertices in the same draw call.
 constexpr int kMostLargePieces = 1024;
+constexpr int kGridCells = 16;  // per side, for finding what overlaps what
+// A picture hides in up to this many bands, one above the other. More
+// bands hide more of a rounded picture (five: 1.59 screens covered in the
+// busy frame against 1.63 for one) but cut what lies under it into many
+// more pieces, and llvmpipe took longer for the frame.
+constexpr int kMostBands = 1;
+// How far (pixels) a hiding band keeps in from where filtering starts to
+// read a texel that is not opaque, and a trimmed picture out from where it
+// reads one that shows: far more than the rounding of a texture
+// coordinate, far less than a pixel.
+constexpr float kEdgeHair = 0.125f;
+
+
+// Subtracts `h` from `p`: what lies outside it (below, above, left, right).
+template <typename B, typename Out>
+void subtract(const B& p, const B& h, Out& out) {
+    const float y0 = std::max(p.y0, h.y0), y1 = std::min(p.y1, h.y1);
+    if (h.y0 > p.y0) out.push_back(B{p.x0, p.y0, p.x1, h.y0});
+    if (h.y1 < p.y1) out.push_back(B{p.x0, h.y1, p.x1, p.y1});
+    if (h.x0 > p.x0) out.push_back(B{p.x0, y0, h.x0, y1});
+    if (h.x1 < p.x1) out.push_back(B{h.x1, y0, p.x1, y1});
+}
 
 bool upright(const Vertex (&c)[4]) {
     return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x && c[0].x != c[1].x &&
@@ -126,7 +149,8 @@ void DrawList::analyse(Quad& quad) const {
         quad.box.y0 = std::min(quad.box.y0, v.y);
         quad.box.y1 = std::max(quad.box.y1, v.y);
     }
-    quad.occludes = findHiddenBox(quad, quad.hides);
+    quad.occludes = findHiddenBoxes(quad);
+    trim(quad);
     quad.analysed = true;
 }
 
@@ -223,7 +247,8 @@ double DrawList::pixelArea(const Vertex (&corners)[4]) const {
 
 void DrawList::cull() {
     // Nesting depth at each entry, to find quads outside every bracket.
-    std::vector<int> depth(entries_.size(), 0);
+    std::vector<int>& depth = depth_;
+    depth.assign(entries_.size(), 0);
     int open = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
         depth[i] = open;
@@ -245,7 +270,7 @@ void DrawList::cull() {
         const bool adds_nothing = !q.mask && !q.program && transparent(q.corners[0].color) &&
                                   transparent(q.corners[1].color) && transparent(q.corners[2].color) &&
                                   transparent(q.corners[3].color);
-        if (adds_nothing || outsideCanvas(q)) e.keep = false;
+        if (adds_nothing || (q.invisible && !q.mask) || outsideCanvas(q)) e.keep = false;
     }
     dropEmptyBrackets();
     cutHiddenParts(depth);
@@ -253,34 +278,7 @@ void DrawList::cull() {
         if (e.op == Op::Draw) quads_[size_t(e.quad)].keep = e.keep;
 }
 
-bool DrawList::findHiddenBox(const Quad& q, Box& hides) const {
-    if (q.forgotten || q.mask || q.blend != BlendMode::Normal || q.program || !q.upright) return false;
-    for (const Vertex& v : q.corners)
-        if (v.color.a != 255) return false;
-    const float px = 1.0f / pixelsPerUnitX_, py = 1.0f / pixelsPerUnitY_;
-    if (!q.texture) {
-        hides = Box{q.box.x0 + px, q.box.y0 + py, q.box.x1 - px, q.box.y1 - py};
-        return !hides.empty();
-    }
-    if (!evenTexCoords(q.corners)) return false;
-    const OpaqueMap& map = q.texture->opaqueMap();
-    if (map.noneOpaque()) return false;
-    const float tw = float(q.texture->width()), th = float(q.texture->height());
-    float u0 = q.corners[0].u, u1 = u0, v0 = q.corners[0].v, v1 = v0;
-    for (const Vertex& v : q.corners) {
-        u0 = std::min(u0, v.u);
-        u1 = std::max(u1, v.u);
-        v0 = std::min(v0, v.v);
-        v1 = std::max(v1, v.v);
-    }
-    std::array<int, 4> inset{};
-    if (!map.opaqueInset(int(std::floor(u0 * tw + 1e-3f)), int(std::floor(v0 * th + 1e-3f)),
-                         int(std::ceil(u1 * tw - 1e-3f)), int(std::ceil(v1 * th - 1e-3f)), inset))
-        return false;
-    // One texel in: filtering there reads opaque texels only.
-    const float iu0 = float(inset[0] + 1) / tw, iu1 = float(inset[2] - 1) / tw;
-    const float iv0 = float(inset[1] + 1) / th, iv1 = float(inset[3] - 1) / th;
-    if (iu1 <= iu0 || iv1 <= iv0) return false;
+bool DrawList::canvasBox(const Quad& q, float u0, float v0, float u1, float v1, Box& out) const {
     // Texture coordinates back to canvas: u and v change along the quad's
     // two edges (c0 -> c1 is x, c0 -> c2 is y).
     const Vertex& c0 = q.corners[0];
@@ -288,8 +286,8 @@ bool DrawList::findHiddenBox(const Quad& q, Box& hides) const {
     const float vs = q.corners[1].v - c0.v, vt = q.corners[2].v - c0.v;
     const float det = us * vt - ut * vs;
     if (std::fabs(det) < 1e-12f) return false;
-    Box out{1e30f, 1e30f, -1e30f, -1e30f};
-    const float cu[2] = {iu0, iu1}, cv[2] = {iv0, iv1};
+    out = Box{1e30f, 1e30f, -1e30f, -1e30f};
+    const float cu[2] = {u0, u1}, cv[2] = {v0, v1};
     for (float u : cu)
         for (float v : cv) {
             const float du = u - c0.u, dv = v - c0.v;
@@ -300,10 +298,113 @@ bool DrawList::findHiddenBox(const Quad& q, Box& hides) const {
             out.y0 = std::min(out.y0, y);
             out.y1 = std::max(out.y1, y);
         }
-    // And a pixel in, for where the rasteriser puts the edge.
-    hides = Box{std::max(out.x0, q.box.x0) + px, std::max(out.y0, q.box.y0) + py, std::min(out.x1, q.box.x1) - px,
-                std::min(out.y1, q.box.y1) - py};
-    return !hides.empty();
+    return true;
+}
+
+namespace {
+struct TexelRange {
+    float u0, v0, u1, v1;
+};
+TexelRange texCoordRange(const Vertex (&c)[4]) {
+    TexelRange r{c[0].u, c[0].v, c[0].u, c[0].v};
+    for (const Vertex& v : c) {
+        r.u0 = std::min(r.u0, v.u);
+        r.u1 = std::max(r.u1, v.u);
+        r.v0 = std::min(r.v0, v.v);
+        r.v1 = std::max(r.v1, v.v);
+    }
+    return r;
+}
+}  // namespace
+
+bool DrawList::findHiddenBoxes(Quad& q) const {
+    q.moreCount = 0;
+    if (q.forgotten || q.mask || q.blend != BlendMode::Normal || q.program || !q.upright) return false;
+    for (const Vertex& v : q.corners)
+        if (v.color.a != 255) return false;
+    const float px = 1.0f / pixelsPerUnitX_, py = 1.0f / pixelsPerUnitY_;
+    if (!q.texture) {
+        q.hides = Box{q.box.x0 + px, q.box.y0 + py, q.box.x1 - px, q.box.y1 - py};
+        return !q.hides.empty();
+    }
+    if (!evenTexCoords(q.corners)) return false;
+    const OpaqueMap& map = q.texture->opaqueMap();
+    if (map.noneOpaque()) return false;
+    const float tw = float(q.texture->width()), th = float(q.texture->height());
+    const TexelRange uv = texCoordRange(q.corners);
+    const int tx0 = int(std::floor(uv.u0 * tw + 1e-3f)), ty0 = int(std::floor(uv.v0 * th + 1e-3f));
+    const int tx1 = int(std::ceil(uv.u1 * tw - 1e-3f)), ty1 = int(std::ceil(uv.v1 * th - 1e-3f));
+    // An opaque texel rectangle as the canvas box it paints.
+    auto hidden = [&](const std::array<int, 4>& r, Box& out) {
+        // One texel in: filtering there reads opaque texels only.
+        const float iu0 = float(r[0] + 1) / tw, iu1 = float(r[2] - 1) / tw;
+        const float iv0 = float(r[1] + 1) / th, iv1 = float(r[3] - 1) / th;
+        Box c;
+        if (iu1 <= iu0 || iv1 <= iv0 || !canvasBox(q, iu0, iv0, iu1, iv1, c)) return false;
+        // And a pixel in, for where the rasteriser puts the edge.
+        out = Box{std::max(c.x0, q.box.x0) + px, std::max(c.y0, q.box.y0) + py, std::min(c.x1, q.box.x1) - px,
+                  std::min(c.y1, q.box.y1) - py};
+        return !out.empty();
+    };
+    // A small picture: the bands where filtering reads opaque texels
+    // only, each a hair in from its edges for where the rasteriser puts
+    // them (they meet exactly, so no pixel between two is left out but by
+    // that hair).
+    const auto& bands = map.opaqueBands(tx0, ty0, tx1, ty1, kMostBands);
+    int count = 0;
+    const float hx = kEdgeHair / pixelsPerUnitX_, hy = kEdgeHair / pixelsPerUnitY_;
+    for (const auto& b : bands) {
+        Box c;
+        if (!canvasBox(q, (float(b[0]) + 0.5f) / tw, (float(b[1]) + 0.5f) / th, (float(b[2]) + 0.5f) / tw,
+                       (float(b[3]) + 0.5f) / th, c))
+            continue;
+        const Box out{std::max(c.x0, q.box.x0) + hx, std::max(c.y0, q.box.y0) + hy, std::min(c.x1, q.box.x1) - hx,
+                      std::min(c.y1, q.box.y1) - hy};
+        if (out.empty()) continue;
+        if (count == 0) q.hides = out;
+        else q.more[count - 1] = out;
+        ++count;
+    }
+    if (count > 0) {
+        q.moreCount = count - 1;
+        return true;
+    }
+    std::array<int, 4> inset{};
+    return map.opaqueInset(tx0, ty0, tx1, ty1, inset) && hidden(inset, q.hides);
+}
+
+void DrawList::trim(Quad& q) const {
+    if (!q.upright || !q.texture || q.mask || q.program || q.forgotten || q.opaque) return;
+    if (!evenTexCoords(q.corners) || !oneColour(q.corners)) return;
+    const float tw = float(q.texture->width()), th = float(q.texture->height());
+    const TexelRange uv = texCoordRange(q.corners);
+    // Every texel filtering may read: a texel beyond the quad's own too
+    // (a neighbour in a sheet).
+    const int tx0 = int(std::floor(uv.u0 * tw + 1e-3f)) - 1, ty0 = int(std::floor(uv.v0 * th + 1e-3f)) - 1;
+    const int tx1 = int(std::ceil(uv.u1 * tw - 1e-3f)) + 1, ty1 = int(std::ceil(uv.v1 * th - 1e-3f)) + 1;
+    std::array<int, 4> shows{};
+    if (!q.texture->opaqueMap().visibleBounds(tx0, ty0, tx1, ty1, shows)) {
+        q.invisible = true;
+        return;
+    }
+    // Linear filtering reads a texel up to half a texel beyond its edge;
+    // a hair more for where the rasteriser puts the edge.
+    Box c;
+    if (!canvasBox(q, (float(shows[0]) - 0.5f) / tw, (float(shows[1]) - 0.5f) / th, (float(shows[2]) + 0.5f) / tw,
+                   (float(shows[3]) + 0.5f) / th, c))
+        return;
+    const float hx = kEdgeHair / pixelsPerUnitX_, hy = kEdgeHair / pixelsPerUnitY_;
+    const Box t{std::max(c.x0 - hx, q.box.x0), std::max(c.y0 - hy, q.box.y0), std::min(c.x1 + hx, q.box.x1),
+                std::min(c.y1 + hy, q.box.y1)};
+    if (t.empty()) {
+        q.invisible = true;
+        return;
+    }
+    if (t.x0 <= q.box.x0 && t.y0 <= q.box.y0 && t.x1 >= q.box.x1 && t.y1 >= q.box.y1) return;
+    Vertex trimmed[4];
+    pieceCorners(q, t, trimmed);
+    std::copy(std::begin(trimmed), std::end(trimmed), std::begin(q.corners));
+    q.box = t;
 }
 
 void DrawList::cutHiddenParts(const std::vector<int>& depth) {
@@ -311,7 +412,7 @@ void DrawList::cutHiddenParts(const std::vector<int>& depth) {
     // the cells of a coarse grid over the canvas that its hidden box
     // touches, so a quad finds the later ones over it without a walk over
     // the whole frame.
-    constexpr int kCells = 16;  // per side
+    constexpr int kCells = kGridCells;
     const float cellW = (vx1_ - vx0_) / kCells, cellH = (vy1_ - vy0_) / kCells;
     auto cellRange = [&](const Box& b, int (&r)[4]) {
         auto clampCell = [](float v) { return std::clamp(int(std::floor(v)), 0, kCells - 1); };
@@ -326,8 +427,13 @@ void DrawList::cutHiddenParts(const std::vector<int>& depth) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         if (!e.keep || e.op != Op::Draw || depth[i] != 0 || !quads_[size_t(e.quad)].occludes) continue;
+        const Quad& h = quads_[size_t(e.quad)];
+        Box all = h.hides;
+        for (int m = 0; m < h.moreCount; ++m)
+            all = Box{std::min(all.x0, h.more[m].x0), std::min(all.y0, h.more[m].y0), std::max(all.x1, h.more[m].x1),
+                      std::max(all.y1, h.more[m].y1)};
         int r[4];
-        cellRange(quads_[size_t(e.quad)].hides, r);
+        cellRange(all, r);
         for (int y = r[1]; y <= r[3]; ++y)
             for (int x = r[0]; x <= r[2]; ++x) grid[size_t(y) * kCells + size_t(x)].push_back(int(i));
     }
@@ -345,14 +451,22 @@ void DrawList::cutHiddenParts(const std::vector<int>& depth) {
             for (int x = r[0]; x <= r[2]; ++x) {
                 const std::vector<int>& cell = grid[size_t(y) * kCells + size_t(x)];
                 // Filed in frame order: the later ones are at the end.
-                for (auto it = std::upper_bound(cell.begin(), cell.end(), int(i)); it != cell.end(); ++it)
-                    if (overlaps(q.box, quads_[size_t(entries_[size_t(*it)].quad)].hides)) found.push_back(*it);
+                for (auto it = std::upper_bound(cell.begin(), cell.end(), int(i)); it != cell.end(); ++it) {
+                    const Quad& h = quads_[size_t(entries_[size_t(*it)].quad)];
+                    bool over = overlaps(q.box, h.hides);
+                    for (int m = 0; m < h.moreCount && !over; ++m) over = overlaps(q.box, h.more[m]);
+                    if (over) found.push_back(*it);
+                }
             }
         if (found.empty()) continue;
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
         above.clear();
-        for (int j : found) above.push_back(&quads_[size_t(entries_[size_t(j)].quad)].hides);
+        for (int j : found) {
+            const Quad& h = quads_[size_t(entries_[size_t(j)].quad)];
+            above.push_back(&h.hides);
+            for (int m = 0; m < h.moreCount; ++m) above.push_back(&h.more[m]);
+        }
         const bool largeQuad = q.upright && isLarge(q.box);
         cut(q, above, largeQuad ? kMostLargePieces : kMostPieces);
         if (q.firstPiece >= 0 && q.pieceCount == 0) e.keep = false;
@@ -376,25 +490,24 @@ void DrawList::cut(Quad& q, const std::vector<const Box*>& above, int mostPieces
     bool changed = false;
     for (const Box* h : above) {
         next.clear();
+        bool hit = false;
         for (const Box& p : parts) {
             if (h->x1 <= p.x0 || h->x0 >= p.x1 || h->y1 <= p.y0 || h->y0 >= p.y1) {
                 next.push_back(p);
                 continue;
             }
-            changed = true;
-            // What lies outside the hidden box: below, above, left, right.
-            const float y0 = std::max(p.y0, h->y0), y1 = std::min(p.y1, h->y1);
-            if (h->y0 > p.y0) next.push_back(Box{p.x0, p.y0, p.x1, h->y0});
-            if (h->y1 < p.y1) next.push_back(Box{p.x0, h->y1, p.x1, p.y1});
-            if (h->x0 > p.x0) next.push_back(Box{p.x0, y0, h->x0, y1});
-            if (h->x1 < p.x1) next.push_back(Box{h->x1, y0, p.x1, y1});
+            hit = true;
+            subtract(p, *h, next);
         }
+        // Past the most pieces, this one is painted over instead.
+        if (!hit || next.size() > size_t(mostPieces)) continue;
         parts.swap(next);
-        if (parts.empty() || parts.size() > size_t(mostPieces)) break;
+        changed = true;
+        if (parts.empty()) break;
     }
     if (!changed) return;
-    if (!parts.empty() && (parts.size() > size_t(mostPieces) || !oneColour(q.corners) || !evenTexCoords(q.corners)))
-        return;  // drawn whole: too many pieces, or corners that do not cut evenly
+    if (!parts.empty() && (!oneColour(q.corners) || !evenTexCoords(q.corners)))
+        return;  // drawn whole: corners that do not cut evenly
     q.firstPiece = int(pieces_.size());
     q.pieceCount = int(parts.size());
     pieces_.insert(pieces_.end(), parts.begin(), parts.end());
@@ -699,14 +812,20 @@ std::vector<std::array<int, 4>> DrawList::opaquePixelRects() const {
         const Quad& q = quads_[size_t(e.quad)];
         if (q.mask || q.forgotten || !q.analysed) continue;
         if (q.opaque && !q.upright) continue;
-        Box b;
-        if (q.opaque) b = q.box;
-        else if (q.occludes) b = q.hides;
-        else continue;
-        std::array<int, 4> r{first((b.x0 - vx0_) * pixelsPerUnitX_), first((b.y0 - vy0_) * pixelsPerUnitY_),
-                             end((b.x1 - vx0_) * pixelsPerUnitX_), end((b.y1 - vy0_) * pixelsPerUnitY_)};
-        r = {std::max(r[0], 0), std::max(r[1], 0), std::min(r[2], w), std::min(r[3], h)};
-        if (r[2] > r[0] && r[3] > r[1]) rects.push_back(r);
+        Box boxes[1 + std::size(Quad{}.more)];
+        int count = 0;
+        if (q.opaque) boxes[count++] = q.box;
+        else if (q.occludes) {
+            boxes[count++] = q.hides;
+            for (int m = 0; m < q.moreCount; ++m) boxes[count++] = q.more[m];
+        } else continue;
+        for (int i = 0; i < count; ++i) {
+            const Box& b = boxes[i];
+            std::array<int, 4> r{first((b.x0 - vx0_) * pixelsPerUnitX_), first((b.y0 - vy0_) * pixelsPerUnitY_),
+                                 end((b.x1 - vx0_) * pixelsPerUnitX_), end((b.y1 - vy0_) * pixelsPerUnitY_)};
+            r = {std::max(r[0], 0), std::max(r[1], 0), std::min(r[2], w), std::min(r[3], h)};
+            if (r[2] > r[0] && r[3] > r[1]) rects.push_back(r);
+        }
     }
     return rects;
 }

@@ -8,15 +8,19 @@
 // - the part of an upright quad under the opaque middle of any later
 //   upright picture is cut away: what remains is drawn as smaller quads with
 //   the same texture coordinates (up to a few, or many for a large
-//   picture), and the picture on top paints those pixels anyway (its opaque
-//   middle is taken a texel and a pixel in from where filtering could blend
-//   in its edge);
+//   picture), and the picture on top paints those pixels anyway;
 // - quads with every corner colour zero add nothing (default program only;
 //   stencil quads are kept: they write the mask whatever their colour);
 // - quads wholly outside the canvas;
 // - clip brackets left with nothing to show;
 // - runs of additive quads are grouped by texture and program, since adding
 //   is the same in any order (saturating 8-bit sums do not depend on order).
+// - an upright picture is trimmed to where its texels show (alpha above
+//   0, taken half a texel and a hair out, where filtering could still read
+//   one): the pixels outside would add nothing;
+// - a picture hides where filtering reads only opaque texels (half a texel
+//   in from them and a hair): its largest such rectangle, or a few of them
+//   one above the other (kMostBands).
 // What remains is batched: a new draw call whenever texture, blend mode or
 // program change, or a clip bracket starts, switches to its content or ends.
 // A batch whose quads are all opaque (opaque texture or solid colour, full
@@ -118,6 +122,9 @@ private:
         Vertex corners[4];
         Box box;               // bounds (exact when upright)
         Box hides;
+        Box more[4];           // further opaque boxes beside `hides`, disjoint from it
+        int moreCount = 0;
+        bool invisible = false;  // no texel it reads shows: adds nothing
         int firstPiece = -1, pieceCount = 0;  // into pieces_ when cut
         int batch = -1, middleBatch = -1;     // where it was drawn (its opaque middle apart)
         double pixels = 0, middlePixels = 0;
@@ -135,7 +142,10 @@ private:
     bool outsideCanvas(const Quad& q) const;
     double pixelArea(const Vertex (&corners)[4]) const;
     double boxArea(const Box& box) const;
-    bool findHiddenBox(const Quad& q, Box& hides) const;
+    bool findHiddenBoxes(Quad& q) const;
+    bool canvasBox(const Quad& q, float u0, float v0, float u1, float v1, Box& out) const;
+    void trim(Quad& q) const;  // to where its texels show
+
     void cutHiddenParts(const std::vector<int>& depth);
     void cut(Quad& q, const std::vector<const Box*>& above, int mostPieces);
     void pieceCorners(const Quad& q, const Box& piece, Vertex (&out)[4]) const;
@@ -154,6 +164,7 @@ private:
     float pixelsPerUnitX_ = 1, pixelsPerUnitY_ = 1;
     std::vector<Quad> quads_;
     std::vector<Box> pieces_;
+    std::vector<int> depth_;     // clip nesting at each entry
     std::vector<Box> cutParts_, cutNext_;
     std::vector<std::vector<int>> hiderGrid_;  // entries that hide, by grid cell
     std::vector<Entry> entries_;

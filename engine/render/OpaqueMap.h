@@ -22,6 +22,21 @@ public:
     // shrunk by the same amount on every side, whose pixels are all opaque;
     // false when there is none. Answers are remembered per rectangle.
     bool opaqueInset(int x0, int y0, int x1, int y1, std::array<int, 4>& inset) const;
+    // Where filtering reads opaque texels only, inside a rectangle of a
+    // picture that is opaque in part (rounded corners, say): up to `most`
+    // rectangles one above the other ({x0, y0, x1, y1}, ends exclusive)
+    // covering as much of it as such rectangles can (a large rectangle is
+    // looked at in squares of cells, at most kMostBandSide on a side).
+    // Counted in sample cells: cell (i, j) is where linear filtering reads
+    // texels i and i + 1 of rows j and j + 1, texel positions [i + 0.5,
+    // i + 1.5) x [j + 0.5, j + 1.5). Empty when there is none, for a
+    // picture opaque everywhere and for one drawn off-screen.
+    static constexpr int kMostBandSide = 128;
+    const std::vector<std::array<int, 4>>& opaqueBands(int x0, int y0, int x1, int y1, int most) const;
+    // The bounds of the pixels that show at all (alpha above 0) inside
+    // [x0, x1) x [y0, y1); false when none does. A picture drawn off-screen
+    // counts as showing everywhere.
+    bool visibleBounds(int x0, int y0, int x1, int y1, std::array<int, 4>& bounds) const;
 
 private:
     bool rowOpaque(int y, int x0, int x1) const;
@@ -35,6 +50,11 @@ private:
     std::array<int, 4> best_{};
     bool hasBest_ = false;
     mutable std::map<std::array<int, 4>, std::array<int, 5>> cache_;  // rect -> found, inset
+    mutable std::map<std::array<int, 5>, std::vector<std::array<int, 4>>> bandCache_;  // rect, most -> bands
+    // Pixels with alpha above 0, one bit each; empty when all or none show.
+    std::vector<uint64_t> visible_;
+    bool allVisible_ = true, noneVisible_ = false;
+    mutable std::map<std::array<int, 4>, std::array<int, 5>> visibleCache_;  // rect -> found, bounds
 };
 
 }  // namespace vm

@@ -3,6 +3,8 @@
 // stencil clipping, texture upload and release, custom programs, read-back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -405,6 +407,86 @@ TEST_F(Gles2Renderer, WhatItLeavesOutAndReordersChangesNoPixel) {
         if (pixels_[i] != everything[i]) ++differing;
     EXPECT_EQ(differing, 0) << "channels that differ";
     for (vm::Texture* t : {ground, well, block, glow, spark}) t->release();
+}
+
+// A block as the board draws it: transparent round its edge, a soft rim,
+// opaque inside but for rounded corners; every pixel a colour of its own.
+// With `neighbour`, a second picture of the same size lies right beside it
+// in the same texture (a sheet), opaque up to the seam.
+vm::Texture* roundedTexture(const char* name, int side, int margin, int radius, uint8_t inside, bool neighbour = false) {
+    const int width = neighbour ? 2 * side : side;
+    std::vector<uint8_t> px;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (x >= side) {
+                px.insert(px.end(), {200, 40, uint8_t(x * 5), 255});
+                continue;
+            }
+            // Distance outside the rounded rectangle [margin, side - margin).
+            const float lo = float(margin + radius) - 0.5f, hi = float(side - margin - radius) - 0.5f;
+            const float dx = std::max({lo - float(x), float(x) - hi, 0.0f});
+            const float dy = std::max({lo - float(y), float(y) - hi, 0.0f});
+            const float d = std::sqrt(dx * dx + dy * dy) - float(radius);
+            const uint8_t a = d > 0.5f ? 0 : (d > -0.5f ? 150 : inside);
+            px.insert(px.end(), {uint8_t(x * 255 / side), uint8_t(y * 255 / side), 120, a});
+        }
+    vm::Texture* t = vm::Texture::createFromRGBA(name, width, side, px);
+    t->retain();
+    return t;
+}
+
+// Trimmed to where their texels show, what lies under their opaque middles
+// (where filtering reads opaque texels only) cut away: not one channel of
+// one pixel differs from drawing every quad whole, in order, blending; at
+// 1:1, scaled and off the pixel grid, a picture beside another in one
+// sheet, tinted, and with a turned quad (never cut) in between.
+TEST_F(Gles2Renderer, TrimmedAndCutPicturesChangeNoPixel) {
+    vm::Texture* ground = patternTexture("ground", 64, 0, 40);
+    vm::Texture* block = roundedTexture("block", 24, 2, 5, 255);
+    vm::Texture* shadow = roundedTexture("shadow", 30, 3, 6, 70);
+    vm::Texture* sheet = roundedTexture("sheet", 24, 1, 4, 255, true);
+    auto scene = [&](vm::Renderer& r) {
+        r.drawQuad(quad(0, 0, kSide, kSide, {255, 255, 255, 255}, ground));
+        // A board: each block after its shadow, the shadow reaching under
+        // the blocks drawn after it.
+        for (int row = 0; row < 3; ++row)
+            for (int col = 2; col >= 0; --col) {
+                const float x = 4.0f + float(col) * 22, y = 30.0f + float(row) * 22;
+                r.drawQuad(quad(x - 4, y - 5, 30, 30, {255, 255, 255, 255}, shadow));
+                if (row == 1 && col == 1) {
+                    vm::QuadCommand turned = quad(x + 4, y + 4, 12, 12, {0, 60, 0, 160});
+                    turned.corners[3].x += 4;
+                    r.drawQuad(turned);
+                }
+                r.drawQuad(quad(x, y, 24, 24, {255, 255, 255, 255}, block));
+            }
+        r.drawQuad(quad(72.3f, 8.6f, 17.2f, 17.2f, {255, 255, 255, 255}, block));  // smaller, off the grid
+        r.drawQuad(quad(70, 60, 36, 36, {255, 255, 255, 255}, block));             // larger
+        r.drawQuad(quad(40, 2, 24, 24, {200, 230, 255, 255}, block));              // tinted
+        vm::QuadCommand left = quad(74, 30, 24, 24, {255, 255, 255, 255}, sheet);  // half of a sheet
+        for (vm::Vertex& v : left.corners) v.u *= 0.5f;
+        r.drawQuad(left);
+    };
+    begin();
+    gl().setLeavingOut(false);
+    scene(gl());
+    end();
+    const std::vector<uint8_t> everything = pixels_;
+    const int64_t allPixels = gl().coveredPixelCount(), allBlended = gl().blendedPixelCount();
+    const int allCalls = gl().drawCallCount();
+    gl().setLeavingOut(true);
+    begin();
+    scene(gl());
+    end();
+    EXPECT_LT(gl().coveredPixelCount(), allPixels * 4 / 5);
+    EXPECT_LT(gl().blendedPixelCount(), allBlended);
+    EXPECT_LE(gl().drawCallCount(), allCalls);
+    ASSERT_EQ(pixels_.size(), everything.size());
+    int differing = 0;
+    for (size_t i = 0; i < pixels_.size(); ++i)
+        if (pixels_[i] != everything[i]) ++differing;
+    EXPECT_EQ(differing, 0) << "channels that differ";
+    for (vm::Texture* t : {ground, block, shadow, sheet}) t->release();
 }
 
 TEST_F(Gles2Renderer, DropsFilePixelsOnceUploadedAndDecodesThemAgainForTheNextRenderer) {

@@ -22,6 +22,9 @@ constexpr int kSide = 100;  // canvas units = window pixels
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kHalf{128, 128, 128, 128};
 constexpr Color4B kNothing{0, 0, 0, 0};
+// How far a hiding box keeps in from where filtering reads a texel that is
+// not opaque, and a trimmed picture out from where it reads one that shows.
+constexpr double kHair = 0.125;
 
 vm::QuadCommand quad(float x, float y, float w, float h, Color4B c = kWhite, const vm::Texture* t = nullptr,
                      BlendMode blend = BlendMode::Normal) {
@@ -34,13 +37,14 @@ vm::QuadCommand quad(float x, float y, float w, float h, Color4B c = kWhite, con
     return q;
 }
 
-// A side x side picture; `rim` pixels round the edge are transparent.
-vm::Texture* picture(const char* name, int side, int rim) {
+// A side x side picture; `rim` pixels round the edge are transparent (or
+// of alpha `rimAlpha`).
+vm::Texture* picture(const char* name, int side, int rim, uint8_t rimAlpha = 0) {
     std::vector<uint8_t> px;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const bool edge = x < rim || y < rim || x >= side - rim || y >= side - rim;
-            px.insert(px.end(), {200, 100, 50, uint8_t(edge ? 0 : 255)});
+            px.insert(px.end(), {200, 100, 50, uint8_t(edge ? rimAlpha : 255)});
         }
     vm::Texture* t = vm::Texture::createFromRGBA(name, side, side, px);
     t->retain();
@@ -231,7 +235,9 @@ TEST_F(DrawListTest, GroupsAdditiveRunsByTextureOnly) {
             l.add(quad(float(i) * 10, 0, 8, 8, kWhite, i % 2 ? spark : glow, BlendMode::Additive));
     });
     ASSERT_EQ(list.vertices().size(), 24u);
-    const float firstX[4] = {0, 20, 10, 30};
+    // (each trimmed to half a texel and a hair beyond what shows: glow's
+    // rim is 2 texels, spark's 3)
+    const float firstX[4] = {1.375f, 21.375f, 12.375f, 32.375f};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(list.vertices()[size_t(i) * 6].x, firstX[i]);
 }
 
@@ -249,8 +255,8 @@ TEST_F(DrawListTest, OnlyBatchesOfOpaqueQuadsMaySkipBlending) {
     EXPECT_FALSE(list.batches()[2].opaque);
 
     // A large picture with an opaque middle: the rim blends, the middle
-    // (a texel and a pixel in from its opaque part) is a batch of its own.
-    vm::Texture* panel = picture("panel", 200, 10);
+    // (where filtering reads opaque texels only) is a batch of its own.
+    vm::Texture* panel = picture("panel", 200, 10, 100);
     run([&](DrawList& l) {
         l.add(quad(0, 0, 100, 100, kWhite, panel));
         l.add(quad(0, 0, 10, 10, kHalf, panel));
@@ -261,10 +267,15 @@ TEST_F(DrawListTest, OnlyBatchesOfOpaqueQuadsMaySkipBlending) {
     EXPECT_TRUE(list.batches()[1].opaque);
     ASSERT_EQ(list.batches()[1].vertexCount, 6);
     const vm::Vertex& corner = list.vertices()[size_t(list.batches()[1].firstVertex)];
-    EXPECT_FLOAT_EQ(corner.x, 6.0f);  // 10 texels of rim and one more: 5.5 units; a pixel: 0.5
-    EXPECT_FLOAT_EQ(corner.u, 0.06f);
+    // Filtering reads opaque texels only from 10.5 texels in (5.25 units);
+    // a hair (an eighth of a pixel, 0.0625 units) more. The far side: the
+    // large picture is looked at in squares of two texels, 188 of 200.
+    EXPECT_FLOAT_EQ(corner.x, 5.3125f);
+    EXPECT_FLOAT_EQ(corner.u, 10.625f / 200);
     EXPECT_FALSE(list.batches()[2].opaque) << "the next quad does not join the middle";
     EXPECT_EQ(list.coveredPixels(), 4 * (100 * 100 + 10 * 10));
+    const double middle = 2 * (94.25 - 0.0625 - 5.3125);
+    EXPECT_NEAR(double(list.blendedPixels()), 4 * (100 * 100 + 10 * 10) - middle * middle, 1);
     panel->release();
 }
 
@@ -314,18 +325,20 @@ TEST_F(DrawListTest, CountsThePixelsEachDrawnQuadCovers) {
 
 TEST_F(DrawListTest, CutsAwayWhatAnOpaquePictureDrawnLaterHides) {
     // `framed` is opaque but for a 4-texel rim; drawn 40 x 40 at (30, 30)
-    // it paints (34..66) opaquely; a texel and a pixel in, kept for
-    // filtering and the rasteriser's edge, the hidden box is (36..64).
+    // it paints (34..66) opaquely; where filtering reads opaque texels only
+    // (half a texel in), and a hair in for the rasteriser's edge, the
+    // hidden box is (34.625..65.375). It is drawn trimmed to 33.375..66.625.
+    constexpr double h0 = 34.5 + kHair, h1 = 65.5 - kHair, shown = (66.5 + kHair) - (33.5 - kHair);
     struct Case {
         const char* what;
         vm::QuadCommand under;
         bool drawn;
-        int64_t underPixels;  // of the quad under, as cut
+        double underPixels;  // of the quad under, as cut
     };
     const Case cases[] = {
         {"wholly under the opaque middle", quad(40, 40, 20, 20, kHalf), false, 0},
-        {"half under it", quad(20, 40, 30, 20, kHalf), true, 16 * 20},
-        {"round it on every side", quad(20, 20, 60, 60, kHalf), true, 60 * 60 - 28 * 28},
+        {"half under it", quad(20, 40, 30, 20, kHalf), true, (h0 - 20) * 20},
+        {"round it on every side", quad(20, 20, 60, 60, kHalf), true, 60 * 60 - (h1 - h0) * (h1 - h0)},
         {"under the rim only", quad(30, 30, 4, 40, kHalf), true, 4 * 40},
         {"beside it", quad(0, 0, 10, 10, kHalf), true, 100},
     };
@@ -336,14 +349,14 @@ TEST_F(DrawListTest, CutsAwayWhatAnOpaquePictureDrawnLaterHides) {
             l.add(quad(30, 30, 40, 40, kWhite, framed));
         });
         EXPECT_EQ(list.quadDrawn(0), c.drawn);
-        EXPECT_EQ(list.coveredPixels(), c.underPixels + 40 * 40);
+        EXPECT_NEAR(double(list.coveredPixels()), c.underPixels + shown * shown, 1);
     }
     // A translucent picture on top hides nothing.
     run([&](DrawList& l) {
         l.add(quad(40, 40, 20, 20, kHalf));
         l.add(quad(30, 30, 40, 40, {200, 200, 200, 200}, framed));
     });
-    EXPECT_EQ(list.coveredPixels(), 20 * 20 + 40 * 40);
+    EXPECT_NEAR(double(list.coveredPixels()), 20 * 20 + shown * shown, 1);
     // Nor does one inside a clip.
     run([&](DrawList& l) {
         l.add(quad(40, 40, 20, 20, kHalf));
@@ -370,17 +383,18 @@ TEST_F(DrawListTest, CutsAwayWhatAnOpaquePictureDrawnLaterHides) {
 // quads in between: every later picture over it cuts it, not only the next
 // few; so does a large picture under many small ones.
 TEST_F(DrawListTest, EveryLaterPictureOverAQuadCutsIt) {
-    // Blocks of `framed` (opaque 34..66 of 30..70, hidden 36..64 at the
-    // origin), 30 apart: a shadow under the first block and the one to its
-    // left, with unrelated quads between them.
+    // Blocks of `framed` (opaque 34..66 of 30..70, hidden 34.625..65.375),
+    // 30 apart: a shadow under the first block and the one to its left,
+    // with unrelated quads between them.
     run([&](DrawList& l) {
         l.add(quad(10, 30, 50, 40, kHalf));               // the shadow: 10..60 x 30..70
         l.add(quad(30, 30, 40, 40, kWhite, framed));      // its block: hides 36..64
         for (int i = 0; i < 5; ++i) l.add(quad(90, 90, 5, 5, kHalf));  // elsewhere
         l.add(quad(0, 30, 40, 40, kWhite, framed));       // the left block: hides 6..34
     });
-    // Left of the shadow: 10..60 minus 6..34 and 36..64 leaves 34..36.
-    EXPECT_EQ(int64_t(list.quadPixels(0)), 2 * 26 + 2 * 2 + (40 - 28) * 50 - (40 - 28) * 0);
+    // The two hidden boxes (4.625..35.375 and 34.625..65.375) meet: of the
+    // shadow only the rows above and below them are left.
+    EXPECT_NEAR(list.quadPixels(0), 2 * (34.5 + kHair - 30) * 50, 0.01);
     // A large panel under a grid of small blocks keeps only the gaps.
     run([&](DrawList& l) {
         l.add(quad(0, 0, kSide, kSide, kHalf));
@@ -388,6 +402,36 @@ TEST_F(DrawListTest, EveryLaterPictureOverAQuadCutsIt) {
             for (int x = 0; x < 3; ++x) l.add(quad(float(x) * 30, float(y) * 30, 40, 40, kWhite, framed));
     });
     EXPECT_LT(list.quadPixels(0), kSide * kSide - 9 * 28 * 28 + 1);
+}
+
+// A picture is drawn only where its texels show; one that shows nothing
+// where it is drawn is left out.
+TEST_F(DrawListTest, TrimsAPictureToWhereItsTexelsShow) {
+    // `framed` shows 4..36 of its 40 texels: drawn 40 x 40 at (30, 30),
+    // filtering reads them from 33.5 to 66.5, and a hair beyond.
+    run([&](DrawList& l) { l.add(quad(30, 30, 40, 40, kHalf, framed)); });
+    const double side = 33 + 2 * kHair;
+    EXPECT_NEAR(double(list.coveredPixels()), side * side, 1);
+    ASSERT_EQ(list.vertices().size(), 6u);
+    EXPECT_FLOAT_EQ(list.vertices()[0].x, float(33.5 - kHair));
+    EXPECT_FLOAT_EQ(list.vertices()[0].u, float((3.5 - kHair) / 40));
+    // Only the see-through rim of it: nothing to draw.
+    run([&](DrawList& l) {
+        vm::QuadCommand rim = quad(10, 10, 2, 40, kHalf, framed);
+        for (vm::Vertex& v : rim.corners) v.u *= 0.05f;  // texels 0..2
+        l.add(rim);
+    });
+    EXPECT_FALSE(list.quadDrawn(0));
+    EXPECT_EQ(list.coveredPixels(), 0);
+    // A stencil quad is drawn whole: it writes the mask.
+    run([&](DrawList& l) {
+        l.beginClip({});
+        l.add(quad(30, 30, 40, 40, kWhite, framed));
+        l.beginClippedContent();
+        l.add(quad(0, 0, 10, 10));
+        l.endClip();
+    });
+    EXPECT_EQ(list.coveredPixels(), 40 * 40 + 100);
 }
 
 }  // namespace
