@@ -325,10 +325,10 @@ void LeaderboardDialog::renderGlobal() {
         const std::string name = client->playerName();
         const std::string who = zh_ ? "你的名字：" + (name.empty() ? std::string("（未设）") : name)
                                     : "Your name: " + (name.empty() ? std::string("(not chosen)") : name);
-        if (vm::Node* t = addLine(who, 24, kCream, vm::Vec2(centre_.x - 70, rowsBottom_ - 24), panelW_ - 240))
+        if (vm::Node* t = addLine(who, 24, kCream, vm::Vec2(centre_.x - 70, rowsBottom_ - 6), panelW_ - 240))
             t->setName("globalname");
         if (vm::Button* change = screens::addTextButton(this, "btnname", zh_ ? "改名" : "Change",
-                                                        vm::Vec2(centre_.x + panelW_ / 2 - 110, rowsBottom_ - 24),
+                                                        vm::Vec2(centre_.x + panelW_ / 2 - 110, rowsBottom_ - 6),
                                                         vm::Size(140, 44), kPanelZ + 1, [this] {
                                                             if (PlayerNameDialog* d = PlayerNameDialog::openOverRunningScene())
                                                                 d->setOnClosed([alive = stillShown(), this] {
@@ -348,7 +348,7 @@ void LeaderboardDialog::renderGlobal() {
             }
             std::string s = (zh_ ? "上一局提交（" : "Last game sent (") + std::to_string(last.score) + (zh_ ? " 分）：" : "): ") + status;
             if (!last.reason.empty()) s += " (" + last.reason + ")";
-            if (vm::Node* t = addLine(s, 22, kDim, vm::Vec2(centre_.x, rowsBottom_ - 62), panelW_ - 60)) t->setName("globalsent");
+            if (vm::Node* t = addLine(s, 22, kDim, vm::Vec2(centre_.x, rowsBottom_ - 42), panelW_ - 60)) t->setName("globalsent");
         }
     }
     if (!globalLoaded_) {
@@ -384,7 +384,9 @@ void LeaderboardDialog::renderGlobal() {
         return;
     }
     const std::string me = client->playerName();
-    const float pitch = (rowsTop_ - rowsBottom_) / static_cast<float>(leaderboard::kKept);
+    // The rows stop a little higher than on the other views: the name, its
+    // button and the last game sent stand between them and the close button.
+    const float pitch = (rowsTop_ - rowsBottom_ - 20) / static_cast<float>(leaderboard::kKept);
     const float watchSide = std::min(64.0f, pitch - 6);
     const float font = std::min(26.0f, pitch - 2);
     for (size_t i = 0; i < globalRows_.size() && i < static_cast<size_t>(leaderboard::kKept); ++i) {
