@@ -17,41 +17,14 @@
 #include "screens/LeaderboardDialog.h"
 #include "screens/PlayerNameDialog.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tests/support/FakeHttpClient.h"
 
 using nlohmann::json;
 
 namespace screentest {
 namespace {
 
-class FakeHttp : public HttpClient {
-public:
-    struct Sent {
-        HttpRequest request;
-        Done done;
-        bool answered = false;
-    };
-    void send(const HttpRequest& r, Done done) override { sent.push_back({r, std::move(done)}); }
-    void poll() override {
-        auto now = std::move(ready);
-        ready.clear();
-        for (auto& [done, r] : now) done(r);
-    }
-    // Answers the first unanswered request whose path starts with `prefix`.
-    bool answer(const std::string& prefix, int status, const std::string& body) {
-        for (Sent& s : sent) {
-            if (s.answered || s.request.path.rfind(prefix, 0) != 0) continue;
-            s.answered = true;
-            HttpResponse r;
-            r.status = status;
-            r.body = body;
-            ready.emplace_back(s.done, r);
-            return true;
-        }
-        return false;
-    }
-    std::vector<Sent> sent;
-    std::vector<std::pair<Done, HttpResponse>> ready;
-};
+using FakeHttp = testsupport::FakeHttpClient;
 
 std::string board(std::initializer_list<const char*> names) {
     json entries = json::array();
@@ -114,12 +87,12 @@ TEST_F(LeaderboardGlobalTest, LoadingThenTheBoardOrOfflineEachInOneLine) {
     LeaderboardDialog* d = openGlobal();
     ASSERT_NE(d, nullptr);
     EXPECT_NE(textOf(d, "globalline").find("Loading"), std::string::npos);
-    ASSERT_TRUE(http_->answer("/api/leaderboard/0", 0, ""));
+    ASSERT_TRUE(http_->answerFirst("/api/leaderboard/0", 0, ""));
     step(2);
     EXPECT_NE(textOf(d, "globalline").find("Offline"), std::string::npos) << textOf(d, "globalline");
     d->showMode(0);  // asked again
     step();
-    ASSERT_TRUE(http_->answer("/api/leaderboard/0", 200, board({"Ann", "Ben"})));
+    ASSERT_TRUE(http_->answerFirst("/api/leaderboard/0", 200, board({"Ann", "Ben"})));
     step(2);
     ASSERT_EQ(d->globalRows().size(), 2u);
     EXPECT_EQ(textOf(d, "globalrow0"), "1.  Ann   4900   2027-01-03");
@@ -132,11 +105,11 @@ TEST_F(LeaderboardGlobalTest, AnAnswerForAnotherTabOrAClosedDialogDoesNothing) {
     ASSERT_NE(d, nullptr);
     d->showMode(3);
     step();
-    ASSERT_TRUE(http_->answer("/api/leaderboard/0", 200, board({"Classic"})));  // the classic tab's, late
+    ASSERT_TRUE(http_->answerFirst("/api/leaderboard/0", 200, board({"Classic"})));  // the classic tab's, late
     step(2);
     EXPECT_TRUE(d->globalRows().empty());
     EXPECT_NE(textOf(d, "globalline").find("Loading"), std::string::npos);
-    ASSERT_TRUE(http_->answer("/api/leaderboard/3", 200, board({"Bomber"})));
+    ASSERT_TRUE(http_->answerFirst("/api/leaderboard/3", 200, board({"Bomber"})));
     step(2);
     ASSERT_EQ(d->globalRows().size(), 1u);
     EXPECT_EQ(d->globalRows()[0].name, "Bomber");
@@ -145,7 +118,7 @@ TEST_F(LeaderboardGlobalTest, AnAnswerForAnotherTabOrAClosedDialogDoesNothing) {
     step();
     d->close();
     step();
-    ASSERT_TRUE(http_->answer("/api/leaderboard/4", 200, board({"Late"})));
+    ASSERT_TRUE(http_->answerFirst("/api/leaderboard/4", 200, board({"Late"})));
     step(3);  // the dialog is gone: nothing runs on it
     EXPECT_EQ(scene_->getChildByName(LeaderboardDialog::kName), nullptr);
 }
@@ -184,7 +157,7 @@ TEST_F(LeaderboardGlobalTest, AGameWithoutANameAsksForOneOnceAndIsSentWhenItIsCh
     };
     for (uint64_t seed : {41u, 42u}) {
         step();
-        while (http_->answer("/api/tickets", 200, ticket(seed))) {
+        while (http_->answerFirst("/api/tickets", 200, ticket(seed))) {
         }
         step(2);
         ASSERT_EQ(client->beginGame(0, false), std::optional<uint64_t>(seed));

@@ -15,46 +15,14 @@
 
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
+#include "tests/support/FakeHttpClient.h"
 #include "engine/store/KeyValueStore.h"
 
 using nlohmann::json;
 
 namespace {
 
-class FakeHttp : public HttpClient {
-public:
-    struct Sent {
-        HttpRequest request;
-        Done done;
-        bool answered = false;
-    };
-    void send(const HttpRequest& request, Done done) override { sent.push_back({request, std::move(done)}); }
-    void poll() override {
-        auto now = std::move(ready);
-        ready.clear();
-        for (auto& [done, response] : now) done(response);
-    }
-    // Answers the request `i`; its `done` runs at the next poll.
-    void answer(size_t i, int status, const std::string& body = {}, int retryAfter = -1) {
-        ASSERT_LT(i, sent.size());
-        ASSERT_FALSE(sent[i].answered);
-        sent[i].answered = true;
-        HttpResponse r;
-        r.status = status;
-        r.body = body;
-        r.retryAfterSeconds = retryAfter;
-        ready.emplace_back(sent[i].done, r);
-    }
-    // The unanswered requests to `path`.
-    std::vector<size_t> open(const std::string& path) const {
-        std::vector<size_t> out;
-        for (size_t i = 0; i < sent.size(); ++i)
-            if (!sent[i].answered && sent[i].request.path == path) out.push_back(i);
-        return out;
-    }
-    std::vector<Sent> sent;
-    std::vector<std::pair<Done, HttpResponse>> ready;
-};
+using FakeHttp = testsupport::FakeHttpClient;
 
 std::string ticketBody(int mode, uint64_t seed, const std::string& token, const char* daily = nullptr,
                        const std::string& expires = "2100-01-01T00:00:00Z") {
