@@ -161,9 +161,16 @@ bool isDamaged(const std::string& path, std::string& reason) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, busyTimeoutMs());
         rc = run(db, "PRAGMA integrity_check", &check);
+        // Some damage makes the check itself give up "out of memory". Asked
+        // twice, a file that does so again is the cause: opened for writing
+        // anyway, a value written and committed to it did not read back.
+        if ((rc & 0xff) == SQLITE_NOMEM) rc = run(db, "PRAGMA integrity_check", &check);
     }
     bool damaged = false;
-    if (rc != SQLITE_OK) {
+    if ((rc & 0xff) == SQLITE_NOMEM) {
+        damaged = true;
+        reason = "its integrity check runs out of memory";
+    } else if (rc != SQLITE_OK) {
         // Permission problems are left to the read-write open, which says
         // what is in the way.
         damaged = fileFault(rc);
