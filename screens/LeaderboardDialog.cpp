@@ -38,14 +38,7 @@ const char* kTabImages[][2] = {{"KS_mosbutton01.png", "KS_mosbutton01c.png"},
 
 vm::Text* addText(vm::Node* parent, const std::string& s, float size, const vm::Color3B& color, vm::Vec2 at,
                   float maxWidth) {
-    vm::Text* t = vm::Text::create(s, vm::kDefaultFontName, size);
-    if (!t) return nullptr;
-    t->setTextColor(color);
-    t->setPosition(at);
-    const float w = t->getContentSize().width;
-    if (w > maxWidth && w > 0) t->setScale(maxWidth / w);
-    parent->addChild(t, kPanelZ + 1);
-    return t;
+    return screens::addFittedText(parent, s, size, color, at, maxWidth, kPanelZ + 1);
 }
 
 std::string dateOf(long long when) {
@@ -208,9 +201,12 @@ vm::Node* LeaderboardDialog::addLine(const std::string& text, float size, const 
     return t;
 }
 
-void LeaderboardDialog::addWatchButton(const std::string& name, float y, std::function<void()> watch) {
-    const float pitch = (rowsTop_ - rowsBottom_) / static_cast<float>(leaderboard::kKept);
-    const float watchSide = std::min(64.0f, pitch - 6);
+LeaderboardDialog::RowMetrics LeaderboardDialog::rowMetrics(float bottom) const {
+    const float pitch = (rowsTop_ - bottom) / static_cast<float>(leaderboard::kKept);
+    return {rowsTop_, pitch, std::min(64.0f, pitch - 6), std::min(26.0f, pitch - 2)};
+}
+
+void LeaderboardDialog::addWatchButton(const std::string& name, float y, float watchSide, std::function<void()> watch) {
     vm::Button* button = vm::Button::create("ui_btn_play.png", "ui_btn_play_p.png");
     if (!button) return;
     button->setName(name);
@@ -262,19 +258,17 @@ void LeaderboardDialog::renderDevice() {
             vm::Vec2(centre_.x, top - 250), panelW_ - 60);
     if (rows_.empty())
         addLine(zh_ ? "还没有玩完的游戏" : "No finished games yet", 30, kDim, vm::Vec2(centre_.x, centre_.y), panelW_ - 60);
-    const float pitch = (rowsTop_ - rowsBottom_) / static_cast<float>(leaderboard::kKept);
-    const float watchSide = std::min(64.0f, pitch - 6);
-    const float font = std::min(26.0f, pitch - 2);
+    const RowMetrics m = rowMetrics(rowsBottom_);
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const float y = rowsTop_ - pitch * (static_cast<float>(i) + 0.5f);
+        const float y = m.y(i);
         const leaderboard::Entry& e = rows_[i];
         const bool mine = justHere && just.rank == static_cast<int>(i) + 1 && e.when == just.when;
-        if (vm::Node* line = addLine(rowText(static_cast<int>(i) + 1, e, zh_), font, mine ? kGold : kCream,
-                                     vm::Vec2(centre_.x - watchSide / 2 - 10, y), panelW_ - watchSide - 90))
+        if (vm::Node* line = addLine(rowText(static_cast<int>(i) + 1, e, zh_), m.font, mine ? kGold : kCream,
+                                     vm::Vec2(centre_.x - m.watchSide / 2 - 10, y), panelW_ - m.watchSide - 90))
             line->setName("row" + std::to_string(i));
         if (!e.watchable) continue;
         const int row = static_cast<int>(i);
-        addWatchButton("watch" + std::to_string(i), y, [this, row] { watchRow(row); });
+        addWatchButton("watch" + std::to_string(i), y, m.watchSide, [this, row] { watchRow(row); });
     }
     // This mode's daily challenge: today's best, else the last day played.
     {
@@ -386,17 +380,15 @@ void LeaderboardDialog::renderGlobal() {
     const std::string me = client->playerName();
     // The rows stop a little higher than on the other views: the name, its
     // button and the last game sent stand between them and the close button.
-    const float pitch = (rowsTop_ - rowsBottom_ - 20) / static_cast<float>(leaderboard::kKept);
-    const float watchSide = std::min(64.0f, pitch - 6);
-    const float font = std::min(26.0f, pitch - 2);
+    const RowMetrics m = rowMetrics(rowsBottom_ + 20);
     for (size_t i = 0; i < globalRows_.size() && i < static_cast<size_t>(leaderboard::kKept); ++i) {
-        const float y = rowsTop_ - pitch * (static_cast<float>(i) + 0.5f);
+        const float y = m.y(i);
         const ScoresClient::BoardEntry& e = globalRows_[i];
-        if (vm::Node* line = addLine(globalRowText(static_cast<int>(i) + 1, e), font, e.name == me ? kGold : kCream,
-                                     vm::Vec2(centre_.x - watchSide / 2 - 10, y), panelW_ - watchSide - 90))
+        if (vm::Node* line = addLine(globalRowText(static_cast<int>(i) + 1, e), m.font, e.name == me ? kGold : kCream,
+                                     vm::Vec2(centre_.x - m.watchSide / 2 - 10, y), panelW_ - m.watchSide - 90))
             line->setName("globalrow" + std::to_string(i));
         const int row = static_cast<int>(i);
-        addWatchButton("globalwatch" + std::to_string(i), y, [this, row] { watchGlobalRow(row); });
+        addWatchButton("globalwatch" + std::to_string(i), y, m.watchSide, [this, row] { watchGlobalRow(row); });
     }
 }
 
@@ -407,20 +399,18 @@ void LeaderboardDialog::renderLast() {
             vm::Vec2(centre_.x, top - 250), panelW_ - 60);
     if (rows_.empty())
         addLine(zh_ ? "还没有玩完的游戏" : "No finished games yet", 30, kDim, vm::Vec2(centre_.x, centre_.y), panelW_ - 60);
-    const float pitch = (rowsTop_ - rowsBottom_) / static_cast<float>(leaderboard::kKept);
-    const float watchSide = std::min(64.0f, pitch - 6);
-    const float font = std::min(26.0f, pitch - 2);
+    const RowMetrics m = rowMetrics(rowsBottom_);
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const float y = rowsTop_ - pitch * (static_cast<float>(i) + 0.5f);
+        const float y = m.y(i);
         const leaderboard::Entry& e = rows_[i];
         const auto& r = e.record.result;
         const std::string text = modeName(e.record.mode, zh_) + "   " + std::to_string(r.score) + "   " + dateOf(e.when) +
                                  "   " + std::to_string(r.lines) + (zh_ ? " 行" : r.lines == 1 ? " line" : " lines");
-        if (vm::Node* line = addLine(text, font, kCream, vm::Vec2(centre_.x - watchSide / 2 - 10, y), panelW_ - watchSide - 90))
+        if (vm::Node* line = addLine(text, m.font, kCream, vm::Vec2(centre_.x - m.watchSide / 2 - 10, y), panelW_ - m.watchSide - 90))
             line->setName("lastrow" + std::to_string(i));
         if (!e.watchable) continue;
         const int row = static_cast<int>(i);
-        addWatchButton("lastwatch" + std::to_string(i), y, [this, row] { watchRow(row); });
+        addWatchButton("lastwatch" + std::to_string(i), y, m.watchSide, [this, row] { watchRow(row); });
     }
 }
 

@@ -68,7 +68,14 @@ private:
     void renderDevice();
     void renderGlobal();
     void renderLast();
-    void addWatchButton(const std::string& name, float y, std::function<void()> watch);
+    // Ten rows from rowsTop_ down to `bottom`: their spacing, the side of
+    // their watch buttons and their font size.
+    struct RowMetrics {
+        float top, pitch, watchSide, font;
+        float y(size_t row) const { return top - pitch * (static_cast<float>(row) + 0.5f); }
+    };
+    RowMetrics rowMetrics(float bottom) const;
+    void addWatchButton(const std::string& name, float y, float side, std::function<void()> watch);
     vm::Node* addLine(const std::string& text, float size, const vm::Color3B& color, vm::Vec2 at, float maxWidth);
     // Whether an answer asked for at `generation` still belongs to what is shown.
     std::function<bool()> stillShown();

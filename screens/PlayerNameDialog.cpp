@@ -30,14 +30,7 @@ const char kGrid[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 vm::Text* addLine(vm::Node* parent, const std::string& s, float size, const vm::Color3B& color, vm::Vec2 at,
                   float maxWidth) {
-    vm::Text* t = vm::Text::create(s, vm::kDefaultFontName, size);
-    if (!t) return nullptr;
-    t->setTextColor(color);
-    t->setPosition(at);
-    const float w = t->getContentSize().width;
-    if (w > maxWidth && w > 0) t->setScale(maxWidth / w);
-    parent->addChild(t, kPanelZ + 1);
-    return t;
+    return screens::addFittedText(parent, s, size, color, at, maxWidth, kPanelZ + 1);
 }
 
 }  // namespace

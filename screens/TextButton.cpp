@@ -46,4 +46,16 @@ vm::Text* textButtonLabel(vm::Button* button) {
     return dynamic_cast<vm::Text*>(button->getParent()->getChildByName(button->getName() + "label"));
 }
 
+vm::Text* addFittedText(vm::Node* parent, const std::string& text, float size, const vm::Color3B& color, vm::Vec2 at,
+                        float maxWidth, int z) {
+    vm::Text* t = vm::Text::create(text, vm::kDefaultFontName, size);
+    if (!t) return nullptr;
+    t->setTextColor(color);
+    t->setPosition(at);
+    const float w = t->getContentSize().width;
+    if (w > maxWidth && w > 0) t->setScale(maxWidth / w);
+    parent->addChild(t, z);
+    return t;
+}
+
 }  // namespace screens

@@ -22,4 +22,9 @@ vm::Button* addTextButton(vm::Node* parent, const std::string& name, const std::
 // The label of a button made so (null for another).
 vm::Text* textButtonLabel(vm::Button* button);
 
+// A line of text centred at `at`, shrunk to `maxWidth` when wider, added to
+// `parent` at `z`; null when no text could be made.
+vm::Text* addFittedText(vm::Node* parent, const std::string& text, float size, const vm::Color3B& color, vm::Vec2 at,
+                        float maxWidth, int z);
+
 }  // namespace screens
