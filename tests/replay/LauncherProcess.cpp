@@ -1,4 +1,5 @@
 #include "tests/replay/LauncherProcess.h"
+#include "tests/support/SpawnLogged.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,17 +20,7 @@ LauncherProcess::LauncherProcess(const std::vector<std::string>& args, const std
     : outputFile_(outputFile) {
     std::vector<std::string> argv = {launcherPath()};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0) pid_ = pid;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = testsupport::spawnLogged(std::move(argv), outputFile);
 }
 
 LauncherProcess::~LauncherProcess() {

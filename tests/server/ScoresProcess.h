@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/SpawnLogged.h"
+
 extern char** environ;
 
 namespace velmora::scores::testing {
@@ -47,16 +49,7 @@ public:
     // `args` after the program name; waits (at most 60 s) for the line naming its port.
     ScoresProcess(std::vector<std::string> args, const std::filesystem::path& log) : log_(log) {
         args.insert(args.begin(), VELMORA_SCORES_BINARY);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = testsupport::spawnLogged(std::move(args), log.string());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
             const std::string text = output();
