@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "engine/base/FileUtils.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "host/library/DesktopEntry.h"
 #include "tests/engine/backend/GraphicsDrivers.h"
 
@@ -75,6 +77,31 @@ vm::DecodedImage loadPicture(const std::string& path) {
     std::string error;
     auto img = bytes ? vm::decodeImage(bytes->data(), bytes->size(), error) : std::nullopt;
     return img ? *img : vm::DecodedImage{};
+}
+
+vm::Node* screenNode() {
+    vm::Scene* scene = vm::Director::getInstance()->getRunningScene();
+    return scene && !scene->getChildren().empty() && !vm::Director::getInstance()->isInTransition()
+               ? scene->getChildren().front()
+               : nullptr;
+}
+
+vm::Node* named(vm::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->getName() == name) return root;
+    for (vm::Node* child : root->getChildren())
+        if (vm::Node* found = named(child, name)) return found;
+    return nullptr;
+}
+
+bool tap(vm::Node* node) {
+    if (!node) return false;
+    const vm::Size s = node->getContentSize();
+    const vm::Vec2 at = node->convertToWorldSpace(vm::Vec2(s.width / 2, s.height / 2));
+    vm::TouchDispatcher& touches = vm::Director::getInstance()->getTouchDispatcher();
+    touches.touchBegan(5, at);
+    touches.touchEnded(5, at);
+    return true;
 }
 
 }  // namespace picturerun

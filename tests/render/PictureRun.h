@@ -9,6 +9,10 @@
 
 #include "engine/render/Image.h"
 
+namespace vm {
+class Node;
+}  // namespace vm
+
 namespace picturerun {
 
 // One step of a script: waits for `ready`, then `settle` frames more, then
@@ -42,6 +46,14 @@ bool run(std::vector<Step> script, const Launch& launch, const std::vector<std::
 void pushEscape();
 
 void save(const std::string& path);
+
+// The running scene's screen (its first child), null during a transition.
+vm::Node* screenNode();
+// The node named `name` at or under `root`, depth first; null if none.
+vm::Node* named(vm::Node* root, const std::string& name);
+// A finger's tap on the middle of `node`, through the touch dispatcher;
+// false for a null node.
+bool tap(vm::Node* node);
 // The picture at `path`, empty when it cannot be read.
 vm::DecodedImage loadPicture(const std::string& path);
 

@@ -81,12 +81,9 @@ private:
     int port_ = -1;
 };
 
-vm::Node* screenNode() {
-    vm::Scene* scene = vm::Director::getInstance()->getRunningScene();
-    return scene && !scene->getChildren().empty() && !vm::Director::getInstance()->isInTransition()
-               ? scene->getChildren().front()
-               : nullptr;
-}
+using picturerun::named;
+using picturerun::screenNode;
+using picturerun::tap;
 
 template <class T>
 T* onScene(const char* name) {
@@ -97,24 +94,6 @@ T* onScene(const char* name) {
 LeaderboardDialog* dialog() { return onScene<LeaderboardDialog>(LeaderboardDialog::kName); }
 PlayerNameDialog* nameDialog() { return onScene<PlayerNameDialog>(PlayerNameDialog::kName); }
 MosaroMainMenuLayer* menu() { return dynamic_cast<MosaroMainMenuLayer*>(screenNode()); }
-
-vm::Node* named(vm::Node* root, const std::string& name) {
-    if (!root) return nullptr;
-    if (root->getName() == name) return root;
-    for (vm::Node* child : root->getChildren())
-        if (vm::Node* found = named(child, name)) return found;
-    return nullptr;
-}
-
-bool tap(vm::Node* node) {
-    if (!node) return false;
-    const vm::Size s = node->getContentSize();
-    const vm::Vec2 at = node->convertToWorldSpace(vm::Vec2(s.width / 2, s.height / 2));
-    vm::TouchDispatcher& touches = vm::Director::getInstance()->getTouchDispatcher();
-    touches.touchBegan(5, at);
-    touches.touchEnded(5, at);
-    return true;
-}
 
 class GlobalBoardPictures : public ::testing::TestWithParam<Shape> {
 protected:

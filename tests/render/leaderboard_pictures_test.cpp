@@ -52,12 +52,9 @@ struct Shape {
 
 using picturerun::loadPicture;
 
-vm::Node* screenNode() {
-    vm::Scene* scene = vm::Director::getInstance()->getRunningScene();
-    return scene && !scene->getChildren().empty() && !vm::Director::getInstance()->isInTransition()
-               ? scene->getChildren().front()
-               : nullptr;
-}
+using picturerun::named;
+using picturerun::screenNode;
+using picturerun::tap;
 
 using vm::childOf;
 
@@ -67,25 +64,6 @@ LeaderboardDialog* dialog() {
 }
 
 MosaroMainMenuLayer* menu() { return dynamic_cast<MosaroMainMenuLayer*>(screenNode()); }
-
-// A finger's tap on the middle of `node`, through the touch dispatcher.
-bool tap(vm::Node* node) {
-    if (!node) return false;
-    const vm::Size s = node->getContentSize();
-    const vm::Vec2 at = node->convertToWorldSpace(vm::Vec2(s.width / 2, s.height / 2));
-    vm::TouchDispatcher& touches = vm::Director::getInstance()->getTouchDispatcher();
-    touches.touchBegan(5, at);
-    touches.touchEnded(5, at);
-    return true;
-}
-
-vm::Node* named(vm::Node* root, const std::string& name) {
-    if (!root) return nullptr;
-    if (root->getName() == name) return root;
-    for (vm::Node* child : root->getChildren())
-        if (vm::Node* found = named(child, name)) return found;
-    return nullptr;
-}
 
 using picturerun::pushEscape;
 
